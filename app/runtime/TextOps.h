@@ -1,0 +1,42 @@
+#pragma once
+// Text and number operations on GBK byte texts. None of them fails: bad input gives an empty text or 0.
+//
+// Searching and replacing step over a double-byte character (a byte of 0x80 or more and the byte
+// after it) as a whole, so a match only ever starts on a character boundary.
+
+#include "app/runtime/ByteText.h"
+
+#include <cstdint>
+
+int64_t TextLength(const ByteText& t);
+// First / last min(n, length) bytes; empty when n <= 0. Cuts bytes, not characters.
+ByteText TextLeft(const ByteText& t, int64_t n);
+ByteText TextRight(const ByteText& t, int64_t n);
+// min(n, length - start + 1) bytes from the 1-based start; empty when start is outside or n <= 0.
+ByteText TextMid(const ByteText& t, int64_t start, int64_t n);
+
+// 1-based position of the last occurrence of s (case-sensitive, on character boundaries), -1 when
+// none. An empty s gives 1 for a non-empty t, else -1.
+int64_t FindTextReverse(const ByteText& t, const ByteText& s);
+
+// Every occurrence of f replaced by r, left to right, non-overlapping, on character boundaries.
+// Single-byte ASCII letters compare without regard to case; both bytes of a double-byte character
+// compare exactly. t or f empty: t unchanged.
+ByteText ReplaceSubtext(const ByteText& t, const ByteText& f, const ByteText& r);
+
+// t without every 0x20 byte and every full-width space (0xA1 0xA1); tabs, CR and LF stay. A lone
+// lead byte at the very end is dropped.
+ByteText RemoveAllSpaces(const ByteText& t);
+
+// Decimal reading of a real, full-width digits and signs (GBK row 0xA3) read as their ASCII forms.
+double ToNumber(const ByteText& t);
+// Largest integer <= x; a fraction within 1e-12 below the next integer counts as that integer.
+// Infinity or NaN give 0.
+int32_t FloorToInt(double x);
+// x truncated toward zero, low 32 bits.
+int32_t TruncToInt(double x);
+
+ByteText ToText(int64_t n);
+// Bytes up to the first zero byte.
+ByteText ToText(const ByteBuffer& b);
+ByteBuffer ToBytes(const ByteText& t);

@@ -1,0 +1,86 @@
+# Shared by scripts/run, scripts/test and the end-to-end tests: installs what is missing, prepares the
+# project's Wine prefix and starts an X server when there is none. Source it; it defines functions only
+# and the few variables below.
+
+TARNEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+export LANG=zh_CN.UTF-8
+export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
+# Wine must not offer to download its browser and .NET runtimes while a prefix is made.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
+
+TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+  wine wine64 xvfb xauth xdotool imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
+  coreutils procps"
+
+tarnel_log() { printf '[tarnel] %s\n' "$*" >&2; }
+
+# Installs every package that is not installed yet, and the zh_CN.UTF-8 locale.
+tarnel_install() {
+    local missing=() p
+    for p in $TARNEL_PACKAGES; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        tarnel_log "installing: ${missing[*]}"
+        apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
+    # Wine takes its ANSI code page from the locale: zh_CN.UTF-8 gives 936, but only once generated.
+    if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+        tarnel_log "generating the zh_CN.UTF-8 locale"
+        sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+        grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+        locale-gen >/dev/null
+    fi
+}
+
+# Makes $WINEPREFIX (default: build/wineprefix) once: a 64-bit prefix in which 宋体 and SimSun name an
+# installed Song face, since no installed font carries those names.
+tarnel_prepare_prefix() {
+    export WINEPREFIX=${WINEPREFIX:-$TARNEL_ROOT/build/wineprefix}
+    if [ ! -f "$WINEPREFIX/.tarnel-ready" ]; then
+        tarnel_log "preparing the Wine prefix $WINEPREFIX"
+        mkdir -p "$WINEPREFIX"
+        wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+        local name
+        for name in 宋体 SimSun 新宋体 NSimSun; do
+            wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d 'AR PL UMing CN' /f >/dev/null 2>&1
+        done
+        wineserver -w
+        touch "$WINEPREFIX/.tarnel-ready"
+    fi
+}
+
+# Starts an Xvfb of our own on a free display and exports DISPLAY; tarnel_stop_xvfb ends it.
+tarnel_start_xvfb() {
+    local n=${1:-}
+    if [ -z "$n" ]; then
+        n=90
+        while [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ]; do n=$((n + 1)); done
+    fi
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    TARNEL_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    tarnel_log "Xvfb did not start on :$n"
+    return 1
+}
+
+tarnel_stop_xvfb() {
+    if [ -n "${TARNEL_XVFB_PID:-}" ]; then
+        wineserver -k >/dev/null 2>&1 || true
+        kill "$TARNEL_XVFB_PID" 2>/dev/null || true
+        wait "$TARNEL_XVFB_PID" 2>/dev/null || true
+        TARNEL_XVFB_PID=
+    fi
+}
+
+tarnel_configure_win() {
+    cmake -S "$TARNEL_ROOT" -B "$TARNEL_ROOT/build/win" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$TARNEL_ROOT/cmake/mingw-w64.cmake" >/dev/null
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The skin engine's records: a skinned window with its frame elements, and the table of skinned
+// windows. Portable: the handles are opaque here, so the records build and are tested natively.
+//
+// Every record is a value that owns what it holds. Copying a record copies every element together
+// with its own Text and hit rectangle; releasing a record releases them all.
+
+#include "app/runtime/ByteText.h"
+#include "skin/PlatformTypes.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+enum : int32_t {
+    ELEMENT_STATUS = 0,
+    ELEMENT_CAPTION_BUTTON = 1,
+    ELEMENT_PAGE_TAB = 2,
+};
+
+enum : int32_t {
+    BUTTON_CLOSE = 1,
+    BUTTON_RESTORE = 2,
+    BUTTON_MAXIMIZE = 3,
+    BUTTON_MINIMIZE = 4,
+    BUTTON_MAIN_MENU = 5,
+    BUTTON_HELP = 7,
+};
+
+// A rectangle block owned by one element; copying the element copies the block.
+class OwnedRect {
+public:
+    OwnedRect() : rect_(std::make_unique<RECT>()) {}
+    OwnedRect(const OwnedRect& other) : rect_(std::make_unique<RECT>(*other.rect_)) {}
+    OwnedRect& operator=(const OwnedRect& other) { *rect_ = *other.rect_; return *this; }
+    RECT* operator->() { return rect_.get(); }
+    const RECT* operator->() const { return rect_.get(); }
+    RECT& operator*() { return *rect_; }
+    const RECT& operator*() const { return *rect_; }
+    RECT* get() { return rect_.get(); }
+    const RECT* get() const { return rect_.get(); }
+
+private:
+    std::unique_ptr<RECT> rect_;
+};
+
+struct FrameElement {
+    int32_t nLeft = 0;
+    int32_t nTop = 0;
+    int32_t nWidth = 0;
+    int32_t nHeight = 0;
+    int32_t nGroup = 0;
+    int32_t nKind = 0;
+    int32_t nIndex = 0;
+    ByteText Text;
+    HICON hIcon = nullptr;
+    OwnedRect rcHit;
+    int32_t bHover = 0;
+    int32_t bPressed = 0;
+    int32_t bSelected = 0;
+    int32_t bVisible = 0;
+    HWND hWndPage = nullptr;
+
+    // rcHit := {nLeft, nTop, nLeft + nWidth, nTop + nHeight}; whoever moves or sizes an element calls it.
+    void RebuildHitRect();
+};
+
+struct SkinnedWindow {
+    HWND hWnd = nullptr;
+    int32_t nElementCount = 0;
+    int32_t nHotElement = 0;
+    int32_t nPressedElement = 0;
+    int32_t nNextTabLeft = 0;
+    int32_t nPageCount = 0;
+    int32_t nStatusElement = 0;
+    std::vector<FrameElement> Elements;  // Elements[0] is element 1
+
+    // Element by its 1-based index; the caller has checked 1 <= index <= nElementCount.
+    FrameElement& Element(int32_t index) { return Elements[static_cast<size_t>(index - 1)]; }
+    const FrameElement& Element(int32_t index) const { return Elements[static_cast<size_t>(index - 1)]; }
+    bool HasElement(int32_t index) const { return index >= 1 && index <= nElementCount; }
+};
+
+// The skinned windows in the order they were attached, indexed from 1.
+class SkinnedWindowTable {
+public:
+    int32_t Size() const { return static_cast<int32_t>(records_.size()); }
+    SkinnedWindow& Record(int32_t index) { return records_[static_cast<size_t>(index - 1)]; }
+    const SkinnedWindow& Record(int32_t index) const { return records_[static_cast<size_t>(index - 1)]; }
+    // Appends a deep copy of the record; returns its index.
+    int32_t Append(const SkinnedWindow& record);
+    // Removes record index, closing the gap.
+    void Remove(int32_t index);
+
+private:
+    std::vector<SkinnedWindow> records_;
+};
+
+// The engine's table, made at start-up and released at exit, and its size, recomputed whenever records
+// are added or removed.
+extern SkinnedWindowTable* WindowTable;
+extern int32_t windowCount;
+
+void CreateWindowTable();
+void ReleaseWindowTable();
+// windowCount := the table's size (0 without a table).
+void RecountWindows();
+// The record at index when 1 <= index <= windowCount, else null.
+SkinnedWindow* RecordAt(int32_t index);

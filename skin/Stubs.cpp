@@ -1,0 +1,70 @@
+// Temporary: routines whose real versions are being written. Each is deleted from here when its real
+// version lands; this file goes when it is empty.
+#include "skin/Engine.h"
+#include "skin/Resources.h"
+
+// ---- rendering side (Resources, SkinColor, Frame, Element)
+ULONG_PTR gdiplusToken = 0;
+HINSTANCE instanceHandle = nullptr;
+HICON programIcon = nullptr;
+GpImage* sheetImage = nullptr;
+GpSolidFill* clientFillBrush = nullptr;
+HBRUSH controlColorBrush = nullptr;
+GpSolidFill* textShadowBrush = nullptr;
+GpSolidFill* textBrush = nullptr;
+GpPen* borderPen = nullptr;
+GpFont* boldFont = nullptr;
+GpFont* regularFont = nullptr;
+GpStringFormat* centeredFormat = nullptr;
+GpStringFormat* leftFormat = nullptr;
+HICON defaultPageIcon = nullptr;
+GpImage* skinPicture = nullptr;
+GpSolidFill* skinBrush = nullptr;
+int32_t skinPictureWidth = 0;
+int32_t skinPictureHeight = 0;
+COLORREF skinPictureColor = 0;
+void StartSkinEngine() {}
+GpStatus StartGdiplus() { return Gdiplus::Ok; }
+int32_t ColorToArgb(COLORREF, int32_t) { return 0; }
+GpSolidFill* CreateSolidFill(int32_t) { return nullptr; }
+GpFont* CreatePixelFont(const ByteText&, float, int32_t, int32_t) { return nullptr; }
+ByteBuffer AnsiToWide(const ByteText&) { return {}; }
+GpImage* ImageFromBytes(const ByteBuffer&, int32_t*, int32_t*) { return nullptr; }
+HICON IconFromIcoData(const ByteBuffer&, int32_t, int32_t*, int32_t*) { return nullptr; }
+ByteBuffer ConcatBytes(std::initializer_list<const ByteBuffer*>) { return {}; }
+bool SetPictureFromBytes(const ByteBuffer&) { return false; }
+bool SetPictureFromFile(const ByteText&) { return false; }
+void SetPicture(GpImage*, int32_t, int32_t) {}
+COLORREF SamplePictureColor(GpImage*) { return 0; }
+bool SetSkinColor(COLORREF) { return true; }
+void ComposeFrame(HWND, bool) {}
+void DrawHaloText(GpGraphics*, const ByteText&, GpFont*, int32_t, int32_t, int32_t, int32_t, GpStringFormat*) {}
+void CopyCacheToDC(HWND, HDC) {}
+void PaintFromCache(HWND) {}
+void PaintFrameEdges(HWND) {}
+void ReleaseFrameCache(HWND) {}
+void DrawElement(const FrameElement&, HDC, GpGraphics*) {}
+void RepaintElement(HWND, int32_t) {}
+
+// ---- interaction side (Attach, WndProc, Mouse, Pages)
+bool Attach(HWND, Optional<int32_t>, Optional<int32_t>, Optional<bool>, Optional<bool>, Optional<bool>,
+            Optional<bool>, Optional<bool>, Optional<int32_t>, Optional<int32_t>) { return false; }
+int32_t AddElement(SkinnedWindow&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const ByteText&,
+                   Optional<HICON>) { return 0; }
+void UpdateMaximizeButtons(HWND, Optional<bool>) {}
+void SetStatusText(HWND, const ByteText&) {}
+bool SetMinTrackSize(HWND, Optional<int32_t>, Optional<int32_t>) { return false; }
+void SetHelpClickHandler(HWND, ClickHandler) {}
+void SetMainMenuClickHandler(HWND, ClickHandler) {}
+bool ChangeWindowStyle(HWND, LONG_PTR, LONG_PTR) { return false; }
+LRESULT CALLBACK SkinWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+LRESULT CallPreviousProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+LRESULT OnMouseMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+bool TrackElements(HWND, UINT, int32_t, int32_t) { return false; }
+void ResetElementStates(HWND) {}
+void ClickElement(HWND, int32_t) {}
+void FireEventHandler(HWND, const wchar_t*) {}
+bool AddPage(HWND, const ByteText&, const ByteBuffer&, Optional<HWND>) { return false; }
+bool SelectPage(HWND, const ByteText&) { return false; }
+void SwitchPage(HWND, int32_t) {}
+void PlacePageWindow(HWND) {}
