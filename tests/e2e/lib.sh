@@ -1,0 +1,95 @@
+# Helpers for driving the real program on an X display like a person would: find windows by title,
+# click at window coordinates, type, take screenshots and read their pixels.
+
+E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+E2E_EXE="$E2E_ROOT/build/win/TarnelTXT.exe"
+E2E_OUT="$E2E_ROOT/build/e2e"
+E2E_TITLE='TarnelTXT分割器 V2.0'
+mkdir -p "$E2E_OUT"
+
+e2e_passed=0
+e2e_failed=0
+e2e_current=""
+
+e2e_case() { e2e_current=$1; printf '[ RUN      ] %s\n' "$1"; }
+e2e_ok() { e2e_passed=$((e2e_passed + 1)); printf '[       OK ] %s\n' "$e2e_current"; }
+e2e_fail() {
+    e2e_failed=$((e2e_failed + 1))
+    printf '[  FAILED  ] %s: %s\n' "$e2e_current" "$*"
+    import -window root "$E2E_OUT/failed-$(echo "$e2e_current" | tr -c 'A-Za-z0-9' '_').png" 2>/dev/null || true
+}
+# e2e_check DESCRIPTION COMMAND...: records a failure when the command fails; returns its status.
+e2e_check() {
+    local what=$1; shift
+    if "$@"; then return 0; fi
+    e2e_fail "$what"
+    return 1
+}
+e2e_summary() { printf '%d passed, %d failed\n' "$e2e_passed" "$e2e_failed"; [ "$e2e_failed" -eq 0 ]; }
+
+# Waits up to $2 seconds (default 20) for a visible window whose title is exactly $1; prints its id.
+e2e_wait_window() {
+    local title=$1 limit=${2:-20} i id
+    for i in $(seq 1 $((limit * 4))); do
+        id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then echo "$id"; return 0; fi
+        sleep 0.25
+    done
+    return 1
+}
+
+e2e_wait_gone() {
+    local title=$1 limit=${2:-10} i
+    for i in $(seq 1 $((limit * 4))); do
+        xdotool search --onlyvisible --name "^${title}\$" >/dev/null 2>&1 || return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+# Prints "X Y W H" of a window.
+e2e_geometry() {
+    xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'
+}
+
+# Moves the pointer to window coordinates (x, y) of window $1, and optionally clicks.
+e2e_move() {
+    local g; g=($(e2e_geometry "$1"))
+    xdotool mousemove $((g[0] + $2)) $((g[1] + $3))
+}
+e2e_click() {
+    e2e_move "$@"
+    sleep 0.2
+    xdotool click 1
+    sleep 0.6
+}
+
+e2e_shot() { import -window root "$E2E_OUT/$1.png"; }
+
+# Colour of a screen pixel of a screenshot as RRGGBB.
+e2e_pixel() { convert "$E2E_OUT/$1.png" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
+
+# Starts the program in the background; E2E_PID is the Wine process.
+e2e_start() {
+    wine "$E2E_EXE" >"$E2E_OUT/program.log" 2>&1 &
+    E2E_PID=$!
+}
+
+# Waits for the program to end; prints its exit code.
+e2e_wait_exit() {
+    local limit=${1:-15} i
+    for i in $(seq 1 $((limit * 4))); do
+        if ! kill -0 "$E2E_PID" 2>/dev/null; then
+            wait "$E2E_PID"; echo $?; return 0
+        fi
+        sleep 0.25
+    done
+    echo timeout
+    return 1
+}
+
+e2e_stop() {
+    kill "$E2E_PID" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    wait "$E2E_PID" 2>/dev/null || true
+}
