@@ -1,0 +1,96 @@
+# The skinned frame: caption buttons, tabs and pages, message boxes, maximise, minimise, move, size.
+# Window coordinates: close 385..425, maximise/restore 358, minimise 331, main menu 304, help 277, all
+# 1..20 high; tabs at x 5, 65, 125, y 27..79; the page fills (3, 81) .. (W - 3, H - 29).
+
+# Crop of the page's group box area (no cycling banner labels in it) from screenshot $1 into $2.
+page_crop() { convert "$E2E_OUT/$1.png" -crop 320x60+$((mx + 55))+$((my + 85)) +repage "$E2E_OUT/$2.png"; }
+same_png() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1)" = 0 ]; }
+# The red channel of an RRGGBB colour clearly dominates.
+reddish() { local c=$1; [ $((16#${c:0:2})) -gt $((16#${c:2:2} + 60)) ]; }
+
+e2e_start
+if main=$(e2e_wait_window "$E2E_TITLE" 40); then
+    sleep 1.5
+    read -r mx my mw mh < <(e2e_geometry "$main")
+
+    e2e_case "hovering the close button gives it the red hover face"
+    e2e_move "$main" 200 150; sleep 0.5; e2e_shot hover-before
+    e2e_move "$main" 405 10; sleep 0.8; e2e_shot hover-after
+    before=$(e2e_pixel hover-before $((mx + 392)) $((my + 4)))
+    after=$(e2e_pixel hover-after $((mx + 392)) $((my + 4)))
+    e2e_check "close face $before -> $after" reddish "$after" && ! reddish "$before" && e2e_ok
+    e2e_move "$main" 200 150; sleep 0.3
+
+    e2e_case "each tab shows its own page"
+    e2e_shot page-1; page_crop page-1 crop-1
+    e2e_click "$main" 95 50; sleep 0.5; e2e_shot page-2; page_crop page-2 crop-2
+    e2e_click "$main" 155 50; sleep 0.5; e2e_shot page-3; page_crop page-3 crop-3
+    e2e_click "$main" 35 50; sleep 0.5; e2e_shot page-1b; page_crop page-1b crop-1b
+    e2e_check "first page back" same_png crop-1 crop-1b &&
+        e2e_check "pages 1 and 2 differ" ! same_png crop-1 crop-2 &&
+        e2e_check "pages 2 and 3 differ" ! same_png crop-2 crop-3 &&
+        e2e_check "pages 1 and 3 differ" ! same_png crop-1 crop-3 && e2e_ok
+
+    for button in "help 290" "main-menu 317"; do
+        set -- $button
+        e2e_case "the $1 button shows its message box, answered with Enter"
+        e2e_click "$main" "$2" 10
+        if box=$(e2e_wait_window '信息：' 10); then
+            e2e_shot "box-$1"
+            xdotool key --window "$box" Return
+            e2e_check "box closed" e2e_wait_gone '信息：' 10 && e2e_ok
+        else
+            e2e_fail "no box titled 信息："
+        fi
+    done
+
+    e2e_case "maximise fills the work area, restore brings back 430 x 305"
+    read -r sw sh < <(xdotool getdisplaygeometry)
+    e2e_click "$main" 371 10; sleep 1
+    read -r x y w h < <(e2e_geometry "$main")
+    e2e_shot maximised
+    if e2e_check "maximised to $x $y $w $h, screen $sw x $sh" test "$x $y $w $h" = "0 0 $sw $sh"; then
+        e2e_click "$main" $((sw - 45 - 27 + 13)) 10; sleep 1
+        read -r x y w h < <(e2e_geometry "$main")
+        e2e_check "restored to $x $y $w $h" test "$x $y $w $h" = "50 50 430 305" && e2e_ok
+    fi
+
+    e2e_case "minimise hides the window and restore brings it back"
+    e2e_click "$main" 344 10; sleep 1
+    if e2e_check "still visible after minimise" e2e_wait_gone "$E2E_TITLE" 5; then
+        xdotool windowmap "$main" 2>/dev/null; xdotool windowactivate "$main" 2>/dev/null; sleep 1.5
+        if e2e_check "not restored" e2e_wait_window "$E2E_TITLE" 10 >/dev/null; then
+            read -r x y w h < <(e2e_geometry "$main")
+            e2e_check "restored to $x $y $w $h" test "$w $h" = "430 305" && e2e_ok
+        fi
+    fi
+
+    e2e_case "dragging the banner moves the window"
+    read -r x0 y0 _ _ < <(e2e_geometry "$main")
+    e2e_move "$main" 230 50; xdotool mousedown 1; sleep 0.3
+    xdotool mousemove_relative -- 60 40; sleep 0.3; xdotool mousemove_relative -- 40 10; sleep 0.3
+    xdotool mouseup 1; sleep 0.8
+    read -r x y w h < <(e2e_geometry "$main")
+    e2e_check "moved from $x0 $y0 to $x $y" test "$x $y" = "$((x0 + 100)) $((y0 + 50))" && e2e_ok
+
+    e2e_case "dragging the bottom-right corner resizes the window and the page follows"
+    e2e_move "$main" 427 302; xdotool mousedown 1; sleep 0.3
+    xdotool mousemove_relative -- 60 30; sleep 0.3; xdotool mousemove_relative -- 40 20; sleep 0.3
+    xdotool mouseup 1; sleep 1
+    read -r x y w h < <(e2e_geometry "$main")
+    e2e_shot resized
+    inside=$(e2e_pixel resized $((x + w - 20)) $((y + h - 60)))
+    if e2e_check "resized to $w x $h" test "$w $h" = "530 355"; then
+        e2e_check "page colour at the new panel edge: $inside" test "$inside" = ECECEC && e2e_ok
+    fi
+
+    e2e_case "the close button ends the program with exit code 0"
+    read -r x y w h < <(e2e_geometry "$main")
+    e2e_click "$main" $((w - 25)) 10
+    code=$(e2e_wait_exit 15)
+    e2e_check "exit code $code" test "$code" = 0 && e2e_ok
+else
+    e2e_case "the skinned main window"
+    e2e_fail "no window titled $E2E_TITLE"
+fi
+e2e_stop
