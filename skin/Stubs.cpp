@@ -45,26 +45,3 @@ void PaintFrameEdges(HWND) {}
 void ReleaseFrameCache(HWND) {}
 void DrawElement(const FrameElement&, HDC, GpGraphics*) {}
 void RepaintElement(HWND, int32_t) {}
-
-// ---- interaction side (Attach, WndProc, Mouse, Pages)
-bool Attach(HWND, Optional<int32_t>, Optional<int32_t>, Optional<bool>, Optional<bool>, Optional<bool>,
-            Optional<bool>, Optional<bool>, Optional<int32_t>, Optional<int32_t>) { return false; }
-int32_t AddElement(SkinnedWindow&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const ByteText&,
-                   Optional<HICON>) { return 0; }
-void UpdateMaximizeButtons(HWND, Optional<bool>) {}
-void SetStatusText(HWND, const ByteText&) {}
-bool SetMinTrackSize(HWND, Optional<int32_t>, Optional<int32_t>) { return false; }
-void SetHelpClickHandler(HWND, ClickHandler) {}
-void SetMainMenuClickHandler(HWND, ClickHandler) {}
-bool ChangeWindowStyle(HWND, LONG_PTR, LONG_PTR) { return false; }
-LRESULT CALLBACK SkinWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-LRESULT CallPreviousProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-LRESULT OnMouseMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
-bool TrackElements(HWND, UINT, int32_t, int32_t) { return false; }
-void ResetElementStates(HWND) {}
-void ClickElement(HWND, int32_t) {}
-void FireEventHandler(HWND, const wchar_t*) {}
-bool AddPage(HWND, const ByteText&, const ByteBuffer&, Optional<HWND>) { return false; }
-bool SelectPage(HWND, const ByteText&) { return false; }
-void SwitchPage(HWND, int32_t) {}
-void PlacePageWindow(HWND) {}

@@ -1,0 +1,191 @@
+// Taking a top-level window under the engine's control, and the operations that change a skinned
+// window's per-window state afterwards.
+#include "skin/Engine.h"
+#include "skin/Properties.h"
+
+namespace {
+
+constexpr int32_t kDefaultBannerHeight = 80;
+constexpr int32_t kSmallestBannerHeight = 26;
+constexpr int32_t kDefaultStatusHeight = 26;
+constexpr int32_t kDefaultMinWidth = 150;
+constexpr int32_t kDefaultMinHeight = 100;
+
+// The maximise button is offered only when the window could really be maximised: the style asks for
+// it and the system menu's Maximize item is usable. A missing item reads as (UINT)-1, which has the
+// disabled bits set, so it counts as unusable too.
+bool WindowOffersMaximize(HWND hWnd, LONG_PTR style) {
+    if (!(style & WS_MAXIMIZEBOX)) return false;
+    const UINT state = GetMenuState(GetSystemMenu(hWnd, FALSE), SC_MAXIMIZE, MF_BYCOMMAND);
+    return (state & (MF_DISABLED | MF_GRAYED)) == 0;
+}
+
+// The index of the last record of hWnd, 0 when the window has none.
+int32_t FindRecord(HWND hWnd) {
+    int32_t found = 0;
+    for (int32_t i = 1; i <= windowCount; ++i) {
+        if (RecordAt(i)->hWnd == hWnd) found = i;
+    }
+    return found;
+}
+
+// Sets an integer property; true when its value changed.
+bool UpdateValue(HWND hWnd, const wchar_t* name, intptr_t value) {
+    if (GetWindowValue(hWnd, name) == value) return false;
+    SetWindowValue(hWnd, name, value);
+    return true;
+}
+
+void AddCaptionButton(SkinnedWindow& record, int32_t kind) {
+    AddElement(record, ELEMENT_CAPTION_BUTTON, kind, 0, 1, 27, 19, ByteText(), {});
+}
+
+// The buttons, the status strip, the sizing and the table entry of a window attached for the first
+// time. The buttons start at (0, 1); ComposeFrame lays them out.
+void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool minimizeBox, bool maximizeBox,
+                 bool helpButton, bool mainMenuButton, bool sizeBox, int32_t minWidth, int32_t minHeight) {
+    ChangeWindowStyle(hWnd, WS_CAPTION, WS_SYSMENU);
+    // Set even without a minimise button: the taskbar minimises a window on a click only when its
+    // style has this bit.
+    ChangeWindowStyle(hWnd, 0, WS_MINIMIZEBOX);
+
+    record.hWnd = hWnd;
+    record.nNextTabLeft = 5;
+    record.nHotElement = -1;
+    record.nPressedElement = -1;
+
+    AddElement(record, ELEMENT_CAPTION_BUTTON, BUTTON_CLOSE, 0, 1, 40, 19, ByteText(), {});
+    if (maximizeBox) {
+        ChangeWindowStyle(hWnd, 0, WS_MAXIMIZEBOX);
+        SetWindowValue(hWnd, prop::MaximizeBox, 1);
+        // Elements 2 and 3, where UpdateMaximizeButtons expects them.
+        AddCaptionButton(record, BUTTON_MAXIMIZE);
+        AddCaptionButton(record, BUTTON_RESTORE);
+    }
+    if (minimizeBox) AddCaptionButton(record, BUTTON_MINIMIZE);
+    if (mainMenuButton) AddCaptionButton(record, BUTTON_MAIN_MENU);
+    if (helpButton) AddCaptionButton(record, BUTTON_HELP);
+    if (statusHeight > 0) {
+        record.nStatusElement = AddElement(record, ELEMENT_STATUS, 0, 0, 1, 27, 19, ByteText(), {});
+    }
+
+    SetWindowValue(hWnd, prop::SizeBox, sizeBox ? 1 : 0);
+    if (sizeBox) {
+        ChangeWindowStyle(hWnd, 0, WS_THICKFRAME);
+    } else {
+        ChangeWindowStyle(hWnd, WS_THICKFRAME, 0);
+    }
+    SetWindowValue(hWnd, prop::MinWidth, minWidth);
+    SetWindowValue(hWnd, prop::MinHeight, minHeight);
+
+    WindowTable->Append(record);
+    RecountWindows();
+    SetWindowValue(hWnd, prop::DUIIndex, windowCount);
+    UpdateMaximizeButtons(hWnd, {});
+}
+
+}  // namespace
+
+bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusHeight, Optional<bool> minimizeBox,
+            Optional<bool> maximizeBox, Optional<bool> helpButton, Optional<bool> mainMenuButton,
+            Optional<bool> sizeBox, Optional<int32_t> minWidth, Optional<int32_t> minHeight) {
+    SkinnedWindow temporary;
+    if (!IsWindow(hWnd)) return false;
+
+    if (GetWindowValue(hWnd, prop::WndProc) == 0) {
+        const LONG_PTR previous =
+            SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWndProc));
+        SetWindowValue(hWnd, prop::WndProc, previous);
+    }
+
+    int32_t banner = bannerHeight.Or(kDefaultBannerHeight);
+    if (banner < kSmallestBannerHeight) banner = kSmallestBannerHeight;
+    const int32_t status = statusHeight.Or(kDefaultStatusHeight);
+    bool heightsChanged = UpdateValue(hWnd, prop::BannerHeight, banner);
+    heightsChanged = UpdateValue(hWnd, prop::StatusHeight, status) || heightsChanged;
+
+    const LONG_PTR style = GetWindowLongPtrW(hWnd, GWL_STYLE);
+    const bool wantMinimize = minimizeBox.given ? minimizeBox.value : (style & WS_MINIMIZEBOX) != 0;
+    const bool wantMaximize = maximizeBox.given ? maximizeBox.value : WindowOffersMaximize(hWnd, style);
+
+    RecountWindows();
+    if (FindRecord(hWnd) == 0) {
+        EnrolWindow(hWnd, temporary, status, wantMinimize, wantMaximize, helpButton.Or(false),
+                    mainMenuButton.Or(false), sizeBox.Or(false), minWidth.Or(kDefaultMinWidth),
+                    minHeight.Or(kDefaultMinHeight));
+    }
+
+    ComposeFrame(hWnd, heightsChanged);
+    return true;
+}
+
+int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop,
+                   int32_t nWidth, int32_t nHeight, const ByteText& text, Optional<HICON> hIcon) {
+    FrameElement element;
+    record.nElementCount += 1;
+    element.nGroup = nGroup;
+    element.nKind = nKind;
+    element.nLeft = nLeft;
+    element.nTop = nTop;
+    element.nWidth = nWidth;
+    element.nHeight = nHeight;
+    element.Text = text;
+    element.hIcon = hIcon.Or(nullptr);
+    element.RebuildHitRect();
+    element.bVisible = 1;
+    element.nIndex = record.nElementCount;
+    record.Elements.resize(static_cast<size_t>(record.nElementCount));
+    record.Element(element.nIndex) = element;
+    return element.nIndex;
+}
+
+void UpdateMaximizeButtons(HWND hWnd, Optional<bool> bMaximized) {
+    if (GetWindowValue(hWnd, prop::MaximizeBox) != 1) return;
+    SkinnedWindow* record = SkinnedRecord(hWnd);
+    if (!record || !record->HasElement(3)) return;
+    const bool maximized = bMaximized.given ? bMaximized.value : IsZoomed(hWnd) != FALSE;
+    if (maximized) {
+        record->Element(2).bVisible = 0;
+        record->Element(3).bVisible = 1;
+        SetWindowValue(hWnd, prop::Maximize, 1);
+    } else {
+        SetWindowValue(hWnd, prop::Maximize, 0);
+        record->Element(3).bVisible = 0;
+        record->Element(2).bVisible = 1;
+    }
+}
+
+void SetStatusText(HWND hWnd, const ByteText& text) {
+    SkinnedWindow* record = SkinnedRecord(hWnd);
+    if (!record || !record->HasElement(record->nStatusElement)) return;
+    record->Element(record->nStatusElement).Text = text;
+    RepaintElement(hWnd, record->nStatusElement);
+}
+
+bool SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth, Optional<int32_t> minHeight) {
+    if (!SkinnedRecord(hWnd)) return false;
+    SetWindowValue(hWnd, prop::SizeBox, 1);
+    SetWindowValue(hWnd, prop::MinWidth, minWidth.Or(kDefaultMinWidth));
+    SetWindowValue(hWnd, prop::MinHeight, minHeight.Or(kDefaultMinHeight));
+    ChangeWindowStyle(hWnd, 0, WS_THICKFRAME);
+    ComposeFrame(hWnd, true);
+    return true;
+}
+
+void SetHelpClickHandler(HWND hWnd, ClickHandler routine) {
+    SetWindowValue(hWnd, prop::HelpClick, reinterpret_cast<intptr_t>(routine));
+}
+
+void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine) {
+    SetWindowValue(hWnd, prop::MainMenuClick, reinterpret_cast<intptr_t>(routine));
+}
+
+bool ChangeWindowStyle(HWND hWnd, LONG_PTR clearBits, LONG_PTR setBits) {
+    // The style is a 32-bit value; GetWindowLongPtr sign-extends it, so compare in 32 bits or a
+    // WS_POPUP window would never look unchanged.
+    const DWORD before = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
+    const DWORD after = (before & ~static_cast<DWORD>(clearBits)) | static_cast<DWORD>(setBits);
+    if (after == before) return false;
+    SetWindowLongPtrW(hWnd, GWL_STYLE, static_cast<LONG_PTR>(after));
+    return true;
+}

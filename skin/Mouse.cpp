@@ -1,0 +1,231 @@
+// The caption buttons and page tabs behave like buttons: the element under the mouse is highlighted,
+// the one the left button went down on is drawn pressed, and a release over that same element acts.
+// A press on the banner or the status strip moves the window; a double-click there maximises or
+// restores it.
+#include "skin/Engine.h"
+#include "skin/Properties.h"
+
+namespace {
+
+constexpr int32_t kNone = -1;
+
+// Mouse positions arrive as two signed 16-bit window coordinates.
+int32_t LowCoordinate(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
+int32_t HighCoordinate(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
+
+// The banner and the status strip, read afresh: y < B or y > H - S.
+bool InDragZone(HWND hWnd, int32_t y) {
+    RECT window{};
+    GetWindowRect(hWnd, &window);
+    const intptr_t banner = GetWindowValue(hWnd, prop::BannerHeight);
+    const intptr_t status = GetWindowValue(hWnd, prop::StatusHeight);
+    return y < banner || y > (window.bottom - window.top) - status;
+}
+
+// The record when the window is skinned and has elements to track, else null.
+SkinnedWindow* TrackedRecord(HWND hWnd) {
+    SkinnedWindow* record = SkinnedRecord(hWnd);
+    if (!record || record->nElementCount < 1) return nullptr;
+    return record;
+}
+
+// The first visible element under (x, y), when it is a button or tab; a visible status element on
+// top hides whatever lies under it.
+int32_t HitElement(const SkinnedWindow& record, int32_t x, int32_t y) {
+    const POINT point{x, y};
+    for (int32_t i = 1; i <= record.nElementCount; ++i) {
+        const FrameElement& element = record.Element(i);
+        if (element.bVisible == 1 && PtInRect(element.rcHit.get(), point)) {
+            return element.nGroup == ELEMENT_STATUS ? kNone : i;
+        }
+    }
+    return kNone;
+}
+
+// Moves the highlight to element hot (kNone for none): the old one is cleared and repainted first.
+void SetHover(HWND hWnd, SkinnedWindow& record, int32_t hot) {
+    const int32_t old = record.nHotElement;
+    if (old != kNone) {
+        record.Element(old).bHover = 0;
+        RepaintElement(hWnd, old);
+    }
+    record.nHotElement = hot;
+    if (hot != kNone) {
+        record.Element(hot).bHover = 1;
+        RepaintElement(hWnd, hot);
+    }
+}
+
+void SetPressed(HWND hWnd, SkinnedWindow& record, int32_t pressed) {
+    const int32_t old = record.nPressedElement;
+    if (old != kNone) {
+        record.Element(old).bPressed = 0;
+        RepaintElement(hWnd, old);
+    }
+    record.nPressedElement = pressed;
+    if (pressed != kNone) {
+        record.Element(pressed).bPressed = 1;
+        RepaintElement(hWnd, pressed);
+    }
+}
+
+// The release ends a press: the pressed look goes, a release over the pressed element acts (unless
+// it is the tab already selected), and the highlight follows the release point.
+void ReleasePress(HWND hWnd, SkinnedWindow& record, int32_t hit) {
+    const int32_t pressed = record.nPressedElement;
+    if (pressed == kNone) return;
+    record.Element(pressed).bPressed = 0;
+    RepaintElement(hWnd, pressed);
+    if (hit == pressed && record.Element(pressed).bSelected == 0) {
+        // nPressedElement still names the element while the click runs. The handler may run a modal
+        // loop that attaches or destroys windows, so the record is looked up again afterwards.
+        ClickElement(hWnd, pressed);
+        SkinnedWindow* after = TrackedRecord(hWnd);
+        if (!after) return;
+        after->nPressedElement = kNone;
+        if (hit != after->nHotElement) SetHover(hWnd, *after, hit);
+        return;
+    }
+    record.nPressedElement = kNone;
+    if (hit != record.nHotElement) SetHover(hWnd, record, hit);
+}
+
+LRESULT OnDoubleClick(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (GetWindowValue(hWnd, prop::MaximizeBox) != 1) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+    const int32_t x = LowCoordinate(lParam);
+    const int32_t y = HighCoordinate(lParam);
+    if (TrackElements(hWnd, uMsg, x, y)) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+    if (!InDragZone(hWnd, y)) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+    ReleaseCapture();
+    PostMessageW(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
+    return 0;
+}
+
+void RequestLeaveNotification(HWND hWnd) {
+    if (GetWindowValue(hWnd, prop::Tracking) != 0) return;
+    TRACKMOUSEEVENT request{};
+    request.cbSize = sizeof(request);
+    request.dwFlags = TME_LEAVE;
+    request.hwndTrack = hWnd;
+    request.dwHoverTime = 0;
+    TrackMouseEvent(&request);
+    SetWindowValue(hWnd, prop::Tracking, 1);
+}
+
+}  // namespace
+
+LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    switch (uMsg) {
+    case WM_MOUSELEAVE:
+        ResetElementStates(hWnd);
+        SetWindowValue(hWnd, prop::Tracking, 0);
+        return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+    case WM_LBUTTONDBLCLK:
+        return OnDoubleClick(hWnd, uMsg, wParam, lParam);
+    case WM_MOUSEMOVE:
+        RequestLeaveNotification(hWnd);
+        break;
+    default:
+        break;
+    }
+
+    const int32_t x = LowCoordinate(lParam);
+    const int32_t y = HighCoordinate(lParam);
+    if (TrackElements(hWnd, uMsg, x, y)) return 0;
+    if (uMsg == WM_LBUTTONDOWN && GetWindowValue(hWnd, prop::Maximize) == 0 && InDragZone(hWnd, y)) {
+        // A press on a standard caption: the platform runs its modal move loop inside the send.
+        ReleaseCapture();
+        SendMessageW(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        return 0;
+    }
+    return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+}
+
+bool TrackElements(HWND hWnd, UINT uMsg, int32_t x, int32_t y) {
+    SkinnedWindow* record = TrackedRecord(hWnd);
+    if (!record) return false;
+    const int32_t hit = HitElement(*record, x, y);
+    switch (uMsg) {
+    case WM_MOUSEMOVE:
+        if (hit != record->nHotElement && record->nPressedElement == kNone) SetHover(hWnd, *record, hit);
+        break;
+    case WM_LBUTTONDOWN:
+        if (hit != record->nPressedElement) SetPressed(hWnd, *record, hit);
+        break;
+    case WM_LBUTTONUP:
+        ReleasePress(hWnd, *record, hit);
+        break;
+    default:
+        break;
+    }
+    return hit != kNone;
+}
+
+void ResetElementStates(HWND hWnd) {
+    SkinnedWindow* record = TrackedRecord(hWnd);
+    if (!record) return;
+    const int32_t pressed = record->nPressedElement;
+    if (pressed != kNone) {
+        record->Element(pressed).bPressed = 0;
+        if (record->nHotElement == pressed) {
+            record->Element(pressed).bHover = 0;
+            record->nHotElement = kNone;
+        }
+        RepaintElement(hWnd, pressed);
+        record->nPressedElement = kNone;
+    }
+    if (record->nHotElement != kNone) SetHover(hWnd, *record, kNone);
+}
+
+void ClickElement(HWND hWnd, int32_t index) {
+    SkinnedWindow* record = SkinnedRecord(hWnd);
+    if (!record || !record->HasElement(index)) return;
+    const FrameElement& clicked = record->Element(index);
+    if (clicked.nGroup == ELEMENT_PAGE_TAB) {
+        const int32_t count = record->nElementCount;
+        for (int32_t j = 1; j <= count; ++j) {
+            // Showing a page runs the page window's own code, so the record is looked up each time.
+            SkinnedWindow* current = SkinnedRecord(hWnd);
+            if (!current || !current->HasElement(j)) return;
+            FrameElement& tab = current->Element(j);
+            if (tab.nGroup != ELEMENT_PAGE_TAB) continue;
+            if (j == index) {
+                tab.bSelected = 1;
+                RepaintElement(hWnd, j);
+                SwitchPage(hWnd, j);
+            } else if (tab.bSelected == 1) {
+                tab.bSelected = 0;
+                RepaintElement(hWnd, j);
+            }
+        }
+        return;
+    }
+    if (clicked.nGroup != ELEMENT_CAPTION_BUTTON) return;
+    switch (clicked.nKind) {
+    case BUTTON_CLOSE:
+        PostMessageW(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case BUTTON_RESTORE:
+        PostMessageW(hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
+        break;
+    case BUTTON_MAXIMIZE:
+        PostMessageW(hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+        break;
+    case BUTTON_MINIMIZE:
+        PostMessageW(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+        break;
+    case BUTTON_MAIN_MENU:
+        FireEventHandler(hWnd, prop::MainMenuClick);
+        break;
+    case BUTTON_HELP:
+        FireEventHandler(hWnd, prop::HelpClick);
+        break;
+    default:
+        break;
+    }
+}
+
+void FireEventHandler(HWND hWnd, const wchar_t* propertyName) {
+    const auto routine = reinterpret_cast<ClickHandler>(GetWindowValue(hWnd, propertyName));
+    if (routine) routine();
+}
