@@ -93,3 +93,30 @@ e2e_stop() {
     wineserver -k 2>/dev/null || true
     wait "$E2E_PID" 2>/dev/null || true
 }
+
+# Types a full path into the open-file dialog (its file name box has the focus) and confirms it.
+e2e_choose_file() {
+    local dialog
+    dialog=$(e2e_wait_window '打开' 15) || return 1
+    xdotool windowfocus "$dialog"; sleep 0.3
+    xdotool type --delay 15 "$1"; sleep 0.3
+    xdotool key Return
+    e2e_wait_gone '打开' 10
+}
+
+# Answers the message box titled 信息： with a key (Return by default); fails when none shows up.
+e2e_answer_box() {
+    local box
+    box=$(e2e_wait_window '信息：' "${2:-15}") || return 1
+    [ -n "${3:-}" ] && e2e_shot "$3"
+    xdotool windowfocus "$box"; sleep 0.2
+    xdotool key "${1:-Return}"
+    e2e_wait_gone '信息：' 10
+}
+
+# Replaces the whole text of the edit box at window coordinates (x, y) of window $1 by $4.
+e2e_set_edit() {
+    e2e_click "$1" "$2" "$3"
+    xdotool key End; xdotool key --repeat 40 BackSpace
+    xdotool type --delay 15 "$4"; sleep 0.2
+}
