@@ -1,0 +1,102 @@
+// Draws one frame element (caption button, page tab, status text) in its current state, and repaints a
+// single element on screen without composing the whole frame.
+#include "skin/Engine.h"
+#include "skin/FrameSurfaces.h"
+#include "skin/Resources.h"
+#include "skin/ScopedGdi.h"
+#include "skin/SkinSheet.h"
+
+namespace {
+
+constexpr int32_t kTabIconSize = 32;
+constexpr int32_t kTabCaptionHeight = 16;
+
+struct FaceColumn {
+    int32_t x;
+    int32_t width;
+};
+
+FaceColumn ButtonFaceColumn(int32_t kind) {
+    switch (kind) {
+    case BUTTON_CLOSE: return {162, 40};
+    case BUTTON_RESTORE: return {135, 27};
+    case BUTTON_MAXIMIZE: return {108, 27};
+    case BUTTON_MINIMIZE: return {81, 27};
+    case BUTTON_MAIN_MENU: return {54, 27};
+    case 6: return {27, 27};
+    default: return {0, 27};
+    }
+}
+
+// Pressed beats hover.
+int32_t ButtonFaceRow(const FrameElement& element) {
+    if (element.bPressed) return sheet::kButtonRowPressed;
+    if (element.bHover) return sheet::kButtonRowHover;
+    return sheet::kButtonRowNormal;
+}
+
+void DrawCaptionButton(const FrameElement& element, GpGraphics* graphics) {
+    const FaceColumn face = ButtonFaceColumn(element.nKind);
+    DrawSheetPart(graphics, face.x, ButtonFaceRow(element), face.width, sheet::kButtonHeight, element.nLeft,
+                  element.nTop, element.nWidth, element.nHeight);
+}
+
+void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics) {
+    // A pressed or selected tab shows the pressed cell, a hovered one the hover cell, a normal one no frame.
+    int32_t cellX = -1;
+    if (element.bPressed || element.bSelected) {
+        cellX = sheet::kFramePressedX;
+    } else if (element.bHover) {
+        cellX = sheet::kFrameHoverX;
+    }
+    if (cellX >= 0) {
+        DrawSheetPart(graphics, cellX, sheet::kFrameRow, element.nWidth, element.nHeight, element.nLeft,
+                      element.nTop, element.nWidth, element.nHeight);
+    }
+    GdipFlush(graphics, Gdiplus::FlushIntentionSync);
+    const auto iconX = static_cast<int32_t>(element.nLeft + (element.nWidth - kTabIconSize) / 2.0);
+    DrawIconEx(hdc, iconX, element.nTop + 2, element.hIcon, kTabIconSize, kTabIconSize, 0, nullptr, DI_NORMAL);
+    if (!element.Text.empty()) {
+        DrawHaloText(graphics, element.Text, regularFont, element.nLeft,
+                     element.nTop + element.nHeight - kTabCaptionHeight, element.nWidth, kTabCaptionHeight,
+                     centeredFormat);
+    }
+}
+
+}  // namespace
+
+void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics) {
+    switch (element.nGroup) {
+    case ELEMENT_CAPTION_BUTTON:
+        DrawCaptionButton(element, graphics);
+        break;
+    case ELEMENT_PAGE_TAB:
+        DrawPageTab(element, hdc, graphics);
+        break;
+    case ELEMENT_STATUS:
+        if (!element.Text.empty()) {
+            DrawHaloText(graphics, element.Text, regularFont, element.nLeft, element.nTop, element.nWidth,
+                         element.nHeight, leftFormat);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RepaintElement(HWND hWnd, int32_t index) {
+    const SkinnedWindow* record = SkinnedRecord(hWnd);
+    if (!record || !record->HasElement(index)) return;
+    const FrameElement& element = record->Element(index);
+    if (!element.bVisible) return;
+
+    const HDC cache = CacheDCOf(hWnd);
+    // Restoring the background first keeps translucent faces from piling up over repeated repaints.
+    CopyRect(cache, BackDCOf(hWnd), element.nLeft, element.nTop, element.nWidth, element.nHeight);
+    {
+        const Graphics graphics(cache);
+        DrawElement(element, cache, graphics.get());
+    }
+    const WindowDC windowDC(hWnd);
+    CopyRect(windowDC.get(), cache, element.nLeft, element.nTop, element.nWidth, element.nHeight);
+}

@@ -1,0 +1,283 @@
+// Composes a skinned window's whole frame into its off-screen cache, and copies the cache to the screen.
+#include "app/runtime/Gbk.h"
+#include "skin/Engine.h"
+#include "skin/FrameSurfaces.h"
+#include "skin/Resources.h"
+#include "skin/ScopedGdi.h"
+#include "skin/SkinSheet.h"
+
+#include <string>
+
+namespace {
+
+using Gdiplus::REAL;
+
+constexpr int32_t kGlossHeight = 90;
+constexpr int32_t kPictureFadeWidth = 150;
+constexpr int32_t kPictureFadeHeight = 10;
+constexpr int32_t kCaptionButtonStep = 27;
+constexpr int32_t kCloseButtonMargin = 45;
+
+REAL Real(int32_t value) { return static_cast<REAL>(value); }
+
+HGDIOBJ WindowHandle(HWND hWnd, const wchar_t* name) {
+    return reinterpret_cast<HGDIOBJ>(GetWindowValue(hWnd, name));
+}
+
+void SetWindowHandle(HWND hWnd, const wchar_t* name, HGDIOBJ handle) {
+    SetWindowValue(hWnd, name, reinterpret_cast<intptr_t>(handle));
+}
+
+// The two memory DCs are made at a window's first compose and kept for its life.
+void EnsureSurfaces(HWND hWnd, HDC windowDC) {
+    if (CacheDCOf(hWnd)) return;
+    const HDC cache = CreateCompatibleDC(windowDC);
+    const HDC back = CreateCompatibleDC(windowDC);
+    SetBkMode(cache, TRANSPARENT);
+    SetStretchBltMode(cache, HALFTONE);
+    SetBrushOrgEx(cache, 0, 0, nullptr);
+    SetWindowHandle(hWnd, prop::CacheDC, cache);
+    SetWindowHandle(hWnd, prop::BackDC, back);
+}
+
+// Deselects and deletes the bitmap a surface holds, putting back the one it replaced.
+void DropBitmap(HWND hWnd, HDC dc, const wchar_t* bitmapName, const wchar_t* oldBitmapName) {
+    const HGDIOBJ bitmap = WindowHandle(hWnd, bitmapName);
+    if (!bitmap) return;
+    SelectObject(dc, WindowHandle(hWnd, oldBitmapName));
+    DeleteObject(bitmap);
+    SetWindowHandle(hWnd, bitmapName, nullptr);
+    SetWindowHandle(hWnd, oldBitmapName, nullptr);
+}
+
+void NewBitmap(HWND hWnd, HDC windowDC, HDC dc, WindowSize size, const wchar_t* bitmapName,
+               const wchar_t* oldBitmapName) {
+    const HBITMAP bitmap = CreateCompatibleBitmap(windowDC, size.width, size.height);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    SetWindowHandle(hWnd, bitmapName, bitmap);
+    SetWindowHandle(hWnd, oldBitmapName, old);
+}
+
+void ReplaceBitmaps(HWND hWnd, HDC windowDC, WindowSize size) {
+    const HDC cache = CacheDCOf(hWnd);
+    const HDC back = BackDCOf(hWnd);
+    if (GetWindowValue(hWnd, prop::CacheBitmap)) {
+        DropBitmap(hWnd, cache, prop::CacheBitmap, prop::CacheOldBitmap);
+        DropBitmap(hWnd, back, prop::BackBitmap, prop::BackOldBitmap);
+    }
+    NewBitmap(hWnd, windowDC, cache, size, prop::CacheBitmap, prop::CacheOldBitmap);
+    NewBitmap(hWnd, windowDC, back, size, prop::BackBitmap, prop::BackOldBitmap);
+    SetWindowValue(hWnd, prop::Width, size.width);
+    SetWindowValue(hWnd, prop::Height, size.height);
+}
+
+void FillLinearGradient(GpGraphics* graphics, Gdiplus::GpPointF from, Gdiplus::GpPointF to, int32_t fromArgb,
+                        int32_t toArgb, int32_t x, int32_t y, int32_t width, int32_t height) {
+    GpLineGradient* gradient = nullptr;
+    GdipCreateLineBrush(&from, &to, static_cast<Gdiplus::ARGB>(fromArgb), static_cast<Gdiplus::ARGB>(toArgb),
+                        Gdiplus::WrapModeTile, &gradient);
+    const ScopedBrush brush(gradient);
+    GdipFillRectangle(graphics, brush.get(), Real(x), Real(y), Real(width), Real(height));
+}
+
+// The picture hangs from the top right corner at its own size; where it ends inside the frame it fades
+// into its sampled colour, to the left and along the banner's bottom edge.
+void DrawSkinPicture(GpGraphics* graphics, int32_t width, int32_t banner) {
+    const int32_t pictureWidth = skinPictureWidth;
+    const int32_t sourceX = pictureWidth < width ? 0 : pictureWidth - width;
+    const int32_t destX = pictureWidth < width ? width - pictureWidth : 0;
+    const int32_t drawnWidth = pictureWidth - sourceX;
+    const int32_t drawnHeight = skinPictureHeight < banner + kPictureFadeHeight ? skinPictureHeight
+                                                                                : banner + kPictureFadeHeight;
+    GdipDrawImageRectRect(graphics, skinPicture, Real(destX), 0, Real(drawnWidth), Real(drawnHeight), Real(sourceX),
+                          0, Real(drawnWidth), Real(drawnHeight), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    const int32_t opaque = ColorToArgb(skinPictureColor, 255);
+    const int32_t clear = ColorToArgb(skinPictureColor, 0);
+    if (destX > 0) {
+        FillLinearGradient(graphics, {Real(destX), 0}, {Real(destX + kPictureFadeWidth), 0}, opaque, clear, destX, 0,
+                           kPictureFadeWidth, banner + kPictureFadeHeight);
+    }
+    FillLinearGradient(graphics, {0, Real(banner)}, {0, Real(banner + kPictureFadeHeight)}, clear, opaque, 0, banner,
+                       width, kPictureFadeHeight);
+}
+
+// The strip along the bottom, the status element laid out over it, and the grip in its corner.
+void DrawStatusStrip(HWND hWnd, GpGraphics* graphics, WindowSize size, int32_t status) {
+    const int32_t top = size.height - status - 3;
+    DrawSheetPart(graphics, sheet::kStatusStrip.x, sheet::kStatusStrip.y, sheet::kStatusStrip.width,
+                  sheet::kStatusStrip.height, 2, top, size.width - 4, status);
+    const bool sizable = WindowInt(hWnd, prop::SizeBox) == 1;
+    if (SkinnedWindow* record = SkinnedRecord(hWnd); record && record->HasElement(record->nStatusElement)) {
+        FrameElement& element = record->Element(record->nStatusElement);
+        element.nLeft = 5;
+        element.nTop = top;
+        element.nWidth = size.width - 10 - (sizable ? 10 : 0);
+        element.nHeight = status;
+        element.RebuildHitRect();
+    }
+    if (sizable && WindowInt(hWnd, prop::Maximize) == 0) {
+        const sheet::Cell& grip = sheet::kResizeGrip;
+        DrawSheetPart(graphics, grip.x, grip.y, grip.width, grip.height, size.width - 14, size.height - 14,
+                      grip.width, grip.height);
+    }
+}
+
+void DrawClientPanel(GpGraphics* graphics, WindowSize size, int32_t banner, int32_t status) {
+    const int32_t panelWidth = size.width - 5;
+    const int32_t panelHeight = size.height - banner - status - 3;
+    GdipFillRectangle(graphics, clientFillBrush, 3, Real(banner + 1), Real(panelWidth - 1), Real(panelHeight - 1));
+    GdipDrawRectangle(graphics, borderPen, 2, Real(banner), Real(panelWidth), Real(panelHeight));
+}
+
+// The eight pieces of the window border, cut from the corners and edges of the normal frame cell.
+void DrawBorder(GpGraphics* graphics, WindowSize size) {
+    constexpr int32_t p = sheet::kBorderPiece;
+    constexpr int32_t left = sheet::kFrameNormalX;
+    constexpr int32_t right = sheet::kFrameNormalX + sheet::kFrameWidth - p;
+    constexpr int32_t top = sheet::kFrameRow;
+    constexpr int32_t bottom = sheet::kFrameRow + sheet::kFrameHeight - p;
+    const int32_t w = size.width;
+    const int32_t h = size.height;
+    DrawSheetPart(graphics, left, top, p, p, 0, 0, p, p);
+    DrawSheetPart(graphics, left + p, top, p, p, p, 0, w - 2 * p, p);
+    DrawSheetPart(graphics, right, top, p, p, w - p, 0, p, p);
+    DrawSheetPart(graphics, left, top + p, p, p, 0, p, p, h - 2 * p);
+    DrawSheetPart(graphics, right, top + p, p, p, w - p, p, p, h - 2 * p);
+    DrawSheetPart(graphics, left, bottom, p, p, 0, h - p, p, p);
+    DrawSheetPart(graphics, left + p, bottom, p, p, p, h - p, w - 2 * p, p);
+    DrawSheetPart(graphics, right, bottom, p, p, w - p, h - p, p, p);
+}
+
+// Draws the window's small icon (or the program's) and returns where the title starts.
+int32_t DrawCaptionIcon(HWND hWnd, HDC cache) {
+    HICON icon = reinterpret_cast<HICON>(SendMessageW(hWnd, WM_GETICON, ICON_SMALL, 0));
+    if (!icon) icon = programIcon;
+    if (!icon) return 8;
+    DrawIconEx(cache, 8, 6, icon, 16, 16, 0, nullptr, DI_NORMAL);
+    return 28;
+}
+
+ByteText WindowTitle(HWND hWnd) {
+    const int length = GetWindowTextLengthW(hWnd);
+    std::wstring title(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(hWnd, title.data(), length + 1);
+    title.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return WideToGbk(title);
+}
+
+// Caption buttons line up from the right; the maximise button shares its slot with the restore button
+// that follows it, since only one of the two is ever shown.
+void LayoutCaptionButtons(SkinnedWindow& record, int32_t width) {
+    int32_t x = width - kCloseButtonMargin;
+    for (int32_t index = 1; index <= record.nElementCount; ++index) {
+        FrameElement& element = record.Element(index);
+        if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
+        element.nLeft = x;
+        element.RebuildHitRect();
+        if (element.nKind != BUTTON_MAXIMIZE) x -= kCaptionButtonStep;
+    }
+}
+
+}  // namespace
+
+void ComposeFrame(HWND hWnd, bool bForce) {
+    const WindowSize size = MeasureWindow(hWnd);
+    if (!bForce && size.width == WindowInt(hWnd, prop::Width) && size.height == WindowInt(hWnd, prop::Height)) return;
+
+    const WindowDC windowDC(hWnd);
+    EnsureSurfaces(hWnd, windowDC.get());
+    ReplaceBitmaps(hWnd, windowDC.get(), size);
+    const HDC cache = CacheDCOf(hWnd);
+
+    const int32_t banner = WindowInt(hWnd, prop::BannerHeight);
+    {
+        const Graphics graphics(cache);
+        GdipFillRectangle(graphics.get(), skinBrush, 0, 0, Real(size.width), Real(size.height));
+        if (skinPicture) DrawSkinPicture(graphics.get(), size.width, banner);
+        DrawSheetPart(graphics.get(), sheet::kGloss.x, sheet::kGloss.y, sheet::kGloss.width, sheet::kGloss.height,
+                      0, 0, size.width, kGlossHeight);
+        const int32_t status = WindowInt(hWnd, prop::StatusHeight);
+        if (status > 0) DrawStatusStrip(hWnd, graphics.get(), size, status);
+        DrawClientPanel(graphics.get(), size, banner, status);
+        DrawBorder(graphics.get(), size);
+        GdipFlush(graphics.get(), Gdiplus::FlushIntentionSync);
+
+        // The back buffer keeps the background alone, so that one element can be redrawn over it later.
+        CopyRect(BackDCOf(hWnd), cache, 0, 0, size.width, size.height);
+
+        const int32_t titleX = DrawCaptionIcon(hWnd, cache);
+        const ByteText title = WindowTitle(hWnd);
+        if (!title.empty()) DrawHaloText(graphics.get(), title, boldFont, titleX, 9, 0, 0, nullptr);
+
+        // Read afresh: the window's own procedure ran while it was asked for its icon and title.
+        if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
+            LayoutCaptionButtons(*record, size.width);
+            for (int32_t index = 1; index <= record->nElementCount; ++index) {
+                const FrameElement& element = record->Element(index);
+                if (element.bVisible) DrawElement(element, cache, graphics.get());
+            }
+        }
+    }
+
+    SetWindowRgn(hWnd, CreateRoundRectRgn(0, 0, size.width + 1, size.height + 1, 3, 3), TRUE);
+}
+
+void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
+                  int32_t height, GpStringFormat* format) {
+    const ByteBuffer wide = AnsiToWide(text);
+    const auto* chars = reinterpret_cast<const WCHAR*>(wide.data());
+    // A one-pixel halo left and right of the text, on three rows each; none straight above or below.
+    static constexpr int32_t kHaloOffsets[][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
+    for (const auto& offset : kHaloOffsets) {
+        const Gdiplus::RectF box(Real(x + offset[0]), Real(y + offset[1]), Real(width), Real(height));
+        GdipDrawString(graphics, chars, -1, font, &box, format, textShadowBrush);
+    }
+    const Gdiplus::RectF box(Real(x), Real(y), Real(width), Real(height));
+    GdipDrawString(graphics, chars, -1, font, &box, format, textBrush);
+}
+
+void CopyCacheToDC(HWND hWnd, HDC hdc) {
+    const HDC cache = CacheDCOf(hWnd);
+    if (!cache) return;
+    const WindowSize size = MeasureWindow(hWnd);
+    CopyRect(hdc, cache, 0, 0, size.width, size.height);
+}
+
+void PaintFromCache(HWND hWnd) {
+    PAINTSTRUCT paint{};
+    const HDC hdc = BeginPaint(hWnd, &paint);
+    if (const HDC cache = CacheDCOf(hWnd)) {
+        const RECT& r = paint.rcPaint;
+        CopyRect(hdc, cache, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
+    EndPaint(hWnd, &paint);
+}
+
+void PaintFrameEdges(HWND hWnd) {
+    const HDC cache = CacheDCOf(hWnd);
+    if (!cache) return;
+    const WindowDC windowDC(hWnd, WindowDC::Whole);
+    const WindowSize size = MeasureWindow(hWnd);
+    const int32_t banner = WindowInt(hWnd, prop::BannerHeight);
+    const int32_t status = WindowInt(hWnd, prop::StatusHeight);
+    const int32_t w = size.width;
+    const int32_t h = size.height;
+    // The top and bottom bands have fixed heights, whatever the banner and status heights are.
+    CopyRect(windowDC.get(), cache, 0, 0, w, 81);
+    CopyRect(windowDC.get(), cache, 0, h - 26, w, 26);
+    CopyRect(windowDC.get(), cache, 0, banner, 3, h - banner - status);
+    CopyRect(windowDC.get(), cache, w - 3, banner, 3, h - banner - status);
+}
+
+void ReleaseFrameCache(HWND hWnd) {
+    const HDC cache = CacheDCOf(hWnd);
+    const HDC back = BackDCOf(hWnd);
+    if (cache) DropBitmap(hWnd, cache, prop::CacheBitmap, prop::CacheOldBitmap);
+    if (back) DropBitmap(hWnd, back, prop::BackBitmap, prop::BackOldBitmap);
+    if (cache) DeleteDC(cache);
+    if (back) DeleteDC(back);
+    for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC,
+                                prop::BackBitmap, prop::BackOldBitmap, prop::Width, prop::Height}) {
+        RemovePropW(hWnd, name);
+    }
+}

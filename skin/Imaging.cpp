@@ -1,0 +1,82 @@
+// Conversions the engine needs to turn embedded bytes into things it can draw: UTF-16 names, decoded
+// images, icons from .ico files, and joined byte buffers.
+#include "skin/Engine.h"
+#include "skin/HGlobalStream.h"
+#include "skin/OwnedImage.h"
+#include "skin/ScopedGdi.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// GBK, whatever the system's ANSI code page is.
+constexpr UINT kGbk = 936;
+
+constexpr int64_t kIcoHeaderSize = 6;
+constexpr int64_t kIcoEntrySize = 16;
+
+uint32_t ReadLittleEndian32(const unsigned char* bytes) {
+    return static_cast<uint32_t>(bytes[0]) | (static_cast<uint32_t>(bytes[1]) << 8) |
+           (static_cast<uint32_t>(bytes[2]) << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+}  // namespace
+
+ByteBuffer AnsiToWide(const ByteText& text) {
+    const int units = MultiByteToWideChar(kGbk, 0, text.data(), -1, nullptr, 0);
+    ByteBuffer wide;
+    wide.resize(static_cast<int64_t>(units) * 2);
+    MultiByteToWideChar(kGbk, 0, text.data(), -1, reinterpret_cast<wchar_t*>(wide.data()), units);
+    return wide;
+}
+
+GpImage* ImageFromBytes(const ByteBuffer& data, int32_t* width, int32_t* height) {
+    HGlobalStream stream;
+    if (!stream.Open(data, true)) return nullptr;
+    GpImage* loaded = nullptr;
+    if (GdipLoadImageFromStream(stream.GetStream(), &loaded) != Gdiplus::Ok) return nullptr;
+    // The decoded image would read the stream again while it lives; the copy needs neither, so the
+    // stream and its block go when this routine returns.
+    const ScopedImage decoded(loaded);
+    GpImage* image = CopyToOwnedBitmap(decoded.get());
+    if (image) {
+        UINT size = 0;
+        if (width && GdipGetImageWidth(image, &size) == Gdiplus::Ok) *width = static_cast<int32_t>(size);
+        if (height && GdipGetImageHeight(image, &size) == Gdiplus::Ok) *height = static_cast<int32_t>(size);
+    }
+    return image;
+}
+
+HICON IconFromIcoData(const ByteBuffer& data, int32_t index, int32_t* width, int32_t* height) {
+    if (index < 0) return nullptr;
+    const int64_t entry = kIcoHeaderSize + kIcoEntrySize * index;
+    // The entry must be followed by at least one byte of image data.
+    if (data.size() < entry + kIcoEntrySize + 1) return nullptr;
+    const unsigned char* bytes = data.bytes();
+    if (width) *width = bytes[entry];
+    if (height) *height = bytes[entry + 1];
+    const int64_t size = ReadLittleEndian32(bytes + entry + 8);
+    const int64_t offset = ReadLittleEndian32(bytes + entry + 12);
+    if (size == 0 || offset + size > data.size()) return nullptr;
+    // CreateIconFromResource takes a writable pointer; it gets its own copy of the image.
+    std::vector<BYTE> image(bytes + offset, bytes + offset + size);
+    return CreateIconFromResource(image.data(), static_cast<DWORD>(size), TRUE, 0x00030000);
+}
+
+ByteBuffer ConcatBytes(std::initializer_list<const ByteBuffer*> pieces) {
+    int64_t total = 0;
+    for (const ByteBuffer* piece : pieces) {
+        if (piece) total += piece->size();
+    }
+    ByteBuffer joined;
+    if (total == 0) return joined;
+    joined.resize(total);
+    char* out = joined.data();
+    for (const ByteBuffer* piece : pieces) {
+        if (!piece || piece->empty()) continue;
+        std::memcpy(out, piece->data(), static_cast<size_t>(piece->size()));
+        out += piece->size();
+    }
+    return joined;
+}

@@ -1,0 +1,91 @@
+// The skin state every skinned window is painted with: one colour, or a picture and the colour sampled
+// from it. Each change recomposes and invalidates every skinned window.
+#include "skin/Engine.h"
+#include "skin/OwnedImage.h"
+#include "skin/Resources.h"
+#include "skin/ScopedGdi.h"
+
+GpImage* skinPicture = nullptr;
+GpSolidFill* skinBrush = nullptr;
+int32_t skinPictureWidth = 0;
+int32_t skinPictureHeight = 0;
+COLORREF skinPictureColor = 0;
+
+namespace {
+
+void DropSkin(GpImage* keep) {
+    if (skinPicture && skinPicture != keep) GdipDisposeImage(skinPicture);
+    skinPicture = nullptr;
+    if (skinBrush) GdipDeleteBrush(skinBrush);
+    skinBrush = nullptr;
+}
+
+// In table order: recompose each window's frame and have the whole window repainted.
+void RepaintAllWindows() {
+    for (int32_t index = 1; index <= windowCount; ++index) {
+        const SkinnedWindow* record = RecordAt(index);
+        if (!record) continue;
+        const HWND hWnd = record->hWnd;
+        ComposeFrame(hWnd, true);
+        InvalidateRect(hWnd, nullptr, TRUE);
+    }
+}
+
+}  // namespace
+
+bool SetSkinColor(COLORREF colour) {
+    DropSkin(nullptr);
+    skinBrush = CreateSolidFill(ColorToArgb(colour, 255));
+    RepaintAllWindows();
+    return true;
+}
+
+bool SetPictureFromFile(const ByteText& path) {
+    const ByteBuffer widePath = AnsiToWide(path);
+    GpImage* loaded = nullptr;
+    if (GdipLoadImageFromFile(reinterpret_cast<const WCHAR*>(widePath.data()), &loaded) != Gdiplus::Ok || !loaded)
+        return false;
+    // GDI+ keeps the file open while the loaded image lives; the copy releases it at once.
+    const ScopedImage fromFile(loaded);
+    GpImage* image = CopyToOwnedBitmap(fromFile.get());
+    if (!image) return false;
+    UINT width = 0;
+    UINT height = 0;
+    GdipGetImageWidth(image, &width);
+    GdipGetImageHeight(image, &height);
+    SetPicture(image, static_cast<int32_t>(width), static_cast<int32_t>(height));
+    return true;
+}
+
+bool SetPictureFromBytes(const ByteBuffer& data) {
+    int32_t width = 0;
+    int32_t height = 0;
+    GpImage* image = ImageFromBytes(data, &width, &height);
+    if (!image) return false;
+    SetPicture(image, width, height);
+    return true;
+}
+
+void SetPicture(GpImage* image, int32_t width, int32_t height) {
+    DropSkin(image);
+    skinPicture = image;
+    skinPictureWidth = width;
+    skinPictureHeight = height;
+    skinPictureColor = SamplePictureColor(image);
+    skinBrush = CreateSolidFill(ColorToArgb(skinPictureColor, 255));
+    RepaintAllWindows();
+}
+
+COLORREF SamplePictureColor(GpImage* image) {
+    COLORREF colour = 0;
+    const WindowDC screen(nullptr);
+    const MemoryDC memory(screen.get());
+    const GdiObject<HBITMAP> pixel(CreateCompatibleBitmap(screen.get(), 1, 1));
+    const SelectedObject selected(memory.get(), pixel.get());
+    {
+        const Graphics graphics(memory.get());
+        GdipDrawImageRect(graphics.get(), image, 0.0f, 0.0f, 1.0f, 1.0f);
+    }
+    colour = GetPixel(memory.get(), 0, 0);
+    return colour;
+}
