@@ -1,0 +1,33 @@
+#pragma once
+// The banner labels of the three pages: advert labels whose colour cycles with each page's timer and
+// that load the chat invitation when pressed, and the author's home-page links.
+
+#include "app/runtime/ByteText.h"
+
+#include <windows.h>
+
+#include <optional>
+
+class TransparentLabel;
+
+// The two web addresses of the program.
+extern const char kChatInvitationAddress[];
+extern const char kHomePageAddress[];
+
+// The hyperlinks' caption: "作者QQ空间：" followed by the home-page address.
+ByteText HomePageLinkCaption();
+
+// The advert labels' text and the colours they cycle through, in order.
+extern const char kAdvertText[];
+extern const COLORREF kAdvertColors[6];
+constexpr UINT kAdvertInterval = 100;
+
+// The colour after `colour` in the cycle; none when `colour` is not in it.
+std::optional<COLORREF> NextAdvertColor(COLORREF colour);
+
+// One tick: the colour after first's goes to first and (when given) second. A colour outside the
+// cycle stops it: nothing changes.
+void StepAdvertColors(TransparentLabel& first, TransparentLabel* second);
+
+// A press on any advert label: SkinPage's browser box loads the chat invitation.
+void OnAdvertLabelPress();

@@ -1,0 +1,21 @@
+#pragma once
+// MainWindow, the start window: no caption and no frame of its own, since the skin engine draws them,
+// and the three pages hosted in it.
+
+#include "toolkit/Window.h"
+
+class MainWindow : public Window {
+public:
+    WindowDefinition Definition() override;
+};
+
+// Frames the main window with the skin engine, loads the three pages and registers their tabs.
+void OnMainWindowCreated();
+// The caption buttons' handlers.
+void OnMainMenuClick();
+void OnHelpClick();
+
+// The texts of the main window.
+ByteText StatusText();
+ByteText MainMenuMessage();
+ByteText HelpMessage();

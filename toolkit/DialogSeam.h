@@ -1,0 +1,48 @@
+#pragma once
+// The one place where the program meets the system's dialogs and its shell: message boxes, the
+// open-file dialog, the folder browser, the colour dialog and the shell's "open". Each hook defaults
+// to the real call; tests put scripted hooks in with ScopedDialogSeam.
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+struct OpenFileRequest {
+    HWND owner = nullptr;
+    std::wstring filter;     // as lpstrFilter wants it: "name\0pattern\0...\0\0"
+    std::wstring fileName;   // the initial name; the chosen full path on success
+    DWORD flags = 0;
+};
+
+struct DialogSeam {
+    // MessageBoxW: the button pressed (IDOK, IDCANCEL, ...).
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& title, UINT type)> messageBox;
+    // GetOpenFileNameW: true when the user chose a file, which is then in request.fileName.
+    std::function<bool(OpenFileRequest& request)> openFile;
+    // SHBrowseForFolderW: the chosen folder's path as the system gives it; none on cancel.
+    std::function<std::optional<std::wstring>(HWND owner, const std::wstring& title, UINT flags)> browseForFolder;
+    // ChooseColorW: the chosen colour; none on cancel.
+    std::function<std::optional<COLORREF>(HWND owner, COLORREF initial)> chooseColor;
+    // ShellExecuteW with the verb "open".
+    std::function<void(const std::wstring& target)> shellOpen;
+};
+
+// The real dialogs and shell.
+DialogSeam SystemDialogSeam();
+
+// The seam in use now.
+DialogSeam& CurrentDialogSeam();
+
+// Puts other hooks in place for its lifetime; hooks left empty keep the ones in use.
+class ScopedDialogSeam {
+public:
+    explicit ScopedDialogSeam(const DialogSeam& replacement);
+    ScopedDialogSeam(const ScopedDialogSeam&) = delete;
+    ScopedDialogSeam& operator=(const ScopedDialogSeam&) = delete;
+    ~ScopedDialogSeam();
+
+private:
+    DialogSeam saved_;
+};

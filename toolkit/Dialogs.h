@@ -1,0 +1,52 @@
+#pragma once
+// Message boxes, the open-file and folder dialogs and the browser box, on GBK texts. Every one goes
+// through the dialog seam. A path the user picks that has no GBK form is refused with a message box
+// (it would name another file), as if the dialog had been cancelled.
+
+#include "app/runtime/ByteText.h"
+
+#include <cstdint>
+
+class BrowserBox;
+class CommonDialog;
+
+// Button sets of ShowMessageBox.
+enum : int32_t {
+    BUTTONS_OK = 0,
+    BUTTONS_OK_CANCEL = 1,
+};
+
+// Results of ShowMessageBox.
+enum : int32_t {
+    ANSWER_OK = 0,
+    ANSWER_CANCEL = 1,
+    ANSWER_ABORT = 2,
+    ANSWER_RETRY = 3,
+    ANSWER_IGNORE = 4,
+    ANSWER_YES = 5,
+    ANSWER_NO = 6,
+};
+
+// A task-modal message box without owner (MB_TASKMODAL unless MB_SYSTEMMODAL is among the flags);
+// buttons are MB_ flags (BUTTONS_OK, BUTTONS_OK_CANCEL). Returns the ANSWER_ code; closing the box
+// counts as Cancel.
+int32_t ShowMessageBox(const ByteText& text, int32_t buttons);
+int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title);
+
+// The title of ShowMessageBox when none is given.
+ByteText DefaultMessageTitle();
+
+// The open-file dialog of the control: only an existing file can be chosen. True on OK, and the
+// control's file name becomes the chosen full path; false on cancel, the file name unchanged.
+bool ShowOpenDialog(CommonDialog& dialog);
+
+// The filter as the dialog wants it: "||" appended unless the text already ends with it, then every
+// "|" a separator.
+ByteText CompleteFilter(const ByteText& filter);
+
+// A folder chosen in the system's folder browser, owned by the active window; the program's other
+// windows are disabled meanwhile. The path ends in "\" only at a drive root; empty on cancel.
+ByteText BrowseForFolder(const ByteText& title);
+
+// The box starts loading the address: the system's handler for its scheme opens it.
+void NavigateBrowser(BrowserBox& box, const ByteText& address);

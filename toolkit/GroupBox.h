@@ -1,0 +1,16 @@
+#pragma once
+// A frame with a caption around other controls. Controls placed in it are native siblings of it,
+// offset by its position, so their notifications reach the window directly.
+
+#include "toolkit/Control.h"
+
+class GroupBox : public Control {
+public:
+    ControlKind Kind() const override { return ControlKind::GroupBox; }
+    ByteText Caption() const;
+    void SetCaption(const ByteText& caption);
+
+protected:
+    void Create(const ControlRow& row, const CreationSite& site) override;
+    HBRUSH OnControlColor(HDC dc) override;
+};

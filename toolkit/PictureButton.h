@@ -1,0 +1,29 @@
+#pragma once
+// A push button whose face is a picture of its caption, drawn here, with hover, pressed and focus
+// looks. Mouse clicks, Space and BM_CLICK all raise onClick.
+
+#include "toolkit/Control.h"
+#include "toolkit/MessageTarget.h"
+
+#include <functional>
+
+class PictureButton : public Control, private MessageTarget {
+public:
+    ControlKind Kind() const override { return ControlKind::PictureButton; }
+    ByteText Caption() const;
+    void SetCaption(const ByteText& caption);
+    bool Hovered() const { return hover_; }
+
+    std::function<void()> onClick;
+
+protected:
+    void Create(const ControlRow& row, const CreationSite& site) override;
+    void Release() override { hover_ = false; }
+    void OnCommand(WORD code) override;
+    bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
+
+private:
+    bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+    bool hover_ = false;
+};

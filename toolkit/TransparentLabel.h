@@ -1,0 +1,35 @@
+#pragma once
+// A text with no background of its own: whatever its window paints beneath shows through. It has its
+// own font (face and pixel height), colour, alignment and word wrap, and reports presses of the left
+// mouse button.
+
+#include "toolkit/Control.h"
+#include "toolkit/MessageTarget.h"
+#include "toolkit/ScopedGdi.h"
+
+#include <functional>
+
+class TransparentLabel : public Control, private MessageTarget {
+public:
+    ControlKind Kind() const override { return ControlKind::TransparentLabel; }
+    ByteText Caption() const { return caption_; }
+    void SetCaption(const ByteText& caption);
+    COLORREF TextColor() const { return textColor_; }
+    void SetTextColor(COLORREF colour);
+
+    std::function<void()> onLeftButtonDown;
+
+protected:
+    void Create(const ControlRow& row, const CreationSite& site) override;
+    void Release() override;
+
+private:
+    bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    void Paint(HDC dc);
+
+    ByteText caption_;
+    COLORREF textColor_ = 0;
+    UINT format_ = 0;
+    bool vcenter_ = false;
+    OwnedFont font_;
+};

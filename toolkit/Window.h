@@ -1,0 +1,61 @@
+#pragma once
+// A loaded window: its definition, its native window and the controls of its table.
+//
+// A page derives from Window, declares its controls as members named as in its table, binds their
+// events (onClick and the like) in its constructor and returns its table from Definition().
+
+#include "toolkit/Control.h"
+#include "toolkit/MessageTarget.h"
+#include "toolkit/WindowDefinition.h"
+
+#include <windows.h>
+
+#include <map>
+#include <vector>
+
+class Window : public MessageTarget {
+public:
+    Window() = default;
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    // Destroys the native window if it is still there.
+    virtual ~Window();
+
+    // The definition, asked for at each load.
+    virtual WindowDefinition Definition() = 0;
+
+    HWND Handle() const { return hWnd_; }
+    bool IsLoaded() const { return hWnd_ != nullptr; }
+    // The control of the table with this name; null when there is none.
+    Control* FindControl(const ByteText& name) const;
+    // The controls in table order, valid while the window is loaded.
+    const std::vector<Control*>& Controls() const { return controls_; }
+    // The window's background brush (owned by the window); page colour for labels drawn on it.
+    HBRUSH BackgroundBrush() const { return background_; }
+    COLORREF BackgroundColor() const { return backgroundColor_; }
+    // Closes the native window; its controls go with it.
+    void Destroy();
+
+private:
+    friend bool LoadWindow(Window& window, HWND owner, bool modal);
+
+    bool Create(HWND owner);
+    bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+    Control* ControlById(int id) const;
+    void Released();
+
+    HWND hWnd_ = nullptr;
+    HBRUSH background_ = nullptr;
+    COLORREF backgroundColor_ = 0;
+    std::vector<Control*> controls_;
+    std::map<int, Control*> byId_;
+    std::vector<UINT_PTR> timerIds_;
+};
+
+// Creates the window and every control of its table, runs the creation handler, then shows the
+// window (when its definition says so). Non-modal: returns at once. Modal: the owner is disabled and
+// LoadWindow returns when the window has been closed. False when the window could not be created.
+bool LoadWindow(Window& window, HWND owner = nullptr, bool modal = false);
+
+// The native window of a loaded window; null when it is not loaded.
+HWND GetWindowHandle(const Window& window);
