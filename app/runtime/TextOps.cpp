@@ -1,15 +1,45 @@
-// Placeholder: the real operations are being written.
+// Cutting texts by byte position and the conversions between texts, numbers and buffers.
 #include "app/runtime/TextOps.h"
+
+#include <algorithm>
+#include <cstring>
+
 int64_t TextLength(const ByteText& t) { return t.size(); }
-ByteText TextLeft(const ByteText&, int64_t) { return {}; }
-ByteText TextRight(const ByteText&, int64_t) { return {}; }
-ByteText TextMid(const ByteText&, int64_t, int64_t) { return {}; }
-int64_t FindTextReverse(const ByteText&, const ByteText&) { return -1; }
-ByteText ReplaceSubtext(const ByteText& t, const ByteText&, const ByteText&) { return t; }
-ByteText RemoveAllSpaces(const ByteText& t) { return t; }
-double ToNumber(const ByteText&) { return 0; }
-int32_t FloorToInt(double) { return 0; }
-int32_t TruncToInt(double) { return 0; }
-ByteText ToText(int64_t) { return {}; }
-ByteText ToText(const ByteBuffer&) { return {}; }
-ByteBuffer ToBytes(const ByteText&) { return {}; }
+
+ByteText TextLeft(const ByteText& t, int64_t n) {
+    if (n <= 0) return {};
+    return ByteText(t.data(), std::min(n, t.size()));
+}
+
+ByteText TextRight(const ByteText& t, int64_t n) {
+    if (n <= 0) return {};
+    const int64_t count = std::min(n, t.size());
+    return ByteText(t.data() + (t.size() - count), count);
+}
+
+ByteText TextMid(const ByteText& t, int64_t start, int64_t n) {
+    if (start < 1 || start > t.size() || n <= 0) return {};
+    return ByteText(t.data() + (start - 1), std::min(n, t.size() - start + 1));
+}
+
+ByteText ToText(int64_t n) {
+    // Built from the unsigned magnitude so that the most negative value has a text too.
+    uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (n < 0) *--p = '-';
+    return ByteText(p, end - p);
+}
+
+ByteText ToText(const ByteBuffer& b) {
+    const void* zero = std::memchr(b.data(), 0, static_cast<size_t>(b.size()));
+    const int64_t length = zero ? static_cast<const char*>(zero) - b.data() : b.size();
+    return ByteText(b.data(), length);
+}
+
+ByteBuffer ToBytes(const ByteText& t) { return ByteBuffer(t.str()); }

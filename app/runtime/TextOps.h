@@ -21,19 +21,23 @@ int64_t FindTextReverse(const ByteText& t, const ByteText& s);
 
 // Every occurrence of f replaced by r, left to right, non-overlapping, on character boundaries.
 // Single-byte ASCII letters compare without regard to case; both bytes of a double-byte character
-// compare exactly. t or f empty: t unchanged.
-ByteText ReplaceSubtext(const ByteText& t, const ByteText& f, const ByteText& r);
+// compare exactly. t or f empty: t unchanged. Linear in the length of t; t is taken by value so that
+// a caller who moves its text in gets it back rewritten in place when r is not longer than f.
+ByteText ReplaceSubtext(ByteText t, const ByteText& f, const ByteText& r);
 
 // t without every 0x20 byte and every full-width space (0xA1 0xA1); tabs, CR and LF stay. A lone
-// lead byte at the very end is dropped.
-ByteText RemoveAllSpaces(const ByteText& t);
+// lead byte at the very end is dropped. Works in place on the moved-in text.
+ByteText RemoveAllSpaces(ByteText t);
 
-// Decimal reading of a real, full-width digits and signs (GBK row 0xA3) read as their ASCII forms.
+// Decimal reading of a real, full-width digits and signs (GBK row 0xA3) read as their ASCII forms and
+// the full-width space as a blank: leading blanks, a sign, digits, a point with digits, an exponent,
+// stopping at the first other character. No number gives 0; a number too large for a real gives an
+// infinity. Independent of the C locale.
 double ToNumber(const ByteText& t);
 // Largest integer <= x; a fraction within 1e-12 below the next integer counts as that integer.
-// Infinity or NaN give 0.
+// Infinity or NaN give 0; an integer outside int32 keeps its low 32 bits, like TruncToInt.
 int32_t FloorToInt(double x);
-// x truncated toward zero, low 32 bits.
+// x truncated toward zero, low 32 bits (two's complement). Infinity or NaN give 0.
 int32_t TruncToInt(double x);
 
 ByteText ToText(int64_t n);

@@ -1,0 +1,133 @@
+// The file operations natively: the path's bytes name the file as they stand. Used by the native
+// tests and the benchmark; the program itself uses the Windows version.
+#include "app/runtime/FileOps.h"
+#include "app/runtime/FileNumbers.h"
+#include "app/runtime/FileReading.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Bytes handed to one write call; large pieces go out in several.
+constexpr int64_t kWriteChunk = int64_t{1} << 30;
+
+bool UsablePath(const ByteText& path) {
+    return !path.empty() && std::memchr(path.data(), 0, static_cast<size_t>(path.size())) == nullptr;
+}
+
+int OpenPath(const std::string& path, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool WriteAll(int fd, const char* data, int64_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(std::min(size, kWriteChunk)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+// Reads the rest of an open file; expected is what fstat says remains.
+bool ReadRest(int fd, bool stopAtTextEnd, std::string& out) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    int64_t expected = 0;
+    if (S_ISREG(st.st_mode)) {
+        const off_t at = ::lseek(fd, 0, SEEK_CUR);
+        expected = at < 0 ? 0 : static_cast<int64_t>(st.st_size) - at;
+    }
+    return ReadToEnd(
+        [fd](char* to, int64_t max) -> int64_t {
+            ssize_t n;
+            do {
+                n = ::read(fd, to, static_cast<size_t>(max));
+            } while (n < 0 && errno == EINTR);
+            return n;
+        },
+        expected, stopAtTextEnd, out);
+}
+
+}  // namespace
+
+ByteBuffer ReadFileBytes(const ByteText& path) {
+    if (!UsablePath(path)) return {};
+    const int fd = OpenPath(path.str(), O_RDONLY);
+    if (fd < 0) return {};
+    std::string bytes;
+    const bool ok = ReadRest(fd, false, bytes);
+    ::close(fd);
+    return ok ? ByteBuffer(std::move(bytes)) : ByteBuffer();
+}
+
+bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) {
+    return WriteFileRange(path, b.data(), b.size());
+}
+
+bool WriteFileRange(const ByteText& path, const char* data, int64_t size) {
+    if (!UsablePath(path) || size < 0) return false;
+    const int fd = OpenPath(path.str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, data, size);
+    return ::close(fd) == 0 && written;
+}
+
+bool ReplaceFileContents(const ByteText& path, const char* data, int64_t size) {
+    if (!UsablePath(path) || size < 0) return false;
+    struct stat original;
+    const bool exists = ::stat(path.str().c_str(), &original) == 0;
+    // Without write permission the file counts as read-only, even for a user whom the system would
+    // let write it anyway.
+    if (exists && (!S_ISREG(original.st_mode) || (original.st_mode & S_IWUSR) == 0)) return false;
+
+    std::string temp = path.str() + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    if (ok && exists) {
+        ok = ::fchmod(fd, original.st_mode & 07777) == 0;
+        // Keeping the owner needs the right to give files away; without it the file becomes ours.
+        if (ok && ::fchown(fd, original.st_uid, original.st_gid) != 0) errno = 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok) ok = ::rename(temp.c_str(), path.str().c_str()) == 0;
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+int32_t OpenFileNumber(const ByteText& path) {
+    if (!UsablePath(path)) return 0;
+    const int fd = OpenPath(path.str(), O_RDONLY);
+    if (fd < 0) return 0;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
+    return AddFileNumber(fd);
+}
+
+ByteText ReadTextFromFile(int32_t fileNumber) {
+    intptr_t fd = -1;
+    if (!FindFileNumber(fileNumber, &fd)) return {};
+    std::string text;
+    if (!ReadRest(static_cast<int>(fd), true, text)) return {};
+    return ByteText(std::move(text));
+}
+
+void CloseFileNumber(int32_t fileNumber) {
+    intptr_t fd = -1;
+    if (RemoveFileNumber(fileNumber, &fd)) ::close(static_cast<int>(fd));
+}

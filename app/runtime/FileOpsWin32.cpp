@@ -1,0 +1,161 @@
+// The file operations on Windows: GBK paths become UTF-16 with code page 936 and the wide calls do
+// the work, so a Chinese path opens the same file whatever the system's ANSI code page is.
+#include "app/runtime/FileOps.h"
+#include "app/runtime/FileNumbers.h"
+#include "app/runtime/FileReading.h"
+#include "app/runtime/Gbk.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Bytes handed to one WriteFile call (its count is a DWORD).
+constexpr int64_t kWriteChunk = int64_t{1} << 30;
+
+// The wide path, or empty when the bytes name no file (empty, or holding a zero byte that would cut
+// the name short and so name another file).
+std::wstring WidePath(const ByteText& path) {
+    if (path.empty() || std::memchr(path.data(), 0, static_cast<size_t>(path.size())) != nullptr) return {};
+    return GbkToWide(path);
+}
+
+class ScopedHandle {
+public:
+    explicit ScopedHandle(HANDLE h) : h_(h) {}
+    ~ScopedHandle() {
+        if (valid()) CloseHandle(h_);
+    }
+    ScopedHandle(const ScopedHandle&) = delete;
+    ScopedHandle& operator=(const ScopedHandle&) = delete;
+
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+    HANDLE get() const { return h_; }
+    // Closes now, telling whether the close itself succeeded.
+    bool Close() {
+        const bool ok = valid() && CloseHandle(h_) != 0;
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE h_;
+};
+
+HANDLE OpenForReading(const std::wstring& path) {
+    if (path.empty()) return INVALID_HANDLE_VALUE;
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+}
+
+bool WriteAll(HANDLE h, const char* data, int64_t size) {
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD part = static_cast<DWORD>(std::min(size, kWriteChunk));
+        if (!WriteFile(h, data, part, &written, nullptr) || written == 0) return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// Reads the rest of an open file from its current position.
+bool ReadRest(HANDLE h, bool stopAtTextEnd, std::string& out) {
+    LARGE_INTEGER size{};
+    LARGE_INTEGER at{};
+    const LARGE_INTEGER zero{};
+    int64_t expected = 0;
+    if (GetFileSizeEx(h, &size) && SetFilePointerEx(h, zero, &at, FILE_CURRENT))
+        expected = size.QuadPart - at.QuadPart;
+    return ReadToEnd(
+        [h](char* to, int64_t max) -> int64_t {
+            DWORD got = 0;
+            if (!ReadFile(h, to, static_cast<DWORD>(max), &got, nullptr)) return -1;
+            return got;
+        },
+        expected, stopAtTextEnd, out);
+}
+
+// A name for the new content beside the file, unique among this process's writes.
+std::wstring TemporaryNameBeside(const std::wstring& path) {
+    static unsigned counter = 0;
+    wchar_t suffix[48];
+    wsprintfW(suffix, L".%lx-%x.tmp", GetCurrentProcessId(), ++counter);
+    return path + suffix;
+}
+
+}  // namespace
+
+ByteBuffer ReadFileBytes(const ByteText& path) {
+    ScopedHandle file(OpenForReading(WidePath(path)));
+    if (!file.valid()) return {};
+    std::string bytes;
+    if (!ReadRest(file.get(), false, bytes)) return {};
+    return ByteBuffer(std::move(bytes));
+}
+
+bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) {
+    return WriteFileRange(path, b.data(), b.size());
+}
+
+bool WriteFileRange(const ByteText& path, const char* data, int64_t size) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty() || size < 0) return false;
+    ScopedHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    const bool written = WriteAll(file.get(), data, size);
+    return file.Close() && written;
+}
+
+bool ReplaceFileContents(const ByteText& path, const char* data, int64_t size) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty() || size < 0) return false;
+    WIN32_FILE_ATTRIBUTE_DATA original{};
+    const bool exists = GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &original) != 0;
+    if (exists && (original.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
+        return false;
+
+    const std::wstring temp = TemporaryNameBeside(wide);
+    ScopedHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return false;
+    bool ok = WriteAll(file.get(), data, size) && FlushFileBuffers(file.get());
+    if (ok && exists) ok = SetFileTime(file.get(), &original.ftCreationTime, nullptr, nullptr) != 0;
+    ok = file.Close() && ok;
+    if (ok && exists) {
+        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+        const DWORD kept = original.dwFileAttributes & kKept;
+        ok = SetFileAttributesW(temp.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL) != 0;
+    }
+    // A rename within one folder replaces the original in one step: a reader sees either the old or
+    // the new content, never a mixture.
+    if (ok) ok = MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!ok) {
+        SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(temp.c_str());
+    }
+    return ok;
+}
+
+int32_t OpenFileNumber(const ByteText& path) {
+    HANDLE h = OpenForReading(WidePath(path));
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    return AddFileNumber(reinterpret_cast<intptr_t>(h));
+}
+
+ByteText ReadTextFromFile(int32_t fileNumber) {
+    intptr_t h = 0;
+    if (!FindFileNumber(fileNumber, &h)) return {};
+    std::string text;
+    if (!ReadRest(reinterpret_cast<HANDLE>(h), true, text)) return {};
+    return ByteText(std::move(text));
+}
+
+void CloseFileNumber(int32_t fileNumber) {
+    intptr_t h = 0;
+    if (RemoveFileNumber(fileNumber, &h)) CloseHandle(reinterpret_cast<HANDLE>(h));
+}

@@ -1,0 +1,226 @@
+// Cutting, searching, replacing and space removal on GBK byte texts. The literals here are compiled
+// as GBK, so "中文" is the four bytes D6 D0 CE C4. Characters used for their second bytes:
+//   丄 = 81 41 (second byte "A"), 乤 = 81 61 (second byte "a"), 乗 = 81 5C (second byte "\"),
+//   形 = D0 CE (the middle two bytes of "中文"), 癮 = B0 61, 啊 = B0 A1, full-width space = A1 A1.
+#include "app/runtime/TextOps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+ByteText T(const std::string& bytes) { return ByteText(bytes); }
+
+struct CutCase {
+    const char* text;
+    int64_t n;
+    const char* left;
+    const char* right;
+};
+
+TEST(TextCut, LeftAndRightTakeBytesNotCharacters) {
+    const CutCase cases[] = {
+        {"abcdef", 2, "ab", "ef"},
+        {"abcdef", 6, "abcdef", "abcdef"},
+        {"abcdef", 100, "abcdef", "abcdef"},
+        {"abcdef", 0, "", ""},
+        {"abcdef", -3, "", ""},
+        {"", 3, "", ""},
+        {"中文", 1, "\xD6", "\xC4"},
+        {"中文", 3, "\xD6\xD0\xCE", "\xD0\xCE\xC4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " n=" + std::to_string(c.n));
+        EXPECT_EQ(TextLeft(c.text, c.n), ByteText(c.left));
+        EXPECT_EQ(TextRight(c.text, c.n), ByteText(c.right));
+    }
+}
+
+struct MidCase {
+    const char* text;
+    int64_t start;
+    int64_t n;
+    const char* expected;
+};
+
+TEST(TextCut, MidCountsFromOneAndClipsAtTheEnd) {
+    const MidCase cases[] = {
+        {"abcdef", 1, 3, "abc"},
+        {"abcdef", 4, 2, "de"},
+        {"abcdef", 4, 10, "def"},
+        {"abcdef", 6, 1, "f"},
+        {"abcdef", 7, 1, ""},
+        {"abcdef", 0, 3, ""},
+        {"abcdef", -1, 3, ""},
+        {"abcdef", 2, 0, ""},
+        {"abcdef", 2, -1, ""},
+        {"", 1, 1, ""},
+        {"中文", 2, 2, "\xD0\xCE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " start=" + std::to_string(c.start) + " n=" + std::to_string(c.n));
+        EXPECT_EQ(TextMid(c.text, c.start, c.n), ByteText(c.expected));
+    }
+}
+
+TEST(TextCut, LengthCountsBytesIncludingZeroBytes) {
+    EXPECT_EQ(TextLength(""), 0);
+    EXPECT_EQ(TextLength("中文ab"), 6);
+    EXPECT_EQ(TextLength(T("a\0b"s)), 3);
+}
+
+struct FindCase {
+    std::string text;
+    std::string find;
+    int64_t expected;
+};
+
+TEST(FindTextReverse, LastMatchOnACharacterBoundary) {
+    const FindCase cases[] = {
+        {"D:\\书\\长篇.txt", "\\", 6},
+        {"长篇.txt", ".", 5},
+        {"a.b.c", ".", 4},
+        {"abc", "abc", 1},
+        {"abcabc", "bc", 5},
+        {"noslash", "\\", -1},
+        {"abc", "abcd", -1},
+        {"", "\\", -1},
+        // Empty search text: 1 in a non-empty text, -1 in an empty one.
+        {"abc", "", 1},
+        {"", "", -1},
+        // The second byte of 乗 is "\": only the real separator counts.
+        {"D:\\乗", "\\", 3},
+        {"乗乗", "\\", -1},
+        // 形 hides across the boundary of 中 and 文.
+        {"中文", "形", -1},
+        {"中文中", "中", 5},
+        // Case-sensitive.
+        {"ABC", "b", -1},
+        // A lone lead byte at the end is still a place to look.
+        {"a\x81", "\x81", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("text '" + c.text + "' find '" + c.find + "'");
+        EXPECT_EQ(FindTextReverse(T(c.text), T(c.find)), c.expected);
+    }
+}
+
+struct ReplaceCase {
+    std::string text;
+    std::string find;
+    std::string with;
+    std::string expected;
+};
+
+TEST(ReplaceSubtext, EveryOccurrenceLeftToRightOnCharacterBoundaries) {
+    const ReplaceCase cases[] = {
+        {"aBcABab", "ab", "X", "XcXX"},
+        {"aaaa", "aa", "b", "bb"},
+        {"aaa", "aa", "b", "ba"},
+        {"abc", "b", "", "ac"},
+        {"abc", "b", "xyz", "axyzc"},
+        {"abc", "abc", "", ""},
+        {"abc", "d", "X", "abc"},
+        {"ab", "abc", "X", "ab"},
+        {"abc", "", "X", "abc"},
+        {"", "a", "X", ""},
+        // Letters only ignore case; other bytes compare exactly.
+        {"[{", "[", "(", "({"},
+        {"@`", "`", "!", "@!"},
+        // Chinese find texts match whole characters only.
+        {"中文", "形", "X", "中文"},
+        {"中文中文", "文", "字", "中字中字"},
+        {"中文中文", "文中", "", "中文"},
+        // The second byte of 癮 is "a": an ASCII "a" must not match inside it.
+        {"癮a", "a", "X", "癮X"},
+        {"癮A", "a", "X", "癮X"},
+        // 丄 and 乤 differ only in the case of their second byte: different characters.
+        {"丄乤", "乤", "X", "丄X"},
+        {"丄乤", "丄", "X", "X乤"},
+        {"乤abAB", "乤ab", "Y", "YAB"},
+        // A lone lead byte at the end stays.
+        {"ab\x81", "ab", "X", "X\x81"},
+        // Zero bytes are ordinary bytes.
+        {"a\0b\0a"s, "\0"s, "-", "a-b-a"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("text '" + c.text + "' find '" + c.find + "' with '" + c.with + "'");
+        EXPECT_EQ(ReplaceSubtext(T(c.text), T(c.find), T(c.with)), T(c.expected));
+        // The same through the in-place path taken for a moved-in text.
+        ByteText moved = T(c.text);
+        EXPECT_EQ(ReplaceSubtext(std::move(moved), T(c.find), T(c.with)), T(c.expected));
+    }
+}
+
+TEST(ReplaceSubtext, LongTextWithManyMatchesIsRewrittenWhole) {
+    std::string text;
+    std::string expected;
+    for (int i = 0; i < 10000; ++i) {
+        text += "中Ab ";
+        expected += "中XYZ ";
+    }
+    EXPECT_EQ(ReplaceSubtext(T(text), "aB", "XYZ"), T(expected));
+    EXPECT_EQ(ReplaceSubtext(T(expected), "xyz", "Ab"), T(text));
+}
+
+struct SpacesCase {
+    std::string text;
+    std::string expected;
+};
+
+TEST(RemoveAllSpaces, HalfAndFullWidthSpacesGoEverythingElseStays) {
+    const SpacesCase cases[] = {
+        {"a b  c ", "abc"},
+        {"   ", ""},
+        {"", ""},
+        {"a\tb\r\nc\n", "a\tb\r\nc\n"},
+        {"中\xA1\xA1文", "中文"},
+        {"\xA1\xA1 \xA1\xA1", ""},
+        // A line of spaces becomes an empty line; the line itself stays.
+        {"a\r\n  \r\nb", "a\r\n\r\nb"},
+        // A1 A1 only counts as a space on a character boundary: here it spans 啊 and 啊.
+        {"啊啊", "啊啊"},
+        {"\xB0\xA1\xA1\xA1", "\xB0\xA1"},
+        // The second byte of a character is never taken for a space.
+        {"\x81 ", "\x81 "},
+        // A lone lead byte at the very end is dropped.
+        {"ab\x81", "ab"},
+        {"a \xB0", "a"},
+        {"\0 \0"s, "\0\0"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("text '" + c.text + "'");
+        EXPECT_EQ(RemoveAllSpaces(T(c.text)), T(c.expected));
+    }
+}
+
+TEST(Conversions, IntegersToText) {
+    const std::pair<int64_t, const char*> cases[] = {
+        {0, "0"},
+        {7, "7"},
+        {-7, "-7"},
+        {1024, "1024"},
+        {2147483647, "2147483647"},
+        {-2147483647 - 1, "-2147483648"},
+        {INT64_MAX, "9223372036854775807"},
+        {INT64_MIN, "-9223372036854775808"},
+    };
+    for (const auto& [n, text] : cases) EXPECT_EQ(ToText(n), ByteText(text)) << n;
+}
+
+TEST(Conversions, BufferToTextStopsAtTheFirstZeroByte) {
+    EXPECT_EQ(ToText(ByteBuffer("ab\0cd"s)), ByteText("ab"));
+    EXPECT_EQ(ToText(ByteBuffer("\0ab"s)), ByteText(""));
+    EXPECT_EQ(ToText(ByteBuffer("中文\x1A"s)), T("中文\x1A"));
+    EXPECT_EQ(ToText(ByteBuffer()), ByteText(""));
+}
+
+TEST(Conversions, TextToBytesKeepsEveryByte) {
+    EXPECT_EQ(ToBytes(T("a\0b"s)), ByteBuffer("a\0b"s));
+    EXPECT_EQ(ToBytes(ByteText()).size(), 0);
+}
+
+}  // namespace
