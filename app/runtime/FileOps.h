@@ -9,6 +9,8 @@
 
 // The whole file; empty when the path is empty or the file cannot be read.
 ByteBuffer ReadFileBytes(const ByteText& path);
+// The same, telling an empty file (true) from one that cannot be read (false, out empty).
+bool TryReadFileBytes(const ByteText& path, ByteBuffer& out);
 
 // Creates or truncates the file (no sharing while it is open) and writes b. False when the path is
 // empty, the file cannot be created or not every byte was written.

@@ -63,13 +63,19 @@ bool ReadRest(int fd, bool stopAtTextEnd, std::string& out) {
 }  // namespace
 
 ByteBuffer ReadFileBytes(const ByteText& path) {
-    if (!UsablePath(path)) return {};
+    ByteBuffer bytes;
+    TryReadFileBytes(path, bytes);
+    return bytes;
+}
+
+bool TryReadFileBytes(const ByteText& path, ByteBuffer& out) {
+    out = ByteBuffer();
+    if (!UsablePath(path)) return false;
     const int fd = OpenPath(path.str(), O_RDONLY);
-    if (fd < 0) return {};
-    std::string bytes;
-    const bool ok = ReadRest(fd, false, bytes);
+    if (fd < 0) return false;
+    const bool ok = ReadRest(fd, false, out.str());
     ::close(fd);
-    return ok ? ByteBuffer(std::move(bytes)) : ByteBuffer();
+    return ok;
 }
 
 bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) {

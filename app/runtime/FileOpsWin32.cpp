@@ -89,11 +89,15 @@ std::wstring TemporaryNameBeside(const std::wstring& path) {
 }  // namespace
 
 ByteBuffer ReadFileBytes(const ByteText& path) {
+    ByteBuffer bytes;
+    TryReadFileBytes(path, bytes);
+    return bytes;
+}
+
+bool TryReadFileBytes(const ByteText& path, ByteBuffer& out) {
+    out = ByteBuffer();
     ScopedHandle file(OpenForReading(WidePath(path)));
-    if (!file.valid()) return {};
-    std::string bytes;
-    if (!ReadRest(file.get(), false, bytes)) return {};
-    return ByteBuffer(std::move(bytes));
+    return file.valid() && ReadRest(file.get(), false, out.str());
 }
 
 bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) {

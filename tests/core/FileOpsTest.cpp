@@ -1,15 +1,14 @@
 // The file operations natively, on real files in a fresh temporary folder.
 #include "app/runtime/FileOps.h"
 
+#include "tests/core/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
 #include <string>
 
@@ -19,39 +18,13 @@ namespace {
 
 class FileOpsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char name[] = "/tmp/tarnel-fileops-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
-    }
-    void TearDown() override {
-        const std::string command = "chmod -R u+w '" + folder_ + "' && rm -rf '" + folder_ + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
+    ByteText Path(const std::string& name) const { return temp_.Path(name); }
+    void Put(const std::string& name, const std::string& bytes) const { temp_.Put(name, bytes); }
+    std::string Get(const std::string& name) const { return temp_.Get(name); }
+    std::set<std::string> Names() const { return temp_.Names(); }
 
-    ByteText Path(const std::string& name) const { return ByteText(folder_ + "/" + name); }
-
-    void Put(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder_ + "/" + name, std::ios::binary) << bytes;
-    }
-
-    std::string Get(const std::string& name) const {
-        std::ifstream in(folder_ + "/" + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        DIR* dir = opendir(folder_.c_str());
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") names.insert(name);
-        }
-        closedir(dir);
-        return names;
-    }
-
-    std::string folder_;
+    TempFolder temp_;
+    const std::string folder_ = temp_.path();
 };
 
 TEST_F(FileOpsTest, ReadFileBytesGivesEveryByte) {

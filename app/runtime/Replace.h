@@ -1,0 +1,25 @@
+#pragma once
+// The replace page's work on a text file, portable: loading the file as a working text, and
+// replacing in that text with an atomic write-back. ReplacePage, the tests and the benchmark all
+// call it.
+
+#include "app/runtime/ByteText.h"
+
+enum class TextFileStatus {
+    Loaded,
+    Unreadable,      // the file could not be read
+    HoldsZeroBytes,  // not a GBK text (a UTF-16 file, say): writing its text back would cut it short
+};
+
+// The whole file as the working text. Anything but Loaded leaves text empty.
+TextFileStatus LoadTextFile(const ByteText& path, ByteText& text);
+
+// Every occurrence of find in text replaced by with (ReplaceSubtext), then, if asked, every space
+// removed (RemoveAllSpaces). The text is moved in and rewritten in place where it does not grow.
+ByteText ApplyReplacement(ByteText text, const ByteText& find, const ByteText& with, bool removeSpaces);
+
+// Replaces in the working text, writes the result back over the file at path atomically, and then
+// loads the text again from the file, so that text shows what the file holds whether or not the
+// write worked. False when the file could not be written (it is then unchanged).
+bool ReplaceInFile(const ByteText& path, ByteText& text, const ByteText& find, const ByteText& with,
+                   bool removeSpaces);
