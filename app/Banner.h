@@ -3,11 +3,14 @@
 // that load the chat invitation when pressed, and the author's home-page links.
 
 #include "app/runtime/ByteText.h"
+#include "toolkit/WindowDefinition.h"
 
 #include <windows.h>
 
 #include <optional>
 
+class Hyperlink;
+class Timer;
 class TransparentLabel;
 
 // The two web addresses of the program.
@@ -31,3 +34,8 @@ void StepAdvertColors(TransparentLabel& first, TransparentLabel* second);
 
 // A press on any advert label: SkinPage's browser box loads the chat invitation.
 void OnAdvertLabelPress();
+
+// The table rows of the banner controls, the same on every page.
+ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place);
+ControlRow AdvertTimerRow(Timer& timer, const char* name, Control* parent, int left, int top);
+ControlRow HomePageLinkRow(Hyperlink& link, const char* name, Place place);

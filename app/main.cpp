@@ -1,3 +1,22 @@
+// Start-up: the skin engine and its table, the exit routine, the engine's resources, the main window
+// (whose creation handler loads the pages) and the message loop.
+#include "app/AppState.h"
+#include "skin/Records.h"
+#include "skin/SkinEngine.h"
+#include "toolkit/MessageLoop.h"
+#include "toolkit/Startup.h"
+
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+#include <cstdlib>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    InitializeToolkit();
+    engine = NewSkinEngine();
+    CreateWindowTable();
+    std::atexit(CleanUpAtExit);
+    StartSkinEngine();
+    LoadWindow(mainWindow);
+    RunMessageLoop();
+    return 0;
+}

@@ -24,6 +24,10 @@ protected:
 
 private:
     void Show(COLORREF colour);
+    void Pick(COLORREF colour);
+    void AskCustomColor();
 
     COLORREF color_ = 0x000000;
+    bool pendingCustom_ = false;
+    int fieldHeight_ = 0;
 };

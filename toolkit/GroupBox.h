@@ -3,8 +3,9 @@
 // offset by its position, so their notifications reach the window directly.
 
 #include "toolkit/Control.h"
+#include "toolkit/MessageTarget.h"
 
-class GroupBox : public Control {
+class GroupBox : public Control, private MessageTarget {
 public:
     ControlKind Kind() const override { return ControlKind::GroupBox; }
     ByteText Caption() const;
@@ -13,4 +14,7 @@ public:
 protected:
     void Create(const ControlRow& row, const CreationSite& site) override;
     HBRUSH OnControlColor(HDC dc) override;
+
+private:
+    bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };

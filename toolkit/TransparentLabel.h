@@ -30,6 +30,5 @@ private:
     ByteText caption_;
     COLORREF textColor_ = 0;
     UINT format_ = 0;
-    bool vcenter_ = false;
     OwnedFont font_;
 };

@@ -49,7 +49,6 @@ private:
     COLORREF backgroundColor_ = 0;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
-    std::vector<UINT_PTR> timerIds_;
 };
 
 // Creates the window and every control of its table, runs the creation handler, then shows the

@@ -1,0 +1,61 @@
+#include "app/Banner.h"
+
+#include "app/AppState.h"
+#include "toolkit/Dialogs.h"
+#include "toolkit/Hyperlink.h"
+#include "toolkit/Timer.h"
+#include "toolkit/TransparentLabel.h"
+
+const char kChatInvitationAddress[] = "https://wpa.example.com/chat?uin=731965408";
+const char kHomePageAddress[] = "https://example.com/quenric";
+const char kAdvertText[] = "广告位招租";
+const COLORREF kAdvertColors[6] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF0090, 0xFFA8FF};
+
+ByteText HomePageLinkCaption() { return ByteText("作者QQ空间：") + kHomePageAddress; }
+
+std::optional<COLORREF> NextAdvertColor(COLORREF colour) {
+    constexpr int count = static_cast<int>(sizeof kAdvertColors / sizeof kAdvertColors[0]);
+    for (int i = 0; i < count; ++i) {
+        if (kAdvertColors[i] == colour) {
+            return kAdvertColors[(i + 1) % count];
+        }
+    }
+    return std::nullopt;
+}
+
+void StepAdvertColors(TransparentLabel& first, TransparentLabel* second) {
+    std::optional<COLORREF> next = NextAdvertColor(first.TextColor());
+    if (!next) {
+        return;
+    }
+    first.SetTextColor(*next);
+    if (second) {
+        second->SetTextColor(*next);
+    }
+}
+
+void OnAdvertLabelPress() { NavigateBrowser(skinPage.超文本浏览框1, kChatInvitationAddress); }
+
+ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place) {
+    return {.control = &label,
+            .name = name,
+            .place = place,
+            .text = kAdvertText,
+            .textColor = kAdvertColors[0],
+            .font = {"宋体", -37, FW_NORMAL},
+            .wordWrap = true};
+}
+
+ControlRow AdvertTimerRow(Timer& timer, const char* name, Control* parent, int left, int top) {
+    return {.control = &timer, .name = name, .parent = parent, .place = {left, top, 0, 0}, .interval = kAdvertInterval};
+}
+
+ControlRow HomePageLinkRow(Hyperlink& link, const char* name, Place place) {
+    return {.control = &link,
+            .name = name,
+            .place = place,
+            .text = HomePageLinkCaption(),
+            .backColor = 0xECECEC,
+            .align = Align::Center,
+            .target = kHomePageAddress};
+}

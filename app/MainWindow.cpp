@@ -1,0 +1,54 @@
+#include "app/MainWindow.h"
+
+#include "app/AppState.h"
+#include "resources/embedded/EmbeddedData.h"
+#include "skin/SkinEngine.h"
+#include "toolkit/Dialogs.h"
+
+ByteText StatusText() { return "TarnelTXT切割器，拇指一族必备利器                作者 ：Quenric"; }
+ByteText MainMenuMessage() { return "QQ731965408"; }
+ByteText HelpMessage() { return "作者 ：Quenric"; }
+
+WindowDefinition MainWindow::Definition() {
+    WindowDefinition definition;
+    definition.title = "TarnelTXT分割器 V2.0";
+    definition.place = {50, 50, 430, 305};
+    definition.border = Border::None;
+    // The skin engine finds the caption buttons it is to draw in these styles.
+    definition.extraStyle = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
+    definition.onCreated = OnMainWindowCreated;
+    return definition;
+}
+
+void OnMainWindowCreated() {
+    HWND h = GetWindowHandle(mainWindow);
+    engine->Attach(h, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
+    engine->SetMainMenuClickHandler(h, OnMainMenuClick);
+    engine->SetHelpClickHandler(h, OnHelpClick);
+    engine->SetStatusText(h, StatusText());
+
+    LoadWindow(skinPage);
+    LoadWindow(replacePage);
+    LoadWindow(splitPage);
+
+    struct PageTab {
+        const char* name;
+        Window& window;
+        const unsigned char* icon;
+        size_t iconSize;
+    };
+    const PageTab tabs[] = {
+        {"文本切割", splitPage, kSplitPageIcon, sizeof kSplitPageIcon},
+        {"文本替换", replacePage, kReplacePageIcon, sizeof kReplacePageIcon},
+        {"皮肤设置", skinPage, kSkinPageIcon, sizeof kSkinPageIcon},
+    };
+    for (const PageTab& tab : tabs) {
+        engine->AddPage(h, tab.name, ByteBuffer(tab.icon, static_cast<int64_t>(tab.iconSize)),
+                        Given(GetWindowHandle(tab.window)));
+    }
+    engine->SelectPage(h, "文本切割");
+}
+
+void OnMainMenuClick() { ShowMessageBox(MainMenuMessage(), BUTTONS_OK); }
+
+void OnHelpClick() { ShowMessageBox(HelpMessage(), BUTTONS_OK); }

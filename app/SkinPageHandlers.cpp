@@ -1,0 +1,12 @@
+#include "app/AppState.h"
+#include "app/SkinPage.h"
+#include "skin/SkinEngine.h"
+#include "toolkit/Dialogs.h"
+
+void OnSkinColorChanged(SkinPage& page) { engine->SetSkinColor(page.颜色选择器1.Color()); }
+
+void OnChoosePictureClick(SkinPage& page) {
+    if (ShowOpenDialog(page.通用对话框1)) {
+        engine->SetPictureFromFile(page.通用对话框1.FileName());
+    }
+}

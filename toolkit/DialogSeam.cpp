@@ -1,0 +1,96 @@
+#include "toolkit/DialogSeam.h"
+
+#include <commdlg.h>
+#include <ole2.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <vector>
+
+namespace {
+
+bool SystemOpenFile(OpenFileRequest& request) {
+    std::vector<wchar_t> name(32768, L'\0');
+    request.fileName.copy(name.data(), name.size() - 1);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = request.owner;
+    // An empty filter lists every file.
+    dialog.lpstrFilter = request.filter.empty() || request.filter[0] == L'\0' ? nullptr : request.filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
+    dialog.Flags = request.flags;
+    if (!GetOpenFileNameW(&dialog)) {
+        return false;
+    }
+    request.fileName = name.data();
+    return true;
+}
+
+std::optional<std::wstring> SystemBrowseForFolder(HWND owner, const std::wstring& title, UINT flags) {
+    // The new-style folder dialog needs OLE on this thread.
+    const HRESULT ole = OleInitialize(nullptr);
+    BROWSEINFOW browse{};
+    browse.hwndOwner = owner;
+    browse.lpszTitle = title.c_str();
+    browse.ulFlags = flags;
+    std::optional<std::wstring> result;
+    if (PIDLIST_ABSOLUTE folder = SHBrowseForFolderW(&browse)) {
+        std::vector<wchar_t> path(32768, L'\0');
+        if (SHGetPathFromIDListEx(folder, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) {
+            result = std::wstring(path.data());
+        }
+        CoTaskMemFree(folder);
+    }
+    if (SUCCEEDED(ole)) {
+        OleUninitialize();
+    }
+    return result;
+}
+
+std::optional<COLORREF> SystemChooseColor(HWND owner, COLORREF initial) {
+    static COLORREF customColors[16] = {};
+    CHOOSECOLORW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = owner;
+    dialog.rgbResult = initial;
+    dialog.lpCustColors = customColors;
+    dialog.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
+    if (!ChooseColorW(&dialog)) {
+        return std::nullopt;
+    }
+    return dialog.rgbResult;
+}
+
+}  // namespace
+
+DialogSeam SystemDialogSeam() {
+    DialogSeam seam;
+    seam.messageBox = [](HWND owner, const std::wstring& text, const std::wstring& title, UINT type) {
+        return MessageBoxW(owner, text.c_str(), title.c_str(), type);
+    };
+    seam.openFile = SystemOpenFile;
+    seam.browseForFolder = SystemBrowseForFolder;
+    seam.chooseColor = SystemChooseColor;
+    seam.shellOpen = [](const std::wstring& target) {
+        ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    };
+    return seam;
+}
+
+DialogSeam& CurrentDialogSeam() {
+    static DialogSeam seam = SystemDialogSeam();
+    return seam;
+}
+
+ScopedDialogSeam::ScopedDialogSeam(const DialogSeam& replacement) : saved_(CurrentDialogSeam()) {
+    DialogSeam& seam = CurrentDialogSeam();
+    if (replacement.messageBox) seam.messageBox = replacement.messageBox;
+    if (replacement.openFile) seam.openFile = replacement.openFile;
+    if (replacement.browseForFolder) seam.browseForFolder = replacement.browseForFolder;
+    if (replacement.chooseColor) seam.chooseColor = replacement.chooseColor;
+    if (replacement.shellOpen) seam.shellOpen = replacement.shellOpen;
+}
+
+ScopedDialogSeam::~ScopedDialogSeam() { CurrentDialogSeam() = saved_; }

@@ -1,0 +1,23 @@
+#include "toolkit/Fonts.h"
+
+#include "app/runtime/Gbk.h"
+
+#include <cwchar>
+
+OwnedFont CreateSpecifiedFont(const FontSpec& spec) {
+    if (spec.face.empty()) {
+        return OwnedFont();
+    }
+    LOGFONTW font{};
+    font.lfHeight = spec.height;
+    font.lfWeight = spec.weight;
+    font.lfCharSet = DEFAULT_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = DEFAULT_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    std::wcsncpy(font.lfFaceName, GbkToWide(spec.face).c_str(), LF_FACESIZE - 1);
+    return OwnedFont(CreateFontIndirectW(&font));
+}
+
+HFONT DefaultGuiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }

@@ -1,0 +1,53 @@
+#include "toolkit/MessageLoop.h"
+
+#include "toolkit/LoadedWindows.h"
+
+#include <set>
+
+namespace {
+
+std::set<HWND>& Loaded() {
+    static std::set<HWND> windows;
+    return windows;
+}
+
+}  // namespace
+
+void AddLoadedWindow(HWND hWnd) { Loaded().insert(hWnd); }
+
+void RemoveLoadedWindow(HWND hWnd) {
+    if (Loaded().erase(hWnd) != 0 && Loaded().empty()) {
+        PostQuitMessage(0);
+    }
+}
+
+bool IsLoadedWindow(HWND hWnd) { return Loaded().count(hWnd) != 0; }
+
+int LoadedWindowCount() { return static_cast<int>(Loaded().size()); }
+
+bool PumpMessage(MSG& msg) {
+    if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
+        return false;
+    }
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST && msg.hwnd) {
+        // The top window decides: a page hosted in the main window tabs within the main window's
+        // visible controls, a page on its own within its own.
+        HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (IsLoadedWindow(root) && IsDialogMessageW(root, &msg)) {
+            return true;
+        }
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+    return true;
+}
+
+int RunMessageLoop() {
+    if (Loaded().empty()) {
+        return 0;
+    }
+    MSG msg{};
+    while (PumpMessage(msg)) {
+    }
+    return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Prepares the toolkit before the first window: the common controls of the manifest's version.
+void InitializeToolkit();

@@ -1,0 +1,195 @@
+#include "toolkit/Window.h"
+
+#include "app/runtime/Gbk.h"
+#include "toolkit/ControlKind.h"
+#include "toolkit/LoadedWindows.h"
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TarnelWindow";
+// Control ids start above IDOK and IDCANCEL, which the dialog manager sends for Enter and Esc.
+constexpr int kFirstControlId = 1000;
+
+DWORD WindowStyle(const WindowDefinition& definition) {
+    DWORD style = WS_POPUP | WS_CLIPCHILDREN | definition.extraStyle;
+    if (definition.border == Border::Fixed) {
+        style |= definition.title.empty() ? WS_BORDER : (WS_CAPTION | WS_SYSMENU);
+    }
+    return style;
+}
+
+}  // namespace
+
+Window::~Window() { Destroy(); }
+
+Control* Window::FindControl(const ByteText& name) const {
+    for (Control* control : controls_) {
+        if (control->Name() == name) {
+            return control;
+        }
+    }
+    return nullptr;
+}
+
+void Window::Destroy() {
+    if (hWnd_) {
+        DestroyWindow(hWnd_);
+    }
+}
+
+Control* Window::ControlById(int id) const {
+    auto found = byId_.find(id);
+    return found == byId_.end() ? nullptr : found->second;
+}
+
+bool Window::Create(HWND owner) {
+    WindowDefinition definition = Definition();
+    backgroundColor_ = definition.background.value_or(GetSysColor(COLOR_BTNFACE));
+    background_ = CreateSolidBrush(backgroundColor_);
+
+    RegisterTargetClass(kWindowClass, nullptr, nullptr);
+    const Place& place = definition.place;
+    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, GbkToWide(definition.title).c_str(),
+                    WindowStyle(definition), place.left, place.top, place.width, place.height, owner, nullptr,
+                    GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
+    if (!hWnd_) {
+        Released();
+        return false;
+    }
+
+    int id = kFirstControlId;
+    for (const ControlRow& row : definition.controls) {
+        CreationSite site{this, hWnd_, {0, 0}, id};
+        if (row.parent) {
+            site.origin = {row.parent->Placement().left, row.parent->Placement().top};
+        }
+        byId_[id++] = row.control;
+        controls_.push_back(row.control);
+        row.control->Create(row, site);
+    }
+    // A group box lies beneath the controls placed in it; it must not paint over them.
+    for (Control* control : controls_) {
+        if (control->Kind() == ControlKind::GroupBox && control->Handle()) {
+            SetWindowPos(control->Handle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
+    }
+
+    if (definition.onCreated) {
+        definition.onCreated();
+    }
+    if (hWnd_ && definition.visible) {
+        ShowWindow(hWnd_, SW_SHOWNORMAL);
+        UpdateWindow(hWnd_);
+    }
+    return hWnd_ != nullptr;
+}
+
+void Window::Released() {
+    for (Control* control : controls_) {
+        control->Release();
+        control->hWnd_ = nullptr;
+    }
+    controls_.clear();
+    byId_.clear();
+    if (background_) {
+        DeleteObject(background_);
+        background_ = nullptr;
+    }
+    hWnd_ = nullptr;
+}
+
+bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_NCCREATE:
+        hWnd_ = hWnd;
+        AddLoadedWindow(hWnd);
+        return false;
+    case WM_NCDESTROY:
+        Released();
+        RemoveLoadedWindow(hWnd);
+        return false;
+    case WM_ERASEBKGND: {
+        RECT client;
+        GetClientRect(hWnd, &client);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
+        result = 1;
+        return true;
+    }
+    case WM_COMMAND:
+        // Enter and Esc reach the window as IDOK and IDCANCEL without a control; nothing answers them.
+        if (Control* control = lParam ? ControlById(LOWORD(wParam)) : nullptr) {
+            control->OnCommand(HIWORD(wParam));
+        }
+        result = 0;
+        return true;
+    case WM_DRAWITEM:
+        if (Control* control = ControlById(static_cast<int>(wParam))) {
+            result = control->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+            return true;
+        }
+        return false;
+    case WM_MEASUREITEM:
+        if (Control* control = ControlById(static_cast<int>(wParam))) {
+            control->OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+            result = TRUE;
+            return true;
+        }
+        return false;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+        if (Control* control = ControlById(GetDlgCtrlID(reinterpret_cast<HWND>(lParam)))) {
+            if (HBRUSH brush = control->OnControlColor(reinterpret_cast<HDC>(wParam))) {
+                result = reinterpret_cast<LRESULT>(brush);
+                return true;
+            }
+        }
+        return false;
+    case WM_TIMER:
+        if (Control* control = ControlById(static_cast<int>(wParam))) {
+            control->OnTimer();
+            result = 0;
+            return true;
+        }
+        return false;
+    case WM_SETFOCUS:
+        // Focus handed to the window goes on to its first control that takes it (inside a hosted
+        // page too, as the pages are control parents).
+        if (HWND first = GetNextDlgTabItem(hWnd, nullptr, FALSE)) {
+            SetFocus(first);
+        }
+        result = 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool LoadWindow(Window& window, HWND owner, bool modal) {
+    if (window.IsLoaded()) {
+        return true;
+    }
+    if (!window.Create(owner)) {
+        return false;
+    }
+    if (modal) {
+        const bool disableOwner = owner && IsWindowEnabled(owner);
+        if (disableOwner) {
+            EnableWindow(owner, FALSE);
+        }
+        MSG msg{};
+        bool quit = false;
+        while (window.IsLoaded() && !(quit = !PumpMessage(msg))) {
+        }
+        if (disableOwner) {
+            EnableWindow(owner, TRUE);
+        }
+        if (quit) {
+            // The outer loop must see the quit message too.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+        }
+    }
+    return true;
+}
+
+HWND GetWindowHandle(const Window& window) { return window.Handle(); }
