@@ -4,10 +4,11 @@
 #include "app/runtime/TextOps.h"
 
 #include <cstring>
+#include <string>
 #include <utility>
 
 TextFileStatus LoadTextFile(const ByteText& path, ByteText& text) {
-    text = ByteText();
+    std::string().swap(text.str());
     ByteBuffer bytes;
     if (!TryReadFileBytes(path, bytes)) return TextFileStatus::Unreadable;
     if (std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr)
@@ -25,9 +26,14 @@ ByteText ApplyReplacement(ByteText text, const ByteText& find, const ByteText& w
 bool ReplaceInFile(const ByteText& path, ByteText& text, const ByteText& find, const ByteText& with,
                    bool removeSpaces) {
     text = ApplyReplacement(std::move(text), find, with, removeSpaces);
-    const bool written = ReplaceFileContents(path, text.data(), text.size());
-    // The new text is let go before the file is read back, so that two copies are never held.
-    text = ByteText();
+    if (ReplaceFileContents(path, text.data(), text.size())) {
+        // The file now holds exactly these bytes (flushed, and without zero bytes, since a text with
+        // one is never loaded): reading them back would only cost time and a second copy.
+        return true;
+    }
+    // Let the text go before reading the file again, so that two copies are never held at once.
+    // (Assigning an empty text would keep the old capacity.)
+    std::string().swap(text.str());
     LoadTextFile(path, text);
-    return written;
+    return false;
 }

@@ -18,8 +18,8 @@ TextFileStatus LoadTextFile(const ByteText& path, ByteText& text);
 // removed (RemoveAllSpaces). The text is moved in and rewritten in place where it does not grow.
 ByteText ApplyReplacement(ByteText text, const ByteText& find, const ByteText& with, bool removeSpaces);
 
-// Replaces in the working text, writes the result back over the file at path atomically, and then
-// loads the text again from the file, so that text shows what the file holds whether or not the
-// write worked. False when the file could not be written (it is then unchanged).
+// Replaces in the working text and writes the result back over the file at path atomically. After
+// it, text is what the file holds: the new text when the write worked; when it did not (false), the
+// file is unchanged and text is loaded from it again (empty if it cannot be loaded).
 bool ReplaceInFile(const ByteText& path, ByteText& text, const ByteText& find, const ByteText& with,
                    bool removeSpaces);

@@ -2,25 +2,44 @@
 //
 // A byte of 0x80 or more starts a double-byte character and takes the byte after it along, whatever
 // that byte is (GBK second bytes range over 0x40-0xFE, so they include ASCII letters and "\"). A
-// match may therefore only start where a character starts; positions are found by walking from the
-// front, never by looking backwards.
+// match may therefore only start where a character starts. Replacing and removing spaces run over
+// texts of hundreds of megabytes, so they learn where characters start 64 bytes at a time
+// (GbkBlocks.h) instead of walking character by character.
 #include "app/runtime/TextOps.h"
 
-#include <array>
+#include "app/runtime/GbkBlocks.h"
+
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
-using Byte = unsigned char;
+using gbk_blocks::Byte;
 
 bool IsLead(Byte c) { return c >= 0x80; }
 bool IsAsciiLetter(Byte c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 Byte Lower(Byte c) { return static_cast<Byte>(c | 0x20); }
+size_t LowestBit(uint64_t bits) { return static_cast<size_t>(__builtin_ctzll(bits)); }
 
 const Byte* Bytes(const ByteText& t) { return reinterpret_cast<const Byte*>(t.data()); }
 
+// Copies length bytes down to a position at or before the source, exactly (nothing past the end of
+// the run is touched: it may still be unread source). Inline and word-wise, because replacing in a
+// large text moves millions of short runs and a library call per run costs more than the copy.
+void CopyDown(char* to, const char* from, size_t length) {
+    while (length >= 8) {
+        uint64_t word;
+        std::memcpy(&word, from, 8);
+        std::memcpy(to, &word, 8);
+        to += 8;
+        from += 8;
+        length -= 8;
+    }
+    for (; length != 0; --length) *to++ = *from++;
+}
+
 // The find text of ReplaceSubtext, prepared for a scan: which of its bytes are single-byte letters
-// (compared without case), and which text bytes may start a match or must be stepped over.
+// (compared without case), and the two byte values that may start a match.
 class CaselessPattern {
 public:
     explicit CaselessPattern(const ByteText& f) : bytes_(Bytes(f)), size_(static_cast<size_t>(f.size())) {
@@ -32,24 +51,20 @@ public:
                 folded_[j] = 1;
             }
         }
-        const Byte first = bytes_[0];
-        starts_[first] = 1;
+        firstA_ = firstB_ = bytes_[0];
         if (folded_[0]) {
-            starts_[Lower(first)] = 1;
-            starts_[static_cast<Byte>(Lower(first) - 0x20)] = 1;
+            firstA_ = Lower(bytes_[0]);
+            firstB_ = static_cast<Byte>(firstA_ - 0x20);
         }
-        stops_ = starts_;
-        for (int c = 0x80; c < 0x100; ++c) stops_[static_cast<size_t>(c)] = 1;
     }
 
     size_t size() const { return size_; }
-    // A text byte that may start a match, or a lead byte whose character must be stepped over.
-    bool Stops(Byte c) const { return stops_[c] != 0; }
-    bool Starts(Byte c) const { return starts_[c] != 0; }
+    Byte firstA() const { return firstA_; }
+    Byte firstB() const { return firstB_; }
 
-    // Whether the text at p (a character start, size() bytes available) holds the pattern. The
-    // pattern's own character structure decides where letters fold: as long as the bytes agree, the
-    // text has the same structure there.
+    // Whether the text at p (a character start whose first byte is firstA or firstB, size() bytes
+    // available) holds the pattern. The pattern's own character structure decides where letters
+    // fold: as long as the bytes agree, the text has the same structure there.
     bool MatchesAt(const Byte* p) const {
         for (size_t j = 1; j < size_; ++j) {
             if (folded_[j] ? Lower(p[j]) != Lower(bytes_[j]) : p[j] != bytes_[j]) return false;
@@ -61,8 +76,8 @@ private:
     const Byte* bytes_;
     size_t size_;
     std::string folded_;
-    std::array<Byte, 256> starts_{};
-    std::array<Byte, 256> stops_{};
+    Byte firstA_;
+    Byte firstB_;
 };
 
 // Calls onMatch(position) for every non-overlapping match, left to right.
@@ -70,17 +85,18 @@ template <class OnMatch>
 void ForEachMatch(const Byte* p, size_t n, const CaselessPattern& pattern, OnMatch onMatch) {
     const size_t m = pattern.size();
     if (m > n) return;
-    const size_t last = n - m;  // the last position where a match still fits
-    size_t i = 0;
-    while (i <= last) {
-        while (i <= last && !pattern.Stops(p[i])) ++i;
-        if (i > last) break;
-        const Byte c = p[i];
-        if (pattern.Starts(c) && pattern.MatchesAt(p + i)) {
-            onMatch(i);
-            i += m;
-        } else {
-            i += IsLead(c) ? 2 : 1;
+    const size_t lastStart = n - m;
+    size_t resume = 0;  // positions before this lie inside the previous match
+    gbk_blocks::BlockScanner scan(p, n, pattern.firstA(), pattern.firstB());
+    while (scan.Next()) {
+        uint64_t candidates = (scan.equalA() | scan.equalB()) & scan.starts();
+        while (candidates != 0) {
+            const size_t k = scan.offset() + LowestBit(candidates);
+            candidates &= candidates - 1;
+            if (k > lastStart) return;
+            if (k < resume || !pattern.MatchesAt(p + k)) continue;
+            onMatch(k);
+            resume = k + m;
         }
     }
 }
@@ -113,9 +129,9 @@ ByteText ReplaceSubtext(ByteText t, const ByteText& f, const ByteText& r) {
         size_t write = 0;
         size_t runStart = 0;
         ForEachMatch(reinterpret_cast<const Byte*>(base), n, pattern, [&](size_t at) {
-            if (write != runStart) std::memmove(base + write, base + runStart, at - runStart);
+            if (write != runStart) CopyDown(base + write, base + runStart, at - runStart);
             write += at - runStart;
-            std::memcpy(base + write, r.data(), rn);
+            CopyDown(base + write, r.data(), rn);
             write += rn;
             runStart = at + m;
         });
@@ -141,24 +157,28 @@ ByteText RemoveAllSpaces(ByteText t) {
     std::string& s = t.str();
     Byte* p = reinterpret_cast<Byte*>(s.data());
     const size_t n = s.size();
-    size_t read = 0;
     size_t write = 0;
-    while (read < n) {
-        const Byte c = p[read];
-        if (c == ' ') {
-            ++read;
-        } else if (!IsLead(c)) {
-            p[write++] = c;
-            ++read;
-        } else if (read + 1 == n) {
-            break;  // a lone lead byte at the very end
-        } else if (c == 0xA1 && p[read + 1] == 0xA1) {
-            read += 2;
-        } else {
-            p[write] = c;
-            p[write + 1] = p[read + 1];
-            write += 2;
-            read += 2;
+    bool dropFirst = false;  // a full-width space began on the last byte of the previous block
+    gbk_blocks::BlockScanner scan(p, n, ' ', 0xA1);
+    while (scan.Next()) {
+        const size_t base = scan.offset();
+        const size_t count = std::min(gbk_blocks::kBlock, n - base);
+        uint64_t nextIsA1 = scan.equalB() >> 1;
+        if (base + gbk_blocks::kBlock < n && p[base + gbk_blocks::kBlock] == 0xA1) nextIsA1 |= uint64_t{1} << 63;
+        const uint64_t fullWidth = scan.equalB() & scan.starts() & nextIsA1;
+        uint64_t drop = (scan.equalA() & scan.starts()) | fullWidth | (fullWidth << 1) | (dropFirst ? 1 : 0);
+        dropFirst = (fullWidth >> 63) != 0;
+        // A lone first byte at the very end goes too.
+        if (scan.EndsInsideCharacter()) drop |= uint64_t{1} << (n - 1 - base);
+
+        if (drop == 0) {
+            if (write != base) std::memmove(p + write, p + base, count);
+            write += count;
+            continue;
+        }
+        for (size_t j = 0; j < count; ++j) {
+            p[write] = p[base + j];
+            write += ((drop >> j) & 1) ^ 1;
         }
     }
     s.resize(write);

@@ -1,0 +1,72 @@
+// The benchmark driver: each command does one job the way the program's pages do it, so that
+// bench/run can time it and measure its memory against the peer tools.
+//
+//   tarnel_bench generate FILE BYTES
+//   tarnel_bench split FILE FOLDER SIZE_KB NAME         read as SplitPage reads, then write the pieces
+//   tarnel_bench replace FILE FIND WITH [spaces]        open as ReplacePage opens, replace, write back
+#include "app/runtime/FileOps.h"
+#include "app/runtime/Replace.h"
+#include "app/runtime/Split.h"
+#include "bench/GbkTextGenerator.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: tarnel_bench generate FILE BYTES\n"
+                 "       tarnel_bench split FILE FOLDER SIZE_KB NAME\n"
+                 "       tarnel_bench replace FILE FIND WITH [spaces]\n");
+    return 2;
+}
+
+int Split(const char* file, const char* folder, const char* sizeInKb, const char* name) {
+    const int32_t number = OpenFileNumber(file);
+    if (number == 0) {
+        std::fprintf(stderr, "cannot open %s\n", file);
+        return 1;
+    }
+    const ByteText text = ReadTextFromFile(number);
+    CloseFileNumber(number);
+    const auto plan = PlanSplit(std::strtod(sizeInKb, nullptr), text.size());
+    if (!plan) {
+        std::fprintf(stderr, "size refused: %s\n", sizeInKb);
+        return 1;
+    }
+    const SplitOutcome outcome = WritePieces(text, folder, name, *plan);
+    if (outcome.failedCount != 0) {
+        std::fprintf(stderr, "%lld pieces failed, first %s\n", static_cast<long long>(outcome.failedCount),
+                     outcome.firstFailedPath.str().c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Replace(const char* file, const char* find, const char* with, bool removeSpaces) {
+    ByteText text;
+    if (LoadTextFile(file, text) != TextFileStatus::Loaded) {
+        std::fprintf(stderr, "cannot load %s\n", file);
+        return 1;
+    }
+    if (!ReplaceInFile(file, text, find, with, removeSpaces)) {
+        std::fprintf(stderr, "cannot write %s\n", file);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "generate" && argc == 4)
+        return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10)) ? 0 : 1;
+    if (command == "split" && argc == 6) return Split(argv[2], argv[3], argv[4], argv[5]);
+    if (command == "replace" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "spaces") == 0)))
+        return Replace(argv[2], argv[3], argv[4], argc == 6);
+    return Usage();
+}
