@@ -173,11 +173,12 @@ protected:
         return hWnd;
     }
 
-    // Attached as the program attaches its main window: every button and sizing, sizes left out.
+    // Attached as the program attaches its main window: every button and sizing, sizes left out. The
+    // window stays hidden: without a window manager, Wine waits two seconds for one when a shown window
+    // goes away.
     HWND NewSkinnedWindow(int32_t x = 100, int32_t y = 100) {
         const HWND hWnd = NewWindow(x, y);
         engine_->Attach(hWnd, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
-        ShowWindow(hWnd, SW_SHOWNOACTIVATE);
         Calls().clear();
         return hWnd;
     }
