@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <winternl.h>
+
 #include <cstdlib>
 #include <vector>
 
@@ -97,6 +99,7 @@ struct Capture {
     friend bool operator==(const Capture& a, const Capture& b) {
         return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
     }
+    friend bool operator!=(const Capture& a, const Capture& b) { return !(a == b); }
 };
 
 inline Capture CaptureDC(HDC source, int32_t x, int32_t y, int32_t width, int32_t height) {
@@ -226,7 +229,29 @@ private:
     HICON saved_;
 };
 
-inline DWORD GdiObjectCount() { return GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS); }
+// The process's GDI objects, as GetGuiResources counts them. Wine's GetGuiResources answers 0; there
+// the objects are counted in the process's GDI handle table, which the PEB points to (at 0xF8 on x64)
+// and whose 24-byte entries carry the object type at byte 14, 0 for a free entry.
+inline DWORD GdiObjectCount() {
+    if (const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return count;
+    using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
+    const auto query = reinterpret_cast<QueryProcess>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
+    PROCESS_BASIC_INFORMATION basic{};
+    if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) return 0;
+    const auto* peb = reinterpret_cast<const BYTE*>(basic.PebBaseAddress);
+    const BYTE* table = *reinterpret_cast<const BYTE* const*>(peb + 0xF8);
+    if (!table) return 0;
+    DWORD count = 0;
+    for (size_t entry = 0; entry < 0x10000; ++entry) {
+        if (table[entry * 24 + 14]) ++count;
+    }
+    return count;
+}
+
+// What a loop of a thousand calls may leave above where it started: objects the system keeps for
+// itself, not one per call.
+inline constexpr DWORD kGdiSlack = 16;
 
 // Test windows that are skinned by hand, released after each test together with the table.
 class RenderTest : public ::testing::Test {
