@@ -29,11 +29,19 @@ COLORREF Blend(COLORREF from, COLORREF to, int step, int steps) {
                channel(GetBValue(from), GetBValue(to)));
 }
 
-// The caption's size follows the button's: large on the big square buttons, the dialog size on
-// the flat ones.
-FontSpec CaptionFont(const RECT& face) {
-    const int height = std::clamp(static_cast<int>(face.bottom - face.top) * 2 / 7, 12, 20);
-    return FontSpec{"宋体", -height, FW_BOLD};
+// The caption's size follows the button's: large on the big square buttons, the dialog size on the
+// flat ones, and small enough that the caption fits across the face.
+OwnedFont CaptionFont(HDC dc, const RECT& face, const std::wstring& caption) {
+    const int width = face.right - face.left - 8;
+    for (int height = std::clamp(static_cast<int>(face.bottom - face.top) * 2 / 7, 12, 20);; --height) {
+        OwnedFont font = CreateSpecifiedFont(FontSpec{"宋体", -height, FW_BOLD});
+        SelectedObject select(dc, font.Get());
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        if (extent.cx <= width || height <= 9) {
+            return font;
+        }
+    }
 }
 
 void DrawFace(HDC dc, const RECT& area, COLORREF background, const FaceColors& colors) {
@@ -116,11 +124,11 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     DrawFace(memory.Get(), local, Owner()->BackgroundColor(),
              pressed ? kPressedFace : (hover_ ? kHoverFace : kNormalFace));
 
-    OwnedFont font = CreateSpecifiedFont(CaptionFont(local));
+    std::wstring caption = GbkToWide(Caption());
+    OwnedFont font = CaptionFont(memory.Get(), local, caption);
     SelectedObject selectFont(memory.Get(), font.Get());
     SetBkMode(memory.Get(), TRANSPARENT);
     SetTextColor(memory.Get(), disabled ? kDisabledCaptionColor : kCaptionColor);
-    std::wstring caption = GbkToWide(Caption());
     RECT text = local;
     if (pressed) {
         OffsetRect(&text, 1, 1);

@@ -93,8 +93,15 @@ void TransparentLabel::Create(const ControlRow& row, const CreationSite& site) {
 
 void TransparentLabel::Release() { font_.Reset(); }
 
-bool TransparentLabel::HandleMessage(HWND hWnd, UINT message, WPARAM, LPARAM, LRESULT& result) {
+bool TransparentLabel::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     switch (message) {
+    case WM_GETFONT:
+        result = reinterpret_cast<LRESULT>(font_ ? font_.Get() : DefaultGuiFont());
+        return true;
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return true;
     case WM_ERASEBKGND:
         result = 1;
         return true;

@@ -1,0 +1,140 @@
+// Loading windows from their definitions, and the message loop's end.
+#include "TestSupport.h"
+#include "toolkit/Controls.h"
+#include "toolkit/MessageLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LoadWindowTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        first.Destroy();
+        second.Destroy();
+        PumpPending();
+    }
+
+    TestWindow first;
+    TestWindow second;
+    EditBox edit;
+    GroupBox box;
+    Timer timer;
+};
+
+TEST_F(LoadWindowTest, CreationHandlerRunsBeforeLoadWindowReturnsWithEveryControlInPlace) {
+    bool ran = false;
+    bool controlsExisted = false;
+    first.definition = {.title = "窗口", .place = {50, 50, 300, 200}, .visible = false,
+                        .onCreated = [&] {
+                            ran = true;
+                            controlsExisted = IsWindow(GetWindowHandle(first)) && IsWindow(edit.Handle());
+                        },
+                        .controls = {{.control = &edit, .name = "编辑框1", .place = {5, 6, 70, 20}}}};
+    ASSERT_TRUE(LoadWindow(first));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(controlsExisted);
+    EXPECT_EQ(first.FindControl("编辑框1"), &edit);
+    EXPECT_EQ(first.FindControl("编辑框2"), nullptr);
+}
+
+TEST_F(LoadWindowTest, WindowTakesItsPlaceTitleBorderAndBackground) {
+    first.definition = {.title = "TarnelTXT分割器 V2.0", .place = {50, 50, 430, 305}, .border = Border::None,
+                        .background = 0x123456, .visible = false};
+    second.definition = {.place = {60, 70, 340, 210}, .border = Border::Fixed, .visible = false};
+    ASSERT_TRUE(LoadWindow(first));
+    ASSERT_TRUE(LoadWindow(second));
+
+    RECT rect;
+    GetWindowRect(first.Handle(), &rect);
+    EXPECT_EQ(rect.left, 50);
+    EXPECT_EQ(rect.top, 50);
+    EXPECT_EQ(rect.right - rect.left, 430);
+    EXPECT_EQ(rect.bottom - rect.top, 305);
+    EXPECT_EQ(WideText(first.Handle()), L"TarnelTXT分割器 V2.0");
+    const LONG_PTR noBorder = GetWindowLongPtrW(first.Handle(), GWL_STYLE);
+    EXPECT_EQ(noBorder & (WS_CAPTION | WS_THICKFRAME), 0);
+    const LONG_PTR fixed = GetWindowLongPtrW(second.Handle(), GWL_STYLE);
+    EXPECT_NE(fixed & WS_BORDER, 0);
+    EXPECT_EQ(fixed & WS_THICKFRAME, 0);
+
+    // The background as the window erases itself.
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    SendMessageW(first.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
+    EXPECT_EQ(GetPixel(memory, 3, 3), 0x123456u);
+    SendMessageW(second.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
+    EXPECT_EQ(GetPixel(memory, 3, 3), GetSysColor(COLOR_BTNFACE));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+TEST_F(LoadWindowTest, ControlsInAGroupBoxArePlacedRelativeToIt) {
+    first.definition = {.place = {0, 0, 300, 200},
+                        .visible = false,
+                        .controls = {{.control = &box, .name = "分组框1", .place = {48, 1, 200, 150}, .text = "区"},
+                                     {.control = &edit, .name = "编辑框1", .parent = &box, .place = {17, 22, 88, 20}}}};
+    ASSERT_TRUE(LoadWindow(first));
+    const RECT rect = RectInParent(edit.Handle());
+    EXPECT_EQ(rect.left, 65);
+    EXPECT_EQ(rect.top, 23);
+    EXPECT_EQ(rect.right - rect.left, 88);
+    EXPECT_EQ(rect.bottom - rect.top, 20);
+    EXPECT_EQ(edit.Placement().left, 17);
+}
+
+TEST_F(LoadWindowTest, LoopRunsUntilTheLastLoadedWindowIsDestroyed) {
+    PumpPending();
+    bool firstGoneWhileLoopRan = false;
+    first.definition = {.place = {0, 0, 100, 100}, .visible = false};
+    second.definition = {.place = {0, 0, 100, 100},
+                         .visible = false,
+                         .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
+    timer.onTick = [&] {
+        firstGoneWhileLoopRan = !first.IsLoaded();
+        second.Destroy();
+    };
+    ASSERT_TRUE(LoadWindow(first));
+    ASSERT_TRUE(LoadWindow(second));
+    const int before = LoadedWindowCount();
+    PostMessageW(first.Handle(), WM_CLOSE, 0, 0);
+
+    EXPECT_EQ(RunMessageLoop(), 0);
+    EXPECT_TRUE(firstGoneWhileLoopRan);
+    EXPECT_FALSE(second.IsLoaded());
+    EXPECT_EQ(LoadedWindowCount(), before - 2);
+}
+
+TEST_F(LoadWindowTest, ModalLoadReturnsWhenTheWindowIsClosedAndReenablesItsOwner) {
+    first.definition = {.place = {0, 0, 100, 100}, .visible = false};
+    ASSERT_TRUE(LoadWindow(first));
+    bool ownerDisabled = false;
+    second.definition = {.place = {0, 0, 100, 100},
+                         .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
+    timer.onTick = [&] {
+        ownerDisabled = !IsWindowEnabled(first.Handle());
+        second.Destroy();
+    };
+    ASSERT_TRUE(LoadWindow(second, first.Handle(), true));
+    EXPECT_FALSE(second.IsLoaded());
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(first.Handle()));
+}
+
+TEST_F(LoadWindowTest, AWindowCanBeLoadedAgainAfterItWasDestroyed) {
+    first.definition = {.place = {0, 0, 100, 100},
+                        .visible = false,
+                        .controls = {{.control = &edit, .name = "编辑框1", .place = {1, 1, 50, 20}, .text = "初始"}}};
+    ASSERT_TRUE(LoadWindow(first));
+    edit.SetText("改过");
+    first.Destroy();
+    EXPECT_EQ(edit.Handle(), nullptr);
+    ASSERT_TRUE(LoadWindow(first));
+    EXPECT_EQ(edit.Text(), ByteText("初始"));
+}
+
+}  // namespace
