@@ -23,6 +23,18 @@ ByteText ApplyReplacement(ByteText text, const ByteText& find, const ByteText& w
     return text;
 }
 
+ByteText TextStart(const ByteText& text, int64_t maxBytes) {
+    if (text.size() <= maxBytes) return text;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
+    int64_t end = 0;
+    while (end < maxBytes) {
+        const int64_t step = p[end] >= 0x80 ? 2 : 1;
+        if (end + step > maxBytes) break;
+        end += step;
+    }
+    return ByteText(text.data(), end);
+}
+
 bool ReplaceInFile(const ByteText& path, ByteText& text, const ByteText& find, const ByteText& with,
                    bool removeSpaces) {
     text = ApplyReplacement(std::move(text), find, with, removeSpaces);

@@ -5,6 +5,8 @@
 
 #include "app/runtime/ByteText.h"
 
+#include <cstdint>
+
 enum class TextFileStatus {
     Loaded,
     Unreadable,      // the file could not be read
@@ -17,6 +19,10 @@ TextFileStatus LoadTextFile(const ByteText& path, ByteText& text);
 // Every occurrence of find in text replaced by with (ReplaceSubtext), then, if asked, every space
 // removed (RemoveAllSpaces). The text is moved in and rewritten in place where it does not grow.
 ByteText ApplyReplacement(ByteText text, const ByteText& find, const ByteText& with, bool removeSpaces);
+
+// The start of text, at most maxBytes long and ending on a whole character: what an edit box can
+// show of a very large text without taking long.
+ByteText TextStart(const ByteText& text, int64_t maxBytes);
 
 // Replaces in the working text and writes the result back over the file at path atomically. After
 // it, text is what the file holds: the new text when the write worked; when it did not (false), the

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <tuple>
 
 using namespace std::string_literals;
 
@@ -36,6 +37,19 @@ TEST(ApplyReplacement, ReplacesThenRemovesSpaces) {
         EXPECT_EQ(ApplyReplacement(ByteText(c.text), ByteText(c.find), ByteText(c.with), c.removeSpaces),
                   ByteText(c.expected));
     }
+}
+
+TEST(TextStart, CutsOnlyBetweenCharacters) {
+    const std::tuple<const char*, int64_t, const char*> cases[] = {
+        {"abc", 10, "abc"},
+        {"abc", 3, "abc"},
+        {"abc", 2, "ab"},
+        {"a中文", 3, "a中"},
+        {"a中文", 2, "a"},
+        {"中文", 1, ""},
+        {"", 5, ""},
+    };
+    for (const auto& [text, limit, start] : cases) EXPECT_EQ(TextStart(text, limit), ByteText(start)) << text << limit;
 }
 
 class ReplaceFileTest : public ::testing::Test {

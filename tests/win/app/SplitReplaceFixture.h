@@ -1,0 +1,104 @@
+#pragma once
+// What the split and replace page tests share: a fresh folder of real files (with a Chinese name, so
+// every path crosses the GBK conversion), and a script for the dialogs that records every message
+// box and answers the open-file dialog and the folder browser as told.
+
+#include "app/runtime/ByteText.h"
+#include "app/runtime/Gbk.h"
+#include "toolkit/DialogSeam.h"
+
+#include <windows.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+class TestFolder {
+public:
+    TestFolder() {
+        wchar_t temp[MAX_PATH];
+        GetTempPathW(MAX_PATH, temp);
+        static int counter = 0;
+        path_ = std::filesystem::path(temp) /
+                (L"分割替换测试-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+        std::filesystem::create_directories(path_);
+    }
+    ~TestFolder() {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored))
+            SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    std::wstring Wide() const { return path_.wstring(); }
+    std::wstring Wide(const std::wstring& name) const { return (path_ / name).wstring(); }
+    // The folder or a file in it as the program sees it: GBK, "\" separated.
+    ByteText Gbk() const { return WideToGbk(Wide()); }
+    ByteText Gbk(const std::wstring& name) const { return WideToGbk(Wide(name)); }
+
+    void Put(const std::wstring& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    std::string Get(const std::wstring& name) const {
+        std::ifstream in(path_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    bool Has(const std::wstring& name) const { return std::filesystem::exists(path_ / name); }
+    std::set<std::wstring> Names() const {
+        std::set<std::wstring> names;
+        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.insert(entry.path().filename().wstring());
+        return names;
+    }
+    void MakeReadOnly(const std::wstring& name) const {
+        SetFileAttributesW(Wide(name).c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+class DialogScript {
+public:
+    DialogScript() : seam_(Script()) {}
+
+    // Message boxes shown so far, their texts as GBK (comparable with the program's literals).
+    std::vector<ByteText> messages;
+    std::vector<UINT> messageTypes;
+    // Answers for the coming message boxes, in order; IDOK once they run out.
+    std::deque<int> answers;
+    // The file the open dialog chooses; none: the user cancels.
+    std::optional<std::wstring> chosenFile;
+    // The folder the folder browser gives; none: the user cancels.
+    std::optional<std::wstring> chosenFolder;
+    int openDialogs = 0;
+
+private:
+    DialogSeam Script() {
+        DialogSeam script;
+        script.messageBox = [this](HWND, const std::wstring& text, const std::wstring&, UINT type) {
+            messages.push_back(WideToGbk(text));
+            messageTypes.push_back(type);
+            if (answers.empty()) return IDOK;
+            const int answer = answers.front();
+            answers.pop_front();
+            return answer;
+        };
+        script.openFile = [this](OpenFileRequest& request) {
+            ++openDialogs;
+            if (!chosenFile) return false;
+            request.fileName = *chosenFile;
+            return true;
+        };
+        script.browseForFolder = [this](HWND, const std::wstring&, UINT) { return chosenFolder; };
+        return script;
+    }
+
+    ScopedDialogSeam seam_;
+};
