@@ -1,6 +1,6 @@
 #pragma once
-// Windows for the toolkit's tests: a window whose definition the test writes, and message pumps
-// that do not block.
+// Windows for the toolkit's and the pages' tests: a window whose definition the test writes, and
+// message pumps that do not block. Header only, so both test programs share it.
 
 #include "toolkit/Window.h"
 
@@ -15,14 +15,40 @@ public:
 
 // Dispatches every message waiting now; a quit message posted when a test's last window went is
 // dropped, so it cannot end a later test's loop.
-void PumpPending();
+inline void PumpPending() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message != WM_QUIT) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
 
 // Dispatches messages until done() holds; false if it never does (a guard against hanging, not a
 // measure of time).
-bool PumpUntil(const std::function<bool()>& done);
+inline bool PumpUntil(const std::function<bool()>& done) {
+    for (int round = 0; round < 400; ++round) {
+        if (done()) {
+            return true;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 25, QS_ALLINPUT);
+        PumpPending();
+    }
+    return done();
+}
 
 // The control's window text, read with the wide call.
-std::wstring WideText(HWND hWnd);
+inline std::wstring WideText(HWND hWnd) {
+    wchar_t text[512] = {};
+    GetWindowTextW(hWnd, text, 512);
+    return text;
+}
 
 // The control's rectangle in its parent's client coordinates.
-RECT RectInParent(HWND hWnd);
+inline RECT RectInParent(HWND hWnd) {
+    RECT rect;
+    GetWindowRect(hWnd, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(hWnd), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}

@@ -1,0 +1,183 @@
+// The three pages with every control at its place, with its text and colour, and their handles
+// released when a page goes.
+#include "../toolkit/TestSupport.h"
+#include "app/AppState.h"
+#include "app/runtime/Gbk.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kNoColour = -1;
+
+struct Expected {
+    const char* name;
+    ControlKind kind;
+    bool inBox;  // placed relative to 分组框1 at (48, 1)
+    int left, top, width, height;
+    const wchar_t* text;  // null: not checked
+    int colour;           // label text colour; kNoColour: not checked
+};
+
+constexpr ControlKind G = ControlKind::GroupBox, L = ControlKind::Label, T = ControlKind::TransparentLabel,
+                      E = ControlKind::EditBox, B = ControlKind::PictureButton, C = ControlKind::CheckBox,
+                      P = ControlKind::ColorPicker, K = ControlKind::Timer, H = ControlKind::Hyperlink,
+                      D = ControlKind::CommonDialog, W = ControlKind::BrowserBox;
+
+const Expected kSplitPage[] = {
+    {"分组框1", G, false, 48, 1, 328, 168, L"TXT文件切割区", kNoColour},
+    {"透明标签11", T, true, 17, 22, 88, 20, L"文本输入路径：", 0xFF0000},
+    {"打开路径编辑框", E, true, 102, 22, 128, 20, L"", kNoColour},
+    {"打开路径按钮", B, true, 248, 22, 72, 20, L"浏览", kNoColour},
+    {"透明标签21", T, true, 17, 62, 88, 20, L"文本输出路径：", 0xFF0000},
+    {"保存路径编辑框", E, true, 102, 62, 128, 20, L"", kNoColour},
+    {"保存路径按钮", B, true, 248, 62, 72, 20, L"浏览", kNoColour},
+    {"透明标签3", T, true, 41, 102, 56, 20, L"分割长度：", 0x0000FF},
+    {"分割长度编辑框", E, true, 102, 102, 48, 20, L"2000", kNoColour},
+    {"透明标签4", T, true, 157, 102, 90, 20, L"KB（1M=1024KB）", 0x0000FF},
+    {"透明标签5", T, true, 53, 142, 48, 20, L"重命名：", 0xFF0090},
+    {"命名编辑框", E, true, 102, 142, 90, 20, L"", kNoColour},
+    {"透明标签6", T, true, 200, 142, 48, 20, L"+_序号", 0x000000},
+    {"分割按钮", B, true, 254, 94, 66, 66, L"分割", kNoColour},
+    {"通用对话框1", D, true, 0, 112, 40, 32, nullptr, kNoColour},
+    {"时钟1", K, true, 232, 87, 0, 0, nullptr, kNoColour},
+    {"透明标签1", T, false, 5, 1, 40, 184, L"广告位招租", 0x000000},
+    {"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
+    {"超级链接框1", H, false, 84, 175, 256, 12, nullptr, kNoColour},
+};
+
+const Expected kReplacePage[] = {
+    {"分组框1", G, false, 48, 1, 328, 168, L"文本替换区", kNoColour},
+    {"标签1", L, true, 13, 21, 72, 20, L"欲寻找文本：", 0x000000},
+    {"编辑框1", E, true, 93, 19, 208, 20, L"", kNoColour},
+    {"标签2", L, true, 13, 54, 72, 20, L"替换为文本：", 0x000000},
+    {"编辑框2", E, true, 93, 52, 208, 20, L"", kNoColour},
+    {"选择框1", C, true, 226, 77, 72, 16, L"删除空行", kNoColour},
+    {"按钮1", B, true, 11, 95, 66, 66, L"打开文本", kNoColour},
+    {"按钮2", B, true, 250, 95, 66, 66, L"开始替换", kNoColour},
+    {"标签3", L, true, 107, 115, 113, 25, L"", 0x0000FF},
+    {"编辑框3", E, true, 235, 173, 56, 16, L"", kNoColour},
+    {"通用对话框1", D, true, 21, 70, 16, 24, nullptr, kNoColour},
+    {"时钟1", K, true, 104, 87, 0, 0, nullptr, kNoColour},
+    {"透明标签1", T, false, 4, 1, 40, 184, L"广告位招租", 0x000000},
+    {"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
+    {"超级链接框1", H, false, 84, 173, 256, 12, nullptr, kNoColour},
+};
+
+const Expected kSkinPage[] = {
+    {"标签1", L, false, 8, 8, 88, 20, L"选择皮肤颜色:", 0x000000},
+    {"颜色选择器1", P, false, 92, 8, 96, 20, nullptr, kNoColour},
+    {"标签2", L, false, 8, 38, 80, 20, L"选择皮肤图片:", 0x000000},
+    {"按钮1", B, false, 91, 38, 96, 20, L"选择图片", kNoColour},
+    {"通用对话框1", D, false, 232, 128, 56, 24, nullptr, kNoColour},
+    {"透明标签1", T, false, 122, 80, 216, 40, L"广告位招租", 0x000000},
+    {"时钟1", K, false, 272, 40, 0, 0, nullptr, kNoColour},
+    {"超文本浏览框1", W, false, 40, 96, 80, 0, nullptr, kNoColour},
+};
+
+std::wstring TextOf(Control& control) {
+    switch (control.Kind()) {
+    case ControlKind::TransparentLabel: return GbkToWide(static_cast<TransparentLabel&>(control).Caption());
+    case ControlKind::Hyperlink: return GbkToWide(static_cast<Hyperlink&>(control).Caption());
+    default: return WideText(control.Handle());
+    }
+}
+
+int ColourOf(Control& control) {
+    switch (control.Kind()) {
+    case ControlKind::TransparentLabel: return static_cast<int>(static_cast<TransparentLabel&>(control).TextColor());
+    case ControlKind::Label: return static_cast<int>(static_cast<Label&>(control).TextColor());
+    default: return kNoColour;
+    }
+}
+
+template <size_t N>
+void CheckPage(Window& page, const Expected (&table)[N], int width, int height) {
+    ASSERT_TRUE(LoadWindow(page));
+    RECT rect;
+    GetWindowRect(page.Handle(), &rect);
+    EXPECT_EQ(rect.right - rect.left, width);
+    EXPECT_EQ(rect.bottom - rect.top, height);
+    EXPECT_EQ(page.BackgroundColor(), 0xECECECu);
+    EXPECT_EQ(page.Controls().size(), N);
+    for (const Expected& row : table) {
+        SCOPED_TRACE(row.name);
+        Control* control = page.FindControl(row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->Kind(), row.kind);
+        const int boxLeft = row.inBox ? 48 : 0;
+        const int boxTop = row.inBox ? 1 : 0;
+        if (control->Handle()) {
+            const RECT place = RectInParent(control->Handle());
+            EXPECT_EQ(place.left, boxLeft + row.left);
+            EXPECT_EQ(place.top, boxTop + row.top);
+            EXPECT_EQ(place.right - place.left, row.width);
+            EXPECT_EQ(place.bottom - place.top, row.height);
+        } else {
+            EXPECT_EQ(control->Placement().left, row.left);
+            EXPECT_EQ(control->Placement().top, row.top);
+            EXPECT_EQ(control->Placement().width, row.width);
+            EXPECT_EQ(control->Placement().height, row.height);
+        }
+        if (row.text) {
+            EXPECT_EQ(TextOf(*control), row.text);
+        }
+        if (row.colour != kNoColour) {
+            EXPECT_EQ(ColourOf(*control), row.colour);
+        }
+    }
+    page.Destroy();
+    PumpPending();
+}
+
+TEST(WindowTablesTest, SplitPage) { CheckPage(splitPage, kSplitPage, 430, 220); }
+TEST(WindowTablesTest, ReplacePage) { CheckPage(replacePage, kReplacePage, 430, 220); }
+TEST(WindowTablesTest, SkinPage) { CheckPage(skinPage, kSkinPage, 340, 210); }
+
+TEST(WindowTablesTest, AdvertLabelsAndLinksUseTheirFonts) {
+    ASSERT_TRUE(LoadWindow(skinPage));
+    LOGFONTW font{};
+    ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(skinPage.透明标签1.Handle(), WM_GETFONT, 0, 0)),
+                         sizeof font, &font),
+              0);
+    EXPECT_EQ(font.lfHeight, -37);
+    EXPECT_EQ(font.lfWeight, 400);
+    EXPECT_STREQ(font.lfFaceName, L"宋体");
+    skinPage.Destroy();
+    PumpPending();
+}
+
+TEST(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaks) {
+    ASSERT_TRUE(LoadWindow(replacePage));
+    EXPECT_NE(GetWindowLongPtrW(replacePage.编辑框3.Handle(), GWL_STYLE) & ES_MULTILINE, 0);
+    const LONG_PTR exStyle = GetWindowLongPtrW(replacePage.标签3.Handle(), GWL_EXSTYLE);
+    EXPECT_EQ(exStyle & (WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME), WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+    replacePage.Destroy();
+    PumpPending();
+}
+
+// Loads, paints and destroys a page a hundred times: the process's GDI and USER objects do not grow.
+TEST(WindowTablesTest, NoHandleGrowsAcrossAHundredLoads) {
+    auto cycle = [] {
+        for (Window* page : std::initializer_list<Window*>{&splitPage, &replacePage, &skinPage}) {
+            LoadWindow(*page);
+            ShowWindow(page->Handle(), SW_SHOWNA);
+            UpdateWindow(page->Handle());
+            page->Destroy();
+        }
+        PumpPending();
+    };
+    cycle();
+    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+    if (gdiBefore == 0 && userBefore == 0) {
+        GTEST_SKIP() << "this system does not count a process's GUI objects (GetGuiResources gives 0)";
+    }
+    for (int i = 0; i < 100; ++i) {
+        cycle();
+    }
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+}
+
+}  // namespace
