@@ -8,8 +8,8 @@
 #include "app/runtime/TextOps.h"
 
 #include "app/runtime/GbkBlocks.h"
+#include "app/runtime/InPlaceWriter.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -22,21 +22,6 @@ Byte Lower(Byte c) { return static_cast<Byte>(c | 0x20); }
 size_t LowestBit(uint64_t bits) { return static_cast<size_t>(__builtin_ctzll(bits)); }
 
 const Byte* Bytes(const ByteText& t) { return reinterpret_cast<const Byte*>(t.data()); }
-
-// Copies length bytes down to a position at or before the source, exactly (nothing past the end of
-// the run is touched: it may still be unread source). Inline and word-wise, because replacing in a
-// large text moves millions of short runs and a library call per run costs more than the copy.
-void CopyDown(char* to, const char* from, size_t length) {
-    while (length >= 8) {
-        uint64_t word;
-        std::memcpy(&word, from, 8);
-        std::memcpy(to, &word, 8);
-        to += 8;
-        from += 8;
-        length -= 8;
-    }
-    for (; length != 0; --length) *to++ = *from++;
-}
 
 // The find text of ReplaceSubtext, prepared for a scan: which of its bytes are single-byte letters
 // (compared without case), and the two byte values that may start a match.
@@ -56,16 +41,35 @@ public:
             firstA_ = Lower(bytes_[0]);
             firstB_ = static_cast<Byte>(firstA_ - 0x20);
         }
+        // Up to 8 bytes compare as one word: letters forced to lower case by or-ing in 0x20.
+        if (size_ <= 8) {
+            Byte word[8] = {};
+            Byte fold[8] = {};
+            Byte length[8] = {};
+            for (size_t j = 0; j < size_; ++j) {
+                fold[j] = folded_[j] ? 0x20 : 0;
+                word[j] = static_cast<Byte>(bytes_[j] | fold[j]);
+                length[j] = 0xFF;
+            }
+            std::memcpy(&word_, word, 8);
+            std::memcpy(&fold_, fold, 8);
+            std::memcpy(&lengthMask_, length, 8);
+        }
     }
 
     size_t size() const { return size_; }
     Byte firstA() const { return firstA_; }
     Byte firstB() const { return firstB_; }
 
-    // Whether the text at p (a character start whose first byte is firstA or firstB, size() bytes
-    // available) holds the pattern. The pattern's own character structure decides where letters
-    // fold: as long as the bytes agree, the text has the same structure there.
-    bool MatchesAt(const Byte* p) const {
+    // Whether the text at p (a character start whose first byte is firstA or firstB, with available
+    // >= size() bytes from p on) holds the pattern. The pattern's own character structure decides
+    // where letters fold: as long as the bytes agree, the text has the same structure there.
+    bool MatchesAt(const Byte* p, size_t available) const {
+        if (size_ <= 8 && available >= 8) {
+            uint64_t text;
+            std::memcpy(&text, p, 8);
+            return ((text | fold_) & lengthMask_) == word_;
+        }
         for (size_t j = 1; j < size_; ++j) {
             if (folded_[j] ? Lower(p[j]) != Lower(bytes_[j]) : p[j] != bytes_[j]) return false;
         }
@@ -78,6 +82,9 @@ private:
     std::string folded_;
     Byte firstA_;
     Byte firstB_;
+    uint64_t word_ = 0;
+    uint64_t fold_ = 0;
+    uint64_t lengthMask_ = 0;
 };
 
 // Calls onMatch(position) for every non-overlapping match, left to right.
@@ -94,7 +101,7 @@ void ForEachMatch(const Byte* p, size_t n, const CaselessPattern& pattern, OnMat
             const size_t k = scan.offset() + LowestBit(candidates);
             candidates &= candidates - 1;
             if (k > lastStart) return;
-            if (k < resume || !pattern.MatchesAt(p + k)) continue;
+            if (k < resume || !pattern.MatchesAt(p + k, n - k)) continue;
             onMatch(k);
             resume = k + m;
         }
@@ -124,19 +131,22 @@ ByteText ReplaceSubtext(ByteText t, const ByteText& f, const ByteText& r) {
     const size_t n = s.size();
 
     if (rn <= m) {
-        // The text never grows, so it is rewritten in place: the write position trails the read.
-        char* base = s.data();
-        size_t write = 0;
+        // The text never grows, so it is rewritten in place.
+        InPlaceWriter writer(s.data(), n);
+        char padded[16] = {};
+        if (rn <= sizeof padded) std::memcpy(padded, r.data(), rn);
         size_t runStart = 0;
-        ForEachMatch(reinterpret_cast<const Byte*>(base), n, pattern, [&](size_t at) {
-            if (write != runStart) CopyDown(base + write, base + runStart, at - runStart);
-            write += at - runStart;
-            CopyDown(base + write, r.data(), rn);
-            write += rn;
+        ForEachMatch(reinterpret_cast<const Byte*>(s.data()), n, pattern, [&](size_t at) {
+            writer.Keep(runStart, at - runStart);
             runStart = at + m;
+            if (rn <= sizeof padded) {
+                writer.PutPadded(padded, rn, runStart);
+            } else {
+                writer.Put(r.data(), rn);
+            }
         });
-        if (write != runStart) std::memmove(base + write, base + runStart, n - runStart);
-        s.resize(write + (n - runStart));
+        writer.Keep(runStart, n - runStart);
+        s.resize(writer.written());
         return t;
     }
 
@@ -155,14 +165,14 @@ ByteText ReplaceSubtext(ByteText t, const ByteText& f, const ByteText& r) {
 
 ByteText RemoveAllSpaces(ByteText t) {
     std::string& s = t.str();
-    Byte* p = reinterpret_cast<Byte*>(s.data());
+    const Byte* p = reinterpret_cast<const Byte*>(s.data());
     const size_t n = s.size();
-    size_t write = 0;
+    InPlaceWriter writer(s.data(), n);
+    size_t runStart = 0;
     bool dropFirst = false;  // a full-width space began on the last byte of the previous block
     gbk_blocks::BlockScanner scan(p, n, ' ', 0xA1);
     while (scan.Next()) {
         const size_t base = scan.offset();
-        const size_t count = std::min(gbk_blocks::kBlock, n - base);
         uint64_t nextIsA1 = scan.equalB() >> 1;
         if (base + gbk_blocks::kBlock < n && p[base + gbk_blocks::kBlock] == 0xA1) nextIsA1 |= uint64_t{1} << 63;
         const uint64_t fullWidth = scan.equalB() & scan.starts() & nextIsA1;
@@ -170,17 +180,14 @@ ByteText RemoveAllSpaces(ByteText t) {
         dropFirst = (fullWidth >> 63) != 0;
         // A lone first byte at the very end goes too.
         if (scan.EndsInsideCharacter()) drop |= uint64_t{1} << (n - 1 - base);
-
-        if (drop == 0) {
-            if (write != base) std::memmove(p + write, p + base, count);
-            write += count;
-            continue;
-        }
-        for (size_t j = 0; j < count; ++j) {
-            p[write] = p[base + j];
-            write += ((drop >> j) & 1) ^ 1;
+        while (drop != 0) {
+            const size_t at = base + LowestBit(drop);
+            drop &= drop - 1;
+            writer.Keep(runStart, at - runStart);
+            runStart = at + 1;
         }
     }
-    s.resize(write);
+    writer.Keep(runStart, n - runStart);
+    s.resize(writer.written());
     return t;
 }

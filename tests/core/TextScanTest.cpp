@@ -83,7 +83,12 @@ protected:
         if (i > f.size()) f += 'a';
         return f;
     }
-    size_t Length() { return std::uniform_int_distribution<size_t>(0, 300)(random_); }
+    // Mostly short texts; every fourth one long enough for many matches in a row.
+    size_t Length() {
+        const size_t longest = ++lengths_ % 4 == 0 ? 2000 : 300;
+        return std::uniform_int_distribution<size_t>(0, longest)(random_);
+    }
+    size_t lengths_ = 0;
 
     std::mt19937 random_{20240607};
 };
