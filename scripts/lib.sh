@@ -9,7 +9,7 @@ export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 
 TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  wine wine64 xvfb xauth xdotool imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
+  wine wine64 xvfb xauth xdotool openbox imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
   coreutils procps"
 
 tarnel_log() { printf '[tarnel] %s\n' "$*" >&2; }
@@ -43,11 +43,20 @@ tarnel_prepare_prefix() {
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1 || true
         wineserver -w
-        local name
-        for name in 宋体 SimSun 新宋体 NSimSun; do
-            wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$name" /d 'AR PL UMing CN' /f >/dev/null 2>&1
-        done
+        # A UTF-16 .reg file reads the same whatever locale this shell started in; names passed on
+        # wine's command line would be decoded with the locale of the moment.
+        local reg="$WINEPREFIX/fonts.reg" face='AR PL UMing CN' name
+        {
+            printf 'Windows Registry Editor Version 5.00\r\n\r\n'
+            printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+            for name in 宋体 SimSun 新宋体 NSimSun; do printf '"%s"="%s"\r\n' "$name" "$face"; done
+        } | iconv -f UTF-8 -t UTF-16 >"$reg"
+        wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
         wineserver -w
+        if ! grep -q '"\\x5b8b\\x4f53"="AR PL UMing CN"' "$WINEPREFIX/user.reg"; then
+            tarnel_log "the font replacement for 宋体 did not reach $WINEPREFIX"
+            return 1
+        fi
         touch "$WINEPREFIX/.tarnel-ready"
     fi
 }
@@ -71,7 +80,23 @@ tarnel_start_xvfb() {
     return 1
 }
 
+# Starts a window manager on $DISPLAY, as a desktop has one: Wine leaves maximising and restoring to it.
+tarnel_start_wm() {
+    openbox >/dev/null 2>&1 &
+    TARNEL_WM_PID=$!
+    sleep 1
+}
+
+tarnel_stop_wm() {
+    if [ -n "${TARNEL_WM_PID:-}" ]; then
+        kill "$TARNEL_WM_PID" 2>/dev/null || true
+        wait "$TARNEL_WM_PID" 2>/dev/null || true
+        TARNEL_WM_PID=
+    fi
+}
+
 tarnel_stop_xvfb() {
+    tarnel_stop_wm
     if [ -n "${TARNEL_XVFB_PID:-}" ]; then
         wineserver -k >/dev/null 2>&1 || true
         kill "$TARNEL_XVFB_PID" 2>/dev/null || true

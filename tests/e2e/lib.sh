@@ -75,16 +75,17 @@ e2e_start() {
     E2E_PID=$!
 }
 
-# Waits for the program to end; prints its exit code.
+# Waits up to $1 seconds for the program to end; E2E_CODE becomes its exit code, or "timeout".
 e2e_wait_exit() {
     local limit=${1:-15} i
+    E2E_CODE=timeout
     for i in $(seq 1 $((limit * 4))); do
         if ! kill -0 "$E2E_PID" 2>/dev/null; then
-            wait "$E2E_PID"; echo $?; return 0
+            wait "$E2E_PID"; E2E_CODE=$?
+            return 0
         fi
         sleep 0.25
     done
-    echo timeout
     return 1
 }
 
@@ -119,4 +120,13 @@ e2e_set_edit() {
     e2e_click "$1" "$2" "$3"
     xdotool key End; xdotool key --repeat 40 BackSpace
     xdotool type --delay 15 "$4"; sleep 0.2
+}
+
+# Presses at window coordinates (x, y) of window $1 and drags by (dx, dy) in five steps, as a hand does.
+e2e_drag() {
+    local i
+    e2e_move "$1" "$2" "$3"; sleep 0.3
+    xdotool mousedown 1; sleep 0.5
+    for i in 1 2 3 4 5; do xdotool mousemove_relative -- $(($4 / 5)) $(($5 / 5)); sleep 0.2; done
+    xdotool mouseup 1; sleep 1
 }

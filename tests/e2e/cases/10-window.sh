@@ -7,8 +7,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     e2e_shot start
     if e2e_check "geometry $x $y $w $h" test "$x $y $w $h" = "50 50 430 305"; then
         e2e_click "$main" 405 10          # close button: 385..425 x 1..20
-        code=$(e2e_wait_exit 15)
-        e2e_check "exit code $code" test "$code" = 0 && e2e_ok
+        e2e_wait_exit 15
+        e2e_check "exit code $E2E_CODE" test "$E2E_CODE" = 0 && e2e_ok
     fi
 else
     e2e_fail "no window titled $E2E_TITLE"

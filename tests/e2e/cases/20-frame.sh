@@ -4,7 +4,9 @@
 
 # Crop of the page's group box area (no cycling banner labels in it) from screenshot $1 into $2.
 page_crop() { convert "$E2E_OUT/$1.png" -crop 320x60+$((mx + 55))+$((my + 85)) +repage "$E2E_OUT/$2.png"; }
-same_png() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1)" = 0 ]; }
+# Two crops are the same page when at most a blinking caret's worth of pixels differs.
+same_png() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 | awk '{printf "%d", $1}')" -lt 40 ]; }
+differ_png() { differ_png "$@"; }
 # The red channel of an RRGGBB colour clearly dominates.
 reddish() { local c=$1; [ $((16#${c:0:2})) -gt $((16#${c:2:2} + 60)) ]; }
 
@@ -27,21 +29,15 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     e2e_click "$main" 155 50; sleep 0.5; e2e_shot page-3; page_crop page-3 crop-3
     e2e_click "$main" 35 50; sleep 0.5; e2e_shot page-1b; page_crop page-1b crop-1b
     e2e_check "first page back" same_png crop-1 crop-1b &&
-        e2e_check "pages 1 and 2 differ" ! same_png crop-1 crop-2 &&
-        e2e_check "pages 2 and 3 differ" ! same_png crop-2 crop-3 &&
-        e2e_check "pages 1 and 3 differ" ! same_png crop-1 crop-3 && e2e_ok
+        e2e_check "pages 1 and 2 differ" differ_png crop-1 crop-2 &&
+        e2e_check "pages 2 and 3 differ" differ_png crop-2 crop-3 &&
+        e2e_check "pages 1 and 3 differ" differ_png crop-1 crop-3 && e2e_ok
 
     for button in "help 290" "main-menu 317"; do
         set -- $button
         e2e_case "the $1 button shows its message box, answered with Enter"
         e2e_click "$main" "$2" 10
-        if box=$(e2e_wait_window '信息：' 10); then
-            e2e_shot "box-$1"
-            xdotool key --window "$box" Return
-            e2e_check "box closed" e2e_wait_gone '信息：' 10 && e2e_ok
-        else
-            e2e_fail "no box titled 信息："
-        fi
+        e2e_check "no box titled 信息： answered" e2e_answer_box Return 10 "box-$1" && e2e_ok
     done
 
     e2e_case "maximise fills the work area, restore brings back 430 x 305"
@@ -67,16 +63,12 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
 
     e2e_case "dragging the banner moves the window"
     read -r x0 y0 _ _ < <(e2e_geometry "$main")
-    e2e_move "$main" 230 50; xdotool mousedown 1; sleep 0.3
-    xdotool mousemove_relative -- 60 40; sleep 0.3; xdotool mousemove_relative -- 40 10; sleep 0.3
-    xdotool mouseup 1; sleep 0.8
+    e2e_drag "$main" 230 50 100 50
     read -r x y w h < <(e2e_geometry "$main")
     e2e_check "moved from $x0 $y0 to $x $y" test "$x $y" = "$((x0 + 100)) $((y0 + 50))" && e2e_ok
 
     e2e_case "dragging the bottom-right corner resizes the window and the page follows"
-    e2e_move "$main" 427 302; xdotool mousedown 1; sleep 0.3
-    xdotool mousemove_relative -- 60 30; sleep 0.3; xdotool mousemove_relative -- 40 20; sleep 0.3
-    xdotool mouseup 1; sleep 1
+    e2e_drag "$main" 427 302 100 50
     read -r x y w h < <(e2e_geometry "$main")
     e2e_shot resized
     inside=$(e2e_pixel resized $((x + w - 20)) $((y + h - 60)))
@@ -87,8 +79,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     e2e_case "the close button ends the program with exit code 0"
     read -r x y w h < <(e2e_geometry "$main")
     e2e_click "$main" $((w - 25)) 10
-    code=$(e2e_wait_exit 15)
-    e2e_check "exit code $code" test "$code" = 0 && e2e_ok
+    e2e_wait_exit 15
+    e2e_check "exit code $E2E_CODE" test "$E2E_CODE" = 0 && e2e_ok
 else
     e2e_case "the skinned main window"
     e2e_fail "no window titled $E2E_TITLE"
