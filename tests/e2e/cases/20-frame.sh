@@ -6,7 +6,7 @@
 page_crop() { convert "$E2E_OUT/$1.png" -crop 320x60+$((mx + 55))+$((my + 85)) +repage "$E2E_OUT/$2.png"; }
 # Two crops are the same page when at most a blinking caret's worth of pixels differs.
 same_png() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 | awk '{printf "%d", $1}')" -lt 40 ]; }
-differ_png() { differ_png "$@"; }
+differ_png() { ! same_png "$@"; }
 # The red channel of an RRGGBB colour clearly dominates.
 reddish() { local c=$1; [ $((16#${c:0:2})) -gt $((16#${c:2:2} + 60)) ]; }
 
