@@ -1,5 +1,6 @@
 // The three pages with every control at its place, with its text and colour, and their handles
 // released when a page goes.
+#include "../GuiObjects.h"
 #include "../toolkit/TestSupport.h"
 #include "app/AppState.h"
 #include "app/runtime/Gbk.h"
@@ -156,8 +157,9 @@ TEST(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaks) {
     PumpPending();
 }
 
-// Loads, paints and destroys a page a hundred times: the process's GDI and USER objects do not grow.
-TEST(WindowTablesTest, NoHandleGrowsAcrossAHundredLoads) {
+// Loads, paints and destroys each page a hundred times: the process's GDI objects and windows do not
+// grow (nor its USER objects, where the system counts them).
+TEST(WindowTablesTest, NoGuiObjectGrowsAcrossAHundredLoads) {
     auto cycle = [] {
         for (Window* page : std::initializer_list<Window*>{&splitPage, &replacePage, &skinPage}) {
             LoadWindow(*page);
@@ -167,17 +169,30 @@ TEST(WindowTablesTest, NoHandleGrowsAcrossAHundredLoads) {
         }
         PumpPending();
     };
+    // The first loads register the window classes and fill the system's caches.
     cycle();
-    const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-    const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
-    if (gdiBefore == 0 && userBefore == 0) {
-        GTEST_SKIP() << "this system does not count a process's GUI objects (GetGuiResources gives 0)";
+    const DWORD gdiBefore = GdiObjectCount();
+    const DWORD windowsBefore = ProcessWindowCount();
+    const DWORD userBefore = UserObjectCount();
+    ASSERT_NE(gdiBefore, 0u);
+    {
+        // The window count sees a page: the page itself and its seventeen controls with windows. (The
+        // thread's first window may bring a hidden helper window of the system's along, so another page
+        // is loaded first.)
+        LoadWindow(skinPage);
+        const DWORD withOnePage = ProcessWindowCount();
+        LoadWindow(splitPage);
+        EXPECT_EQ(ProcessWindowCount(), withOnePage + 18);
+        splitPage.Destroy();
+        skinPage.Destroy();
+        PumpPending();
     }
     for (int i = 0; i < 100; ++i) {
         cycle();
     }
-    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
-    EXPECT_LE(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+    EXPECT_LE(GdiObjectCount(), gdiBefore);
+    EXPECT_LE(ProcessWindowCount(), windowsBefore);
+    EXPECT_LE(UserObjectCount(), userBefore);
 }
 
 }  // namespace

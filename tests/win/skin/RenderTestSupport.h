@@ -7,9 +7,9 @@
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"
 
-#include <gtest/gtest.h>
+#include "../GuiObjects.h"
 
-#include <winternl.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <vector>
@@ -228,26 +228,6 @@ public:
 private:
     HICON saved_;
 };
-
-// The process's GDI objects, as GetGuiResources counts them. Wine's GetGuiResources answers 0; there
-// the objects are counted in the process's GDI handle table, which the PEB points to (at 0xF8 on x64)
-// and whose 24-byte entries carry the object type at byte 14, 0 for a free entry.
-inline DWORD GdiObjectCount() {
-    if (const DWORD count = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return count;
-    using QueryProcess = NTSTATUS(NTAPI*)(HANDLE, PROCESSINFOCLASS, PVOID, ULONG, PULONG);
-    const auto query = reinterpret_cast<QueryProcess>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationProcess")));
-    PROCESS_BASIC_INFORMATION basic{};
-    if (!query || query(GetCurrentProcess(), ProcessBasicInformation, &basic, sizeof basic, nullptr) != 0) return 0;
-    const auto* peb = reinterpret_cast<const BYTE*>(basic.PebBaseAddress);
-    const BYTE* table = *reinterpret_cast<const BYTE* const*>(peb + 0xF8);
-    if (!table) return 0;
-    DWORD count = 0;
-    for (size_t entry = 0; entry < 0x10000; ++entry) {
-        if (table[entry * 24 + 14]) ++count;
-    }
-    return count;
-}
 
 // What a loop of a thousand calls may leave above where it started: objects the system keeps for
 // itself, not one per call.
