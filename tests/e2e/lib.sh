@@ -5,7 +5,6 @@ E2E_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 E2E_EXE="$E2E_ROOT/build/win/TarnelTXT.exe"
 E2E_OUT="$E2E_ROOT/build/e2e"
 E2E_TITLE='TarnelTXT分割器 V2.0'
-mkdir -p "$E2E_OUT"
 
 e2e_passed=0
 e2e_failed=0
@@ -105,14 +104,26 @@ e2e_choose_file() {
     e2e_wait_gone '打开' 10
 }
 
-# Answers the message box titled 信息： with a key (Return by default); fails when none shows up.
+# Waits up to $2 seconds (default 10) until the window with id $1 is no longer shown.
+e2e_wait_id_gone() {
+    local i
+    for i in $(seq 1 $((${2:-10} * 4))); do
+        xdotool search --onlyvisible --name '.' 2>/dev/null | grep -qx "$1" || return 0
+        sleep 0.25
+    done
+    return 1
+}
+
+# Answers the message box titled 信息： with a key (Return by default) and waits until that box has
+# gone (another box with the same title may follow it); fails when none shows up. $3 names a
+# screenshot of the box.
 e2e_answer_box() {
     local box
     box=$(e2e_wait_window '信息：' "${2:-15}") || return 1
     [ -n "${3:-}" ] && e2e_shot "$3"
     xdotool windowfocus "$box"; sleep 0.2
     xdotool key "${1:-Return}"
-    e2e_wait_gone '信息：' 10
+    e2e_wait_id_gone "$box" 10
 }
 
 # Replaces the whole text of the edit box at window coordinates (x, y) of window $1 by $4.
