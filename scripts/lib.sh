@@ -35,10 +35,10 @@ tarnel_install() {
 }
 
 # Makes $WINEPREFIX (default: build/wineprefix) once: a 64-bit prefix in which 宋体 and SimSun name an
-# installed Song face, since no installed font carries those names.
+# installed Song face, since no installed font carries those names, and crashes print a backtrace.
 tarnel_prepare_prefix() {
     export WINEPREFIX=${WINEPREFIX:-$TARNEL_ROOT/build/wineprefix}
-    if [ ! -f "$WINEPREFIX/.tarnel-ready" ]; then
+    if [ ! -f "$WINEPREFIX/.tarnel-ready-2" ]; then
         tarnel_log "preparing the Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1 || true
@@ -50,6 +50,8 @@ tarnel_prepare_prefix() {
             printf 'Windows Registry Editor Version 5.00\r\n\r\n'
             printf '[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
             for name in 宋体 SimSun 新宋体 NSimSun; do printf '"%s"="%s"\r\n' "$name" "$face"; done
+            # A crashing test must end with its backtrace, not wait on Wine's crash dialog.
+            printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n'
         } | iconv -f UTF-8 -t UTF-16 >"$reg"
         wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
         wineserver -w
@@ -57,7 +59,7 @@ tarnel_prepare_prefix() {
             tarnel_log "the font replacement for 宋体 did not reach $WINEPREFIX"
             return 1
         fi
-        touch "$WINEPREFIX/.tarnel-ready"
+        touch "$WINEPREFIX/.tarnel-ready-2"
     fi
 }
 
