@@ -18,6 +18,24 @@ DWORD WindowStyle(const WindowDefinition& definition) {
     return style;
 }
 
+// A control in a group box is seen only inside the box, as a child of the box would be: the part of it
+// that lies outside is cut away with a window region (all of it, for one placed wholly outside).
+void ClipToBox(HWND control, const Place& box) {
+    RECT placed;
+    GetWindowRect(control, &placed);
+    MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&placed), 2);
+    const RECT area{box.left, box.top, box.left + box.width, box.top + box.height};
+    RECT seen;  // left empty by IntersectRect when nothing of the control is inside
+    if (IntersectRect(&seen, &placed, &area)) {
+        if (EqualRect(&seen, &placed)) {
+            return;
+        }
+        OffsetRect(&seen, -placed.left, -placed.top);
+    }
+    // The window owns the region from here on.
+    SetWindowRgn(control, CreateRectRgnIndirect(&seen), FALSE);
+}
+
 }  // namespace
 
 Window::~Window() { Destroy(); }
@@ -66,6 +84,9 @@ bool Window::Create(HWND owner) {
         byId_[id++] = row.control;
         controls_.push_back(row.control);
         row.control->Create(row, site);
+        if (row.parent && row.control->Handle()) {
+            ClipToBox(row.control->Handle(), row.parent->Placement());
+        }
     }
     // A group box lies beneath the controls placed in it; it must not paint over them.
     for (Control* control : controls_) {

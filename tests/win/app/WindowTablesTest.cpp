@@ -148,9 +148,14 @@ TEST(WindowTablesTest, AdvertLabelsAndLinksUseTheirFonts) {
     PumpPending();
 }
 
-TEST(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaks) {
+TEST(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaksAndIsNotSeen) {
     ASSERT_TRUE(LoadWindow(replacePage));
     EXPECT_NE(GetWindowLongPtrW(replacePage.编辑框3.Handle(), GWL_STYLE) & ES_MULTILINE, 0);
+    // It lies below its group box, which hides it: nothing of it covers the hyperlink beneath.
+    HRGN region = CreateRectRgn(0, 0, 1, 1);
+    EXPECT_EQ(GetWindowRgn(replacePage.编辑框3.Handle(), region), NULLREGION);
+    EXPECT_EQ(GetWindowRgn(replacePage.超级链接框1.Handle(), region), ERROR);
+    DeleteObject(region);
     const LONG_PTR exStyle = GetWindowLongPtrW(replacePage.标签3.Handle(), GWL_EXSTYLE);
     EXPECT_EQ(exStyle & (WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME), WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
     replacePage.Destroy();

@@ -87,6 +87,54 @@ TEST_F(LoadWindowTest, ControlsInAGroupBoxArePlacedRelativeToIt) {
     EXPECT_EQ(edit.Placement().left, 17);
 }
 
+// What a window region lets be seen of a control, in the control's coordinates: `whole` when it has
+// no region, an empty rectangle when its region is empty.
+RECT SeenPart(HWND control) {
+    RECT seen{};
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const int kind = GetWindowRgn(control, region);
+    if (kind == ERROR) {
+        RECT window;
+        GetWindowRect(control, &window);
+        seen = {0, 0, window.right - window.left, window.bottom - window.top};
+    } else if (kind != NULLREGION) {
+        GetRgnBox(region, &seen);
+    }
+    DeleteObject(region);
+    return seen;
+}
+
+TEST_F(LoadWindowTest, ControlsInAGroupBoxAreSeenOnlyInsideIt) {
+    EditBox across;
+    EditBox below;
+    // The box covers (48, 1) to (148, 51) of the window.
+    first.definition = {.place = {0, 0, 300, 200},
+                        .visible = false,
+                        .controls = {{.control = &box, .name = "分组框1", .place = {48, 1, 100, 50}},
+                                     {.control = &edit, .name = "编辑框1", .parent = &box, .place = {10, 10, 30, 20}},
+                                     {.control = &across, .name = "编辑框2", .parent = &box, .place = {80, 40, 40, 20}},
+                                     {.control = &below, .name = "编辑框3", .parent = &box, .place = {10, 60, 56, 16}}}};
+    ASSERT_TRUE(LoadWindow(first));
+    struct Case {
+        const EditBox* control;
+        RECT seen;
+    };
+    const Case cases[] = {
+        {&edit, {0, 0, 30, 20}},    // wholly inside
+        {&across, {0, 0, 20, 10}},  // its right and bottom parts stick out of the box
+        {&below, {0, 0, 0, 0}},     // wholly below the box
+    };
+    for (const Case& c : cases) {
+        const RECT seen = SeenPart(c.control->Handle());
+        EXPECT_TRUE(EqualRect(&seen, &c.seen)) << seen.left << "," << seen.top << "," << seen.right << ","
+                                               << seen.bottom;
+        // Still a shown control, there to be used.
+        EXPECT_NE(GetWindowLongPtrW(c.control->Handle(), GWL_STYLE) & WS_VISIBLE, 0);
+    }
+    EXPECT_EQ(RectInParent(below.Handle()).top, 61);
+    first.Destroy();
+}
+
 TEST_F(LoadWindowTest, LoopRunsUntilTheLastLoadedWindowIsDestroyed) {
     PumpPending();
     bool firstGoneWhileLoopRan = false;
