@@ -271,6 +271,18 @@ def draw_status_strip(c):
             c.put(x, y, rgba(WHITE, a))
 
 
+def pad_stretched_cells(c):
+    """Stretching a cell smooths across its edges with the pixels just outside it, so the columns
+    beside the two cells that are stretched sideways repeat the cells' own edge columns; otherwise the
+    gloss and the strip would fade out towards their right ends."""
+    for y in range(90):
+        c.put(150, y, rgba(WHITE, even_fall(128, 0, 90, y)))
+    for y in range(26):
+        a = even_fall(77, 18, 26, y)
+        for x in (179, 200, 201, 202, 203, 204):
+            c.put(x, y, rgba(WHITE, a))
+
+
 def draw_grip(c):
     # Diagonal strokes parallel to the window's lower-right corner, each a light line with a dark
     # line beside it, so the grip reads on light and dark skins alike.
@@ -383,6 +395,7 @@ def draw_sheet(pictures):
     c = Canvas(SHEET_W, SHEET_H)
     draw_gloss(c)
     draw_status_strip(c)
+    pad_stretched_cells(c)
     draw_grip(c)
     draw_frames(c)
     draw_faces(c)
