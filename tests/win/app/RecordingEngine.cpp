@@ -1,6 +1,7 @@
 #include "RecordingEngine.h"
 
 #include "app/AppState.h"
+#include "skin/Records.h"
 
 namespace {
 
@@ -9,7 +10,11 @@ Optional<int32_t> AsInt(Optional<bool> flag) { return {flag.value ? 1 : 0, flag.
 void Record(EngineCall call) { RecordingEngine::calls.push_back(std::move(call)); }
 
 const SkinEngineOps kRecordingOps = {
-    [](SkinEngine*) { Record({.operation = "Destroy"}); },
+    [](SkinEngine*) {
+        Record({.operation = "Destroy",
+                .textsHeld = !replaceFilePath.empty() && !splitText.empty(),
+                .tableHeld = WindowTable != nullptr});
+    },
     [](SkinEngine* self) { return self; },
     [](SkinEngine*, const ByteBuffer&) { return false; },
     [](SkinEngine*, const ByteText& path) {

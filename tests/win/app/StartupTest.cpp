@@ -3,6 +3,7 @@
 #include "RecordingEngine.h"
 #include "app/AppState.h"
 #include "resources/embedded/EmbeddedData.h"
+#include "skin/Records.h"
 #include "toolkit/DialogSeam.h"
 
 #include <gtest/gtest.h>
@@ -100,22 +101,30 @@ TEST(StartupTest, CleanUpAtExitRunsOnce) {
     engine = new SkinEngine(RecordingEngine::Ops());
     replaceFilePath = "D:\\书\\长篇.txt";
     splitText = "天下大势";
+    CreateWindowTable();
     CleanUpAtExit();
     EXPECT_EQ(engine, nullptr);
     EXPECT_TRUE(replaceFilePath.empty());
     EXPECT_TRUE(splitText.empty());
+    EXPECT_EQ(WindowTable, nullptr);
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
     EXPECT_EQ(RecordingEngine::calls[0].operation, "Destroy");
+    // The engine goes first, then the texts, the window table last.
+    EXPECT_TRUE(RecordingEngine::calls[0].textsHeld);
+    EXPECT_TRUE(RecordingEngine::calls[0].tableHeld);
 
     SkinEngine second(RecordingEngine::Ops());
     engine = &second;
     replaceFilePath = "x";
+    CreateWindowTable();
     CleanUpAtExit();
     EXPECT_EQ(engine, &second);
     EXPECT_EQ(replaceFilePath, ByteText("x"));
+    EXPECT_NE(WindowTable, nullptr);
     EXPECT_EQ(RecordingEngine::calls.size(), 1u);
     engine = saved;
     replaceFilePath = ByteText();
+    ReleaseWindowTable();
 }
 
 }  // namespace

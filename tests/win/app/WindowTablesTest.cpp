@@ -16,8 +16,8 @@ struct Expected {
     ControlKind kind;
     bool inBox;  // placed relative to 分组框1 at (48, 1)
     int left, top, width, height;
-    const wchar_t* text;  // null: not checked
-    int colour;           // label text colour; kNoColour: not checked
+    const wchar_t* text;  // caption, initial text or common-dialog filter; null: not checked
+    int colour;           // label text, hyperlink or picker colour; kNoColour: not checked
 };
 
 constexpr ControlKind G = ControlKind::GroupBox, L = ControlKind::Label, T = ControlKind::TransparentLabel,
@@ -40,11 +40,11 @@ const Expected kSplitPage[] = {
     {"命名编辑框", E, true, 102, 142, 90, 20, L"", kNoColour},
     {"透明标签6", T, true, 200, 142, 48, 20, L"+_序号", 0x000000},
     {"分割按钮", B, true, 254, 94, 66, 66, L"分割", kNoColour},
-    {"通用对话框1", D, true, 0, 112, 40, 32, nullptr, kNoColour},
+    {"通用对话框1", D, true, 0, 112, 40, 32, L"", kNoColour},
     {"时钟1", K, true, 232, 87, 0, 0, nullptr, kNoColour},
     {"透明标签1", T, false, 5, 1, 40, 184, L"广告位招租", 0x000000},
     {"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
-    {"超级链接框1", H, false, 84, 175, 256, 12, nullptr, kNoColour},
+    {"超级链接框1", H, false, 84, 175, 256, 12, nullptr, 0xFF0000},
 };
 
 const Expected kReplacePage[] = {
@@ -62,15 +62,16 @@ const Expected kReplacePage[] = {
     {"时钟1", K, true, 104, 87, 0, 0, nullptr, kNoColour},
     {"透明标签1", T, false, 4, 1, 40, 184, L"广告位招租", 0x000000},
     {"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
-    {"超级链接框1", H, false, 84, 173, 256, 12, nullptr, kNoColour},
+    {"超级链接框1", H, false, 84, 173, 256, 12, nullptr, 0xFF0000},
 };
 
 const Expected kSkinPage[] = {
     {"标签1", L, false, 8, 8, 88, 20, L"选择皮肤颜色:", 0x000000},
-    {"颜色选择器1", P, false, 92, 8, 96, 20, nullptr, kNoColour},
+    {"颜色选择器1", P, false, 92, 8, 96, 20, nullptr, 0x000000},
     {"标签2", L, false, 8, 38, 80, 20, L"选择皮肤图片:", 0x000000},
     {"按钮1", B, false, 91, 38, 96, 20, L"选择图片", kNoColour},
-    {"通用对话框1", D, false, 232, 128, 56, 24, nullptr, kNoColour},
+    {"通用对话框1", D, false, 232, 128, 56, 24, L"图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif",
+     kNoColour},
     {"透明标签1", T, false, 122, 80, 216, 40, L"广告位招租", 0x000000},
     {"时钟1", K, false, 272, 40, 0, 0, nullptr, kNoColour},
     {"超文本浏览框1", W, false, 40, 96, 80, 0, nullptr, kNoColour},
@@ -80,6 +81,7 @@ std::wstring TextOf(Control& control) {
     switch (control.Kind()) {
     case ControlKind::TransparentLabel: return GbkToWide(static_cast<TransparentLabel&>(control).Caption());
     case ControlKind::Hyperlink: return GbkToWide(static_cast<Hyperlink&>(control).Caption());
+    case ControlKind::CommonDialog: return GbkToWide(static_cast<CommonDialog&>(control).Filter());
     default: return WideText(control.Handle());
     }
 }
@@ -88,7 +90,32 @@ int ColourOf(Control& control) {
     switch (control.Kind()) {
     case ControlKind::TransparentLabel: return static_cast<int>(static_cast<TransparentLabel&>(control).TextColor());
     case ControlKind::Label: return static_cast<int>(static_cast<Label&>(control).TextColor());
+    case ControlKind::Hyperlink: return static_cast<int>(static_cast<Hyperlink&>(control).CurrentColor());
+    case ControlKind::ColorPicker: return static_cast<int>(static_cast<ColorPicker&>(control).Color());
     default: return kNoColour;
+    }
+}
+
+// What every control of its kind starts with: advert labels in 宋体 37 px of normal weight, the other
+// transparent labels in the default GUI font, timers at 100 ms, check boxes not ticked.
+void CheckInitialState(Control& control) {
+    switch (control.Kind()) {
+    case ControlKind::TransparentLabel: {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(control.Handle(), WM_GETFONT, 0, 0));
+        if (static_cast<TransparentLabel&>(control).Caption() != ByteText("广告位招租")) {
+            EXPECT_EQ(font, GetStockObject(DEFAULT_GUI_FONT));
+            break;
+        }
+        LOGFONTW logFont{};
+        ASSERT_NE(GetObjectW(font, sizeof logFont, &logFont), 0);
+        EXPECT_EQ(logFont.lfHeight, -37);
+        EXPECT_EQ(logFont.lfWeight, 400);
+        EXPECT_STREQ(logFont.lfFaceName, L"宋体");
+        break;
+    }
+    case ControlKind::Timer: EXPECT_EQ(static_cast<Timer&>(control).Interval(), 100u); break;
+    case ControlKind::CheckBox: EXPECT_FALSE(static_cast<CheckBox&>(control).Checked()); break;
+    default: break;
     }
 }
 
@@ -126,6 +153,7 @@ void CheckPage(Window& page, const Expected (&table)[N], int width, int height) 
         if (row.colour != kNoColour) {
             EXPECT_EQ(ColourOf(*control), row.colour);
         }
+        CheckInitialState(*control);
     }
     page.Destroy();
     PumpPending();

@@ -194,10 +194,14 @@ TEST(BrowseForFolderTest, CancelAndUnrepresentablePathsGiveEmptyText) {
 TEST(BrowseForFolderTest, OwnedByTheActiveWindowWithTheOtherWindowsDisabled) {
     TestWindow owner;
     TestWindow other;
+    TestWindow disabledBefore;
     owner.definition = {.place = {10, 10, 100, 100}};
     other.definition = {.place = {200, 10, 100, 100}};
+    disabledBefore.definition = {.place = {400, 10, 100, 100}};
+    ASSERT_TRUE(LoadWindow(disabledBefore));
     ASSERT_TRUE(LoadWindow(other));
     ASSERT_TRUE(LoadWindow(owner));
+    EnableWindow(disabledBefore.Handle(), FALSE);
     SetActiveWindow(owner.Handle());
     PumpPending();
     HWND active = GetActiveWindow();
@@ -224,8 +228,11 @@ TEST(BrowseForFolderTest, OwnedByTheActiveWindowWithTheOtherWindowsDisabled) {
     EXPECT_FALSE(otherEnabled);
     EXPECT_TRUE(IsWindowEnabled(other.Handle()));
     EXPECT_TRUE(IsWindowEnabled(owner.Handle()));
+    // Only what the browser disabled is enabled again.
+    EXPECT_FALSE(IsWindowEnabled(disabledBefore.Handle()));
     owner.Destroy();
     other.Destroy();
+    disabledBefore.Destroy();
     PumpPending();
 }
 
