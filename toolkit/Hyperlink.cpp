@@ -57,6 +57,10 @@ bool Hyperlink::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
         result = 0;
         return true;
     }
+    case WM_PRINTCLIENT:
+        Paint(reinterpret_cast<HDC>(wParam));
+        result = 0;
+        return true;
     case WM_MOUSEMOVE:
         if (!hover_) {
             hover_ = true;

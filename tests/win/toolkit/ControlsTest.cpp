@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,38 @@ TEST_F(ControlsTest, HyperlinkOpensItsTargetThroughTheShellAndChangesColour) {
     SendMessageW(link.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
     SendMessageW(link.Handle(), WM_LBUTTONUP, 0, MAKELPARAM(300, 3));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// The ink of a caption drawn on its background: the rectangle of the pixels that differ from it.
+RECT InkBounds(HDC dc, int width, int height, COLORREF background) {
+    RECT ink{width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (GetPixel(dc, x, y) != background) {
+                ink = {std::min<LONG>(ink.left, x), std::min<LONG>(ink.top, y), std::max<LONG>(ink.right, x + 1),
+                       std::max<LONG>(ink.bottom, y + 1)};
+            }
+        }
+    }
+    return ink;
+}
+
+TEST_F(ControlsTest, HyperlinkCentresItsCaptionBothWaysOnItsBackground) {
+    Hyperlink link;
+    Load({{.control = &link, .name = "超级链接框1", .place = {10, 10, 256, 40}, .text = "作者空间",
+           .backColor = 0xECECEC, .target = "https://example.com/"}});
+    Canvas canvas(256, 40);
+    RECT all{0, 0, 256, 40};
+    FillRect(canvas.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SendMessageW(link.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Get()), PRF_CLIENT);
+    EXPECT_EQ(GetPixel(canvas.Get(), 0, 0), 0xECECECu);
+    EXPECT_EQ(GetPixel(canvas.Get(), 255, 39), 0xECECECu);
+    const RECT ink = InkBounds(canvas.Get(), 256, 40, 0xECECEC);
+    ASSERT_LT(ink.left, ink.right);
+    // Margins alike on either side; above and below they may differ by what the face leaves under its
+    // characters for descenders.
+    EXPECT_LE(std::abs((ink.left - 0) - (256 - ink.right)), 1);
+    EXPECT_LE(std::abs((ink.top - 0) - (40 - ink.bottom)), 3);
 }
 
 class ColorPickerTest : public ControlsTest {
