@@ -25,6 +25,7 @@ namespace gbk_blocks {
 
 using Byte = unsigned char;
 constexpr size_t kBlock = 64;
+constexpr size_t kPrefetchAhead = 4096;
 constexpr uint64_t kEvenBits = 0x5555555555555555ull;
 constexpr uint64_t kOddBits = ~kEvenBits;
 
@@ -75,6 +76,10 @@ public:
         next_ += kBlock;
         const size_t available = size_ - offset_;
         if (available >= kBlock) {
+            // The scan carries from block to block, so the processor cannot run far ahead by
+            // itself; asking for the bytes a few pages on keeps the memory busy meanwhile. (A
+            // prefetch past the text's end is harmless: it never faults.)
+            __builtin_prefetch(text_ + offset_ + kPrefetchAhead);
             masks_ = MaskBlock(text_ + offset_, a_, b_);
             valid_ = ~uint64_t{0};
         } else {
@@ -85,8 +90,18 @@ public:
             masks_.equalA &= valid_;
             masks_.equalB &= valid_;
         }
-        const uint64_t carry = startsInside_ ? 1 : 0;
-        const uint64_t high = masks_.high & ~carry;
+        uint64_t carry = startsInside_ ? 1 : 0;
+        uint64_t high = masks_.high;
+        if (resumeAt_ >= offset_) {
+            // Everything before resumeAt_ is settled and may have been overwritten since.
+            const size_t settled = resumeAt_ - offset_;
+            const uint64_t before = settled >= kBlock ? ~uint64_t{0} : (uint64_t{1} << settled) - 1;
+            high &= ~before;
+            masks_.equalA &= ~before;
+            masks_.equalB &= ~before;
+            carry = 0;
+        }
+        high &= ~carry;
         const uint64_t runStarts = high & ~(high << 1);
         const uint64_t evenRuns = (high + (runStarts & kEvenBits)) ^ high;
         const uint64_t oddRuns = (high + (runStarts & kOddBits)) ^ high;
@@ -97,6 +112,11 @@ public:
         endsInside_ = next_ >= size_ && ((firsts >> lastBit) & 1) != 0;
         return true;
     }
+
+    // Tells the scanner that a character starts at position (after the current block) and that
+    // the bytes before it no longer matter: a rewrite in place may already have changed them, so
+    // the blocks still to come must not take their structure from those bytes.
+    void ResumeAt(size_t position) { resumeAt_ = position; }
 
     size_t offset() const { return offset_; }
     // Bytes of the text in this block (all 64 except in the last block).
@@ -120,6 +140,7 @@ private:
     ByteMasks masks_;
     uint64_t valid_ = 0;
     uint64_t seconds_ = 0;
+    size_t resumeAt_ = 0;
     bool startsInside_ = false;
     bool endsInside_ = false;
 };

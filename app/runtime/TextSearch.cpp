@@ -4,13 +4,19 @@
 // that byte is (GBK second bytes range over 0x40-0xFE, so they include ASCII letters and "\"). A
 // match may therefore only start where a character starts. Replacing and removing spaces run over
 // texts of hundreds of megabytes, so they learn where characters start 64 bytes at a time
-// (GbkBlocks.h) instead of walking character by character.
+// (GbkBlocks.h) instead of walking character by character, find a short find text's matches in a
+// whole block with a few vector compares, and pack each block's kept bytes down in one step
+// (InPlaceWriter.h).
 #include "app/runtime/TextOps.h"
 
 #include "app/runtime/GbkBlocks.h"
 #include "app/runtime/InPlaceWriter.h"
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -19,7 +25,20 @@ using gbk_blocks::Byte;
 bool IsLead(Byte c) { return c >= 0x80; }
 bool IsAsciiLetter(Byte c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 Byte Lower(Byte c) { return static_cast<Byte>(c | 0x20); }
+// Equal, or the same letter in another case.
+bool Alike(Byte x, Byte y) { return x == y || (IsAsciiLetter(x) && IsAsciiLetter(y) && Lower(x) == Lower(y)); }
 size_t LowestBit(uint64_t bits) { return static_cast<size_t>(__builtin_ctzll(bits)); }
+size_t HighestBit(uint64_t bits) { return static_cast<size_t>(63 - __builtin_clzll(bits)); }
+
+// Bits, relative to the block at base, of the positions in [from, to) that lie in that block.
+uint64_t BitsWithin(size_t from, size_t to, size_t base) {
+    const size_t end = base + gbk_blocks::kBlock;
+    if (to <= base || from >= end) return 0;
+    const size_t low = from > base ? from - base : 0;
+    const size_t high = to < end ? to - base : gbk_blocks::kBlock;
+    const uint64_t upTo = high == gbk_blocks::kBlock ? ~uint64_t{0} : (uint64_t{1} << high) - 1;
+    return upTo & ~((uint64_t{1} << low) - 1);
+}
 
 const Byte* Bytes(const ByteText& t) { return reinterpret_cast<const Byte*>(t.data()); }
 
@@ -55,7 +74,15 @@ public:
             std::memcpy(&fold_, fold, 8);
             std::memcpy(&lengthMask_, length, 8);
         }
+#if defined(__SSE2__)
+        blockwise_ = size_ <= kMostBlockwise && !CouldOverlapItself();
+#endif
     }
+
+    // Whether matches are found a whole block at a time (AgreementsIn): a short find text whose
+    // matches can never overlap, so that every match at a character start is one of the
+    // non-overlapping matches from the front.
+    bool Blockwise() const { return blockwise_; }
 
     size_t size() const { return size_; }
     Byte firstA() const { return firstA_; }
@@ -76,7 +103,51 @@ public:
         return true;
     }
 
+#if defined(__SSE2__)
+    // Bit i set where the bytes from base + i on agree with the pattern (a match where i is a
+    // character start); clear where the pattern would run past the text's end. base < n.
+    uint64_t AgreementsIn(const Byte* p, size_t n, size_t base) const {
+        const Byte* from = p + base;
+        Byte padded[gbk_blocks::kBlock + kMostBlockwise] = {};
+        uint64_t whole = ~uint64_t{0};
+        if (n - base < gbk_blocks::kBlock + size_ - 1) {
+            std::memcpy(padded, from, n - base);
+            from = padded;
+            const size_t room = n - base >= size_ ? n - base - size_ + 1 : 0;
+            whole = (uint64_t{1} << room) - 1;  // room < 64 here
+        }
+        __m128i agree[4];
+        for (__m128i& part : agree) part = _mm_set1_epi8(-1);
+        for (size_t j = 0; j < size_; ++j) {
+            const char fold = folded_[j] ? 0x20 : 0;
+            const __m128i foldBits = _mm_set1_epi8(fold);
+            const __m128i want = _mm_set1_epi8(static_cast<char>(bytes_[j] | fold));
+            for (size_t part = 0; part < 4; ++part) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 16 * part + j));
+                agree[part] = _mm_and_si128(agree[part], _mm_cmpeq_epi8(_mm_or_si128(v, foldBits), want));
+            }
+        }
+        uint64_t bits = 0;
+        for (size_t part = 0; part < 4; ++part)
+            bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(agree[part]))) << (16 * part);
+        return bits & whole;
+    }
+#endif
+
 private:
+    static constexpr size_t kMostBlockwise = 16;
+
+    // Whether some shift of the pattern against itself agrees (letters without case), which two
+    // overlapping matches would need.
+    bool CouldOverlapItself() const {
+        for (size_t shift = 1; shift < size_; ++shift) {
+            size_t j = 0;
+            while (j + shift < size_ && Alike(bytes_[j + shift], bytes_[j])) ++j;
+            if (j + shift == size_) return true;
+        }
+        return false;
+    }
+
     const Byte* bytes_;
     size_t size_;
     std::string folded_;
@@ -85,7 +156,26 @@ private:
     uint64_t word_ = 0;
     uint64_t fold_ = 0;
     uint64_t lengthMask_ = 0;
+    bool blockwise_ = false;
 };
+
+#if defined(__SSE2__)
+// Sets the bytes of a whole block whose bits are set in where to value, without a branch per byte.
+void PutByteAt(Byte* block, uint64_t where, Byte value) {
+    const __m128i bitOfByte = _mm_set_epi8(-128, 64, 32, 16, 8, 4, 2, 1, -128, 64, 32, 16, 8, 4, 2, 1);
+    const __m128i values = _mm_set1_epi8(static_cast<char>(value));
+    for (size_t part = 0; part < 4; ++part) {
+        const unsigned bits = static_cast<unsigned>(where >> (16 * part));
+        // Each byte of the part tests its own bit of the 16.
+        const __m128i spread = _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(bits & 0xFF)),
+                                                  _mm_set1_epi8(static_cast<char>((bits >> 8) & 0xFF)));
+        const __m128i chosen = _mm_cmpeq_epi8(_mm_and_si128(spread, bitOfByte), bitOfByte);
+        __m128i* at = reinterpret_cast<__m128i*>(block + 16 * part);
+        const __m128i old = _mm_loadu_si128(at);
+        _mm_storeu_si128(at, _mm_or_si128(_mm_andnot_si128(chosen, old), _mm_and_si128(chosen, values)));
+    }
+}
+#endif
 
 // Calls onMatch(position) for every non-overlapping match, left to right.
 template <class OnMatch>
@@ -131,21 +221,58 @@ ByteText ReplaceSubtext(ByteText t, const ByteText& f, const ByteText& r) {
     const size_t n = s.size();
 
     if (rn <= m) {
-        // The text never grows, so it is rewritten in place.
+        // The text never grows, so it is rewritten in place: the first rn bytes of each match are
+        // overwritten with r, the rest of the match is dropped, and each block is then packed
+        // down by its mask of kept bytes.
+        if (m > n) return t;
+        Byte* p = reinterpret_cast<Byte*>(s.data());
+        const size_t lastStart = n - m;
         InPlaceWriter writer(s.data(), n);
-        char padded[16] = {};
-        if (rn <= sizeof padded) std::memcpy(padded, r.data(), rn);
-        size_t runStart = 0;
-        ForEachMatch(reinterpret_cast<const Byte*>(s.data()), n, pattern, [&](size_t at) {
-            writer.Keep(runStart, at - runStart);
-            runStart = at + m;
-            if (rn <= sizeof padded) {
-                writer.PutPadded(padded, rn, runStart);
-            } else {
-                writer.Put(r.data(), rn);
+        size_t resume = 0;                 // positions before this lie inside the previous match
+        size_t dropFrom = 0, dropTo = 0;   // the dropped part of the last match
+        const Byte* with = Bytes(r);
+        gbk_blocks::BlockScanner scan(p, n, pattern.firstA(), pattern.firstB());
+        while (scan.Next()) {
+            const size_t base = scan.offset();
+            uint64_t drop = BitsWithin(dropFrom, dropTo, base);
+#if defined(__SSE2__)
+            if (pattern.Blockwise()) {
+                const uint64_t matches = pattern.AgreementsIn(p, n, base) & scan.starts() & ~BitsWithin(base, resume, base);
+                if (matches != 0) {
+                    if (rn == 1 && n - base >= gbk_blocks::kBlock) {
+                        PutByteAt(p + base, matches, with[0]);
+                    } else {
+                        for (uint64_t each = matches; each != 0; each &= each - 1) {
+                            Byte* at = p + base + LowestBit(each);
+                            for (size_t j = 0; j < rn; ++j) at[j] = with[j];
+                        }
+                    }
+                    for (size_t d = rn; d < m; ++d) drop |= matches << d;
+                    // Only the last match can reach into the next block.
+                    const size_t last = base + HighestBit(matches);
+                    dropFrom = last + rn;
+                    dropTo = resume = last + m;
+                    if (resume > base + gbk_blocks::kBlock) scan.ResumeAt(resume);
+                }
+                writer.KeepBlock(base, ~drop & scan.valid());
+                continue;
             }
-        });
-        writer.Keep(runStart, n - runStart);
+#endif
+            uint64_t candidates = (scan.equalA() | scan.equalB()) & scan.starts();
+            while (candidates != 0) {
+                const size_t k = base + LowestBit(candidates);
+                candidates &= candidates - 1;
+                if (k > lastStart) break;
+                if (k < resume || !pattern.MatchesAt(p + k, n - k)) continue;
+                if (rn != 0) std::memcpy(p + k, with, rn);
+                dropFrom = k + rn;
+                dropTo = resume = k + m;
+                drop |= BitsWithin(dropFrom, dropTo, base);
+                // The match may reach into blocks not scanned yet, and r may have changed bytes there.
+                if (resume > base + gbk_blocks::kBlock) scan.ResumeAt(resume);
+            }
+            writer.KeepBlock(base, ~drop & scan.valid());
+        }
         s.resize(writer.written());
         return t;
     }
@@ -168,7 +295,6 @@ ByteText RemoveAllSpaces(ByteText t) {
     const Byte* p = reinterpret_cast<const Byte*>(s.data());
     const size_t n = s.size();
     InPlaceWriter writer(s.data(), n);
-    size_t runStart = 0;
     bool dropFirst = false;  // a full-width space began on the last byte of the previous block
     gbk_blocks::BlockScanner scan(p, n, ' ', 0xA1);
     while (scan.Next()) {
@@ -180,14 +306,8 @@ ByteText RemoveAllSpaces(ByteText t) {
         dropFirst = (fullWidth >> 63) != 0;
         // A lone first byte at the very end goes too.
         if (scan.EndsInsideCharacter()) drop |= uint64_t{1} << (n - 1 - base);
-        while (drop != 0) {
-            const size_t at = base + LowestBit(drop);
-            drop &= drop - 1;
-            writer.Keep(runStart, at - runStart);
-            runStart = at + 1;
-        }
+        writer.KeepBlock(base, ~drop & scan.valid());
     }
-    writer.Keep(runStart, n - runStart);
     s.resize(writer.written());
     return t;
 }

@@ -120,4 +120,24 @@ TEST_F(RandomTexts, LongRunsOfFirstBytesAcrossManyBlocks) {
     }
 }
 
+TEST(ReplaceInPlace, MatchesReachingIntoTheNextBlockKeepTheCharactersAfterThem) {
+    // Replacing in place writes the replacement over the match before the scan has read the block
+    // the match ends in; a replacement of double-byte characters must not change where the
+    // characters after the match start. Matches start at every position around the first block
+    // ends, with nothing replaced before them; "aa" can overlap itself and is searched for otherwise.
+    struct Case {
+        const char* find;
+        const char* with;
+    };
+    const Case cases[] = {{"ab", "中"}, {"ab中", "文字"}, {"ab", "X"}, {"aab", "中"}, {"aa", "中"}};
+    for (const Case& c : cases) {
+        for (size_t lead = 50; lead < 140; ++lead) {
+            const std::string f = c.find;
+            const std::string t = std::string(lead, 'x') + f + f + "b" + f;
+            EXPECT_EQ(ReplaceSubtext(ByteText(t), ByteText(f), ByteText(c.with)).str(), WalkReplace(t, f, c.with))
+                << c.find << " after " << lead;
+        }
+    }
+}
+
 }  // namespace
