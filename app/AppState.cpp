@@ -6,6 +6,7 @@
 
 SkinEngine* engine = nullptr;
 ByteText replaceFilePath;
+ByteText replaceText;
 int32_t splitFileNumber = 0;
 ByteText splitText;
 
@@ -26,6 +27,7 @@ void CleanUpAtExit() {
         engine = nullptr;
     }
     replaceFilePath = ByteText();
+    replaceText = ByteText();
     splitText = ByteText();
     ReleaseWindowTable();
 }

@@ -6,8 +6,6 @@
 #include "app/runtime/TextOps.h"
 #include "toolkit/Dialogs.h"
 
-ByteText replaceText;
-
 namespace {
 
 constexpr char kZeroBytesMessage[] =

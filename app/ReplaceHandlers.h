@@ -1,5 +1,5 @@
 #pragma once
-// The click handlers of ReplacePage's two buttons, and the page's working text.
+// The click handlers of ReplacePage's two buttons.
 
 #include "app/runtime/ByteText.h"
 
@@ -7,9 +7,7 @@
 
 class ReplacePage;
 
-// The opened file's whole text, held here rather than in 编辑框3, so that a file of hundreds of
-// megabytes opens and replaces quickly; 编辑框3 shows its start (kShownTextLimit bytes at most).
-extern ByteText replaceText;
+// How much of the working text (replaceText) 编辑框3 shows.
 constexpr int64_t kShownTextLimit = 256 * 1024;
 
 // 按钮1 "打开文本": open a file.
