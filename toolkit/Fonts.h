@@ -4,8 +4,8 @@
 #include "toolkit/ScopedGdi.h"
 #include "toolkit/WindowDefinition.h"
 
-// A font from its specification; empty when the specification names no face (the default GUI font
+// A font as a control row describes it; empty when the row names no face (the default GUI font
 // then applies).
-OwnedFont CreateSpecifiedFont(const FontSpec& spec);
+OwnedFont CreateSpecifiedFont(const FontSpec& wanted);
 
 HFONT DefaultGuiFont();
