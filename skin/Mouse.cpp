@@ -42,31 +42,28 @@ int32_t HitElement(const SkinnedWindow& record, int32_t x, int32_t y) {
     return kNone;
 }
 
-// Moves the highlight to element hot (kNone for none): the old one is cleared and repainted first.
-void SetHover(HWND hWnd, SkinnedWindow& record, int32_t hot) {
-    const int32_t old = record.nHotElement;
+// Moves a mark (the highlight or the pressed look) to element target (kNone for none): the old
+// element is cleared and repainted first.
+void MoveMark(HWND hWnd, SkinnedWindow& record, int32_t SkinnedWindow::*index, int32_t FrameElement::*flag,
+              int32_t target) {
+    const int32_t old = record.*index;
     if (old != kNone) {
-        record.Element(old).bHover = 0;
+        record.Element(old).*flag = 0;
         RepaintElement(hWnd, old);
     }
-    record.nHotElement = hot;
-    if (hot != kNone) {
-        record.Element(hot).bHover = 1;
-        RepaintElement(hWnd, hot);
+    record.*index = target;
+    if (target != kNone) {
+        record.Element(target).*flag = 1;
+        RepaintElement(hWnd, target);
     }
 }
 
+void SetHover(HWND hWnd, SkinnedWindow& record, int32_t hot) {
+    MoveMark(hWnd, record, &SkinnedWindow::nHotElement, &FrameElement::bHover, hot);
+}
+
 void SetPressed(HWND hWnd, SkinnedWindow& record, int32_t pressed) {
-    const int32_t old = record.nPressedElement;
-    if (old != kNone) {
-        record.Element(old).bPressed = 0;
-        RepaintElement(hWnd, old);
-    }
-    record.nPressedElement = pressed;
-    if (pressed != kNone) {
-        record.Element(pressed).bPressed = 1;
-        RepaintElement(hWnd, pressed);
-    }
+    MoveMark(hWnd, record, &SkinnedWindow::nPressedElement, &FrameElement::bPressed, pressed);
 }
 
 // The release ends a press: the pressed look goes, a release over the pressed element acts (unless
