@@ -80,12 +80,6 @@ bool ReadRest(int fd, bool stopAtTextEnd, std::string& out) {
 
 }  // namespace
 
-ByteBuffer ReadFileBytes(const ByteText& path) {
-    ByteBuffer bytes;
-    TryReadFileBytes(path, bytes);
-    return bytes;
-}
-
 bool TryReadFileBytes(const ByteText& path, ByteBuffer& out) {
     out = ByteBuffer();
     if (!UsablePath(path)) return false;
@@ -94,10 +88,6 @@ bool TryReadFileBytes(const ByteText& path, ByteBuffer& out) {
     const bool ok = ReadRest(fd, false, out.str());
     ::close(fd);
     return ok;
-}
-
-bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) {
-    return WriteFileRange(path, b.data(), b.size());
 }
 
 bool WriteFileRange(const ByteText& path, const char* data, int64_t size) {

@@ -92,20 +92,10 @@ std::wstring TemporaryNameBeside(const std::wstring& path) {
 
 }  // namespace
 
-ByteBuffer ReadFileBytes(const ByteText& path) {
-    ByteBuffer bytes;
-    TryReadFileBytes(path, bytes);
-    return bytes;
-}
-
 bool TryReadFileBytes(const ByteText& path, ByteBuffer& out) {
     out = ByteBuffer();
     ScopedHandle file(OpenForReading(WidePath(path)));
     return file.valid() && ReadRest(file.get(), false, out.str());
-}
-
-bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) {
-    return WriteFileRange(path, b.data(), b.size());
 }
 
 bool WriteFileRange(const ByteText& path, const char* data, int64_t size) {
