@@ -1,5 +1,7 @@
 #include "toolkit/Hyperlink.h"
 
+#include "toolkit/SelfPaint.h"
+
 #include "app/runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
@@ -20,7 +22,7 @@ void Hyperlink::SetCaption(const ByteText& caption) {
 }
 
 COLORREF Hyperlink::CurrentColor() const {
-    if (hover_) {
+    if (hover_.Hovering()) {
         return kHoverColor;
     }
     return visited_ ? kVisitedColor : kNormalColor;
@@ -31,12 +33,12 @@ void Hyperlink::Create(const ControlRow& row, const CreationSite& site) {
     target_ = row.target;
     background_ = row.backColor.value_or(site.owner->BackgroundColor());
     visited_ = false;
-    hover_ = false;
+    hover_.Reset();
     CreateNative(RegisterTargetClass(kClass, LoadCursorW(nullptr, IDC_HAND), nullptr), row, site, WS_TABSTOP, 0,
                  static_cast<MessageTarget*>(this));
 }
 
-void Hyperlink::Release() { hover_ = false; }
+void Hyperlink::Release() { hover_.Reset(); }
 
 void Hyperlink::Open() {
     CurrentDialogSeam().shellOpen(GbkToWide(target_));
@@ -47,34 +49,14 @@ void Hyperlink::Open() {
 }
 
 bool Hyperlink::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        result = 1;
+    if (HandleSelfPaint(hWnd, message, wParam, result, [this](HDC dc) { Paint(dc); })) {
         return true;
-    case WM_PAINT: {
-        PaintDC paint(hWnd);
-        Paint(paint.Get());
+    }
+    if (hover_.Follow(hWnd, message)) {
         result = 0;
         return true;
     }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        result = 0;
-        return true;
-    case WM_MOUSEMOVE:
-        if (!hover_) {
-            hover_ = true;
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hWnd, 0};
-            TrackMouseEvent(&track);
-            InvalidateRect(hWnd, nullptr, FALSE);
-        }
-        result = 0;
-        return true;
-    case WM_MOUSELEAVE:
-        hover_ = false;
-        InvalidateRect(hWnd, nullptr, FALSE);
-        result = 0;
-        return true;
+    switch (message) {
     case WM_LBUTTONDOWN:
         SetFocus(hWnd);
         SetCapture(hWnd);

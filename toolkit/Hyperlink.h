@@ -4,6 +4,7 @@
 // handler, through the dialog seam; no program code runs.
 
 #include "toolkit/Control.h"
+#include "toolkit/HoverTracker.h"
 #include "toolkit/MessageTarget.h"
 
 class Hyperlink : public Control, private MessageTarget {
@@ -18,7 +19,7 @@ public:
     ByteText Target() const { return target_; }
     void SetTarget(const ByteText& target) { target_ = target; }
     bool Visited() const { return visited_; }
-    bool Hovered() const { return hover_; }
+    bool Hovered() const { return hover_.Hovering(); }
     // The colour the caption is drawn in now.
     COLORREF CurrentColor() const;
 
@@ -35,5 +36,5 @@ private:
     ByteText target_;
     COLORREF background_ = 0;
     bool visited_ = false;
-    bool hover_ = false;
+    HoverTracker hover_;
 };

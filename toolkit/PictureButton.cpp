@@ -74,7 +74,7 @@ void PictureButton::SetCaption(const ByteText& caption) {
 }
 
 void PictureButton::Create(const ControlRow& row, const CreationSite& site) {
-    hover_ = false;
+    hover_.Reset();
     if (CreateNative(L"BUTTON", row, site, WS_TABSTOP | BS_OWNERDRAW, 0)) {
         SubclassToTarget(hWnd_, this);
     }
@@ -87,22 +87,7 @@ void PictureButton::OnCommand(WORD code) {
 }
 
 bool PictureButton::HandleMessage(HWND hWnd, UINT message, WPARAM, LPARAM, LRESULT&) {
-    switch (message) {
-    case WM_MOUSEMOVE:
-        if (!hover_) {
-            hover_ = true;
-            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hWnd, 0};
-            TrackMouseEvent(&track);
-            InvalidateRect(hWnd, nullptr, FALSE);
-        }
-        break;
-    case WM_MOUSELEAVE:
-        hover_ = false;
-        InvalidateRect(hWnd, nullptr, FALSE);
-        break;
-    default:
-        break;
-    }
+    hover_.Follow(hWnd, message);
     // The button's own procedure still runs: it presses, captures and clicks.
     return false;
 }
@@ -122,7 +107,7 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     SelectedObject selectBitmap(memory.Get(), bitmap.Get());
     const RECT local{0, 0, width, height};
     DrawFace(memory.Get(), local, Owner()->BackgroundColor(),
-             pressed ? kPressedFace : (hover_ ? kHoverFace : kNormalFace));
+             pressed ? kPressedFace : (hover_.Hovering() ? kHoverFace : kNormalFace));
 
     std::wstring caption = GbkToWide(Caption());
     OwnedFont font = CaptionFont(memory.Get(), local, caption);

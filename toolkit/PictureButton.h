@@ -3,6 +3,7 @@
 // looks. Mouse clicks, Space and BM_CLICK all raise onClick.
 
 #include "toolkit/Control.h"
+#include "toolkit/HoverTracker.h"
 #include "toolkit/MessageTarget.h"
 
 #include <functional>
@@ -12,18 +13,18 @@ public:
     ControlKind Kind() const override { return ControlKind::PictureButton; }
     ByteText Caption() const;
     void SetCaption(const ByteText& caption);
-    bool Hovered() const { return hover_; }
+    bool Hovered() const { return hover_.Hovering(); }
 
     std::function<void()> onClick;
 
 protected:
     void Create(const ControlRow& row, const CreationSite& site) override;
-    void Release() override { hover_ = false; }
+    void Release() override { hover_.Reset(); }
     void OnCommand(WORD code) override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
 
 private:
     bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-    bool hover_ = false;
+    HoverTracker hover_;
 };

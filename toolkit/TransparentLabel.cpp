@@ -2,6 +2,7 @@
 
 #include "app/runtime/Gbk.h"
 #include "toolkit/Fonts.h"
+#include "toolkit/SelfPaint.h"
 
 #include <string>
 #include <vector>
@@ -98,19 +99,6 @@ bool TransparentLabel::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPA
     case WM_GETFONT:
         result = reinterpret_cast<LRESULT>(font_ ? font_.Get() : DefaultGuiFont());
         return true;
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        result = 0;
-        return true;
-    case WM_ERASEBKGND:
-        result = 1;
-        return true;
-    case WM_PAINT: {
-        PaintDC paint(hWnd);
-        Paint(paint.Get());
-        result = 0;
-        return true;
-    }
     case WM_LBUTTONDOWN:
         if (onLeftButtonDown) {
             onLeftButtonDown();
@@ -118,7 +106,7 @@ bool TransparentLabel::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPA
         result = 0;
         return true;
     default:
-        return false;
+        return HandleSelfPaint(hWnd, message, wParam, result, [this](HDC dc) { Paint(dc); });
     }
 }
 
