@@ -132,14 +132,9 @@ TEST(ImagingIcon, EmbeddedIconsAreThirtyTwoSquare) {
         ASSERT_NE(icon, nullptr);
         EXPECT_EQ(width, 32);
         EXPECT_EQ(height, 32);
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        BITMAP colour{};
-        GetObjectW(info.hbmColor, sizeof colour, &colour);
-        EXPECT_EQ(colour.bmWidth, 32);
-        EXPECT_EQ(colour.bmHeight, 32);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
+        const SIZE size = render_test::IconBitmapSize(icon);
+        EXPECT_EQ(size.cx, 32);
+        EXPECT_EQ(size.cy, 32);
         DestroyIcon(icon);
     }
 }

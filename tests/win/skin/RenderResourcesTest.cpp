@@ -101,14 +101,9 @@ TEST(RenderResources, SheetAndIconsAreLoaded) {
     EXPECT_NE(programIcon, nullptr);
 
     ASSERT_NE(defaultPageIcon, nullptr);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(defaultPageIcon, &info));
-    BITMAP colour{};
-    GetObjectW(info.hbmColor, sizeof colour, &colour);
-    EXPECT_EQ(colour.bmWidth, 32);
-    EXPECT_EQ(colour.bmHeight, 32);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    const SIZE size = render_test::IconBitmapSize(defaultPageIcon);
+    EXPECT_EQ(size.cx, 32);
+    EXPECT_EQ(size.cy, 32);
 }
 
 }  // namespace

@@ -135,6 +135,17 @@ inline Capture CaptureBack(HWND hWnd, int32_t x, int32_t y, int32_t width, int32
     return CaptureDC(BackDCOf(hWnd), x, y, width, height);
 }
 
+// The width and height of an icon's colour bitmap; {0, 0} when it has none.
+inline SIZE IconBitmapSize(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return SIZE{0, 0};
+    BITMAP colour{};
+    GetObjectW(info.hbmColor, sizeof colour, &colour);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return SIZE{colour.bmWidth, colour.bmHeight};
+}
+
 inline COLORREF CachePixel(HWND hWnd, int32_t x, int32_t y) { return CaptureCache(hWnd, x, y, 1, 1).At(0, 0); }
 inline COLORREF BackPixel(HWND hWnd, int32_t x, int32_t y) { return CaptureBack(hWnd, x, y, 1, 1).At(0, 0); }
 
