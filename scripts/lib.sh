@@ -3,6 +3,8 @@
 # and the few variables below.
 
 TARNEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# Wine takes its code page from the locale, and any LC_* variable of the caller would override LANG.
+unset LC_ALL LC_CTYPE LC_COLLATE LC_MESSAGES LC_NUMERIC LC_TIME LC_MONETARY
 export LANG=zh_CN.UTF-8
 export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 # Wine must not offer to download its browser and .NET runtimes while a prefix is made.
@@ -38,7 +40,7 @@ tarnel_install() {
 # installed Song face, since no installed font carries those names, and crashes print a backtrace.
 tarnel_prepare_prefix() {
     export WINEPREFIX=${WINEPREFIX:-$TARNEL_ROOT/build/wineprefix}
-    if [ ! -f "$WINEPREFIX/.tarnel-ready-2" ]; then
+    if [ ! -f "$WINEPREFIX/.tarnel-ready-3" ]; then
         tarnel_log "preparing the Wine prefix $WINEPREFIX"
         mkdir -p "$WINEPREFIX"
         wineboot -i >/dev/null 2>&1 || true
@@ -55,11 +57,15 @@ tarnel_prepare_prefix() {
         } | iconv -f UTF-8 -t UTF-16 >"$reg"
         wine regedit /S "$(winepath -w "$reg" 2>/dev/null)" >/dev/null 2>&1
         wineserver -w
+        if ! grep -q '"ACP"="936"' "$WINEPREFIX/system.reg"; then
+            tarnel_log "$WINEPREFIX was made with another code page than 936; is zh_CN.UTF-8 generated?"
+            return 1
+        fi
         if ! grep -q '"\\x5b8b\\x4f53"="AR PL UMing CN"' "$WINEPREFIX/user.reg"; then
             tarnel_log "the font replacement for 宋体 did not reach $WINEPREFIX"
             return 1
         fi
-        touch "$WINEPREFIX/.tarnel-ready-2"
+        touch "$WINEPREFIX/.tarnel-ready-3"
     fi
 }
 
