@@ -1,6 +1,6 @@
 #include "app/AppState.h"
 
-#include "app/runtime/FileOps.h"
+#include "runtime/FileOps.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
 

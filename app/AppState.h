@@ -5,7 +5,7 @@
 #include "app/ReplacePage.h"
 #include "app/SkinPage.h"
 #include "app/SplitPage.h"
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The banner labels of the three pages: advert labels whose colour cycles with each page's timer and
 // that load the chat invitation when pressed, and the author's home-page links.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 #include "toolkit/WindowDefinition.h"
 
 #include <windows.h>

@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/ReplacePage.h"
-#include "app/runtime/Replace.h"
-#include "app/runtime/TextOps.h"
+#include "runtime/Replace.h"
+#include "runtime/TextOps.h"
 #include "toolkit/Dialogs.h"
 
 namespace {

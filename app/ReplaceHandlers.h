@@ -1,7 +1,7 @@
 #pragma once
 // The click handlers of ReplacePage's two buttons.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/SplitPage.h"
-#include "app/runtime/FileOps.h"
-#include "app/runtime/Split.h"
-#include "app/runtime/TextOps.h"
+#include "runtime/FileOps.h"
+#include "runtime/Split.h"
+#include "runtime/TextOps.h"
 #include "toolkit/Dialogs.h"
 
 #include <string>

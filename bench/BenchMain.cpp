@@ -4,9 +4,9 @@
 //   tarnel_bench generate FILE BYTES
 //   tarnel_bench split FILE FOLDER SIZE_KB NAME         read as SplitPage reads, then write the pieces
 //   tarnel_bench replace FILE FIND WITH [spaces]        open as ReplacePage opens, replace, write back
-#include "app/runtime/FileOps.h"
-#include "app/runtime/Replace.h"
-#include "app/runtime/Split.h"
+#include "runtime/FileOps.h"
+#include "runtime/Replace.h"
+#include "runtime/Split.h"
 #include "bench/GbkTextGenerator.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // The engine's routines as its parts call one another. The application reaches the engine only
 // through SkinEngine (skin/SkinEngine.h).
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 #include "skin/Optional.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"

@@ -1,5 +1,5 @@
 // Composes a skinned window's whole frame into its off-screen cache, and copies the cache to the screen.
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "skin/Engine.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"

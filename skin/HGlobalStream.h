@@ -4,7 +4,7 @@
 // Opened from data, the block is a fixed copy of the data and stays ours; opened empty, the block grows
 // as the stream is written and belongs to the stream, which frees it when released.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <windows.h>
 #include <objidl.h>

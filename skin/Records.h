@@ -5,7 +5,7 @@
 // Every record is a value that owns what it holds. Copying a record copies every element together
 // with its own Text and hit rectangle; releasing a record releases them all.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 #include "skin/PlatformTypes.h"
 
 #include <cstdint>

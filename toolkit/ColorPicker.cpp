@@ -1,6 +1,6 @@
 #include "toolkit/ColorPicker.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/ScopedGdi.h"

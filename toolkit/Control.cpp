@@ -1,6 +1,6 @@
 #include "toolkit/Control.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 
 bool Control::Visible() const { return hWnd_ && IsWindowVisible(hWnd_); }
 

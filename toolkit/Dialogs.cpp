@@ -1,6 +1,6 @@
 #include "toolkit/Dialogs.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "toolkit/BrowserBox.h"
 #include "toolkit/CommonDialog.h"
 #include "toolkit/DialogSeam.h"

@@ -3,7 +3,7 @@
 // through the dialog seam. A path the user picks that has no GBK form is refused with a message box
 // (it would name another file), as if the dialog had been cancelled.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "toolkit/Fonts.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 
 #include <cwchar>
 

@@ -2,7 +2,7 @@
 
 #include "toolkit/SelfPaint.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/ScopedGdi.h"

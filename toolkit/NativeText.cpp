@@ -1,6 +1,6 @@
 #include "toolkit/NativeText.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 
 #include <string>
 

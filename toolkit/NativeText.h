@@ -1,7 +1,7 @@
 #pragma once
 // Window texts as GBK: read and written through the wide calls, converted with code page 936.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 #include "toolkit/PictureButton.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/NativeText.h"
 #include "toolkit/ScopedGdi.h"

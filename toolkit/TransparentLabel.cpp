@@ -1,6 +1,6 @@
 #include "toolkit/TransparentLabel.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/SelfPaint.h"
 

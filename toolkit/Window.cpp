@@ -1,6 +1,6 @@
 #include "toolkit/Window.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "toolkit/ControlKind.h"
 #include "toolkit/LoadedWindows.h"
 

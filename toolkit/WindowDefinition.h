@@ -2,7 +2,7 @@
 // A window definition is data: the window's own look and a table of its controls, one row each.
 // A page's code names its controls by the same names as its table, so the two read alike.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // The file operations natively, on real files in a fresh temporary folder.
-#include "app/runtime/FileOps.h"
+#include "runtime/FileOps.h"
 
 #include "tests/core/TempFolder.h"
 

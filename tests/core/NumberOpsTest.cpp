@@ -1,5 +1,5 @@
 // Reading reals from texts, and storing reals into 32-bit integers.
-#include "app/runtime/TextOps.h"
+#include "runtime/TextOps.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Loading a text file for replacing, replacing in it and writing it back, on real files natively.
-#include "app/runtime/Replace.h"
+#include "runtime/Replace.h"
 
 #include "tests/core/TempFolder.h"
 

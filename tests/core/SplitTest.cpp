@@ -1,5 +1,5 @@
 // Planning a split and writing its pieces, on real files natively.
-#include "app/runtime/Split.h"
+#include "runtime/Split.h"
 
 #include "tests/core/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh folder under /tmp for one test, removed with everything in it afterwards.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <dirent.h>
 #include <stdlib.h>

@@ -2,7 +2,7 @@
 // as GBK, so "中文" is the four bytes D6 D0 CE C4. Characters used for their second bytes:
 //   丄 = 81 41 (second byte "A"), 乤 = 81 61 (second byte "a"), 乗 = 81 5C (second byte "\"),
 //   形 = D0 CE (the middle two bytes of "中文"), 癮 = B0 61, 啊 = B0 A1, full-width space = A1 A1.
-#include "app/runtime/TextOps.h"
+#include "runtime/TextOps.h"
 
 #include <gtest/gtest.h>
 

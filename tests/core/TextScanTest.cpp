@@ -2,7 +2,7 @@
 // checked against a plain walk from the front, character by character, on many random texts whose
 // lengths cross block ends, made of bytes that stress the structure: first bytes, second bytes that
 // look like letters, spaces, "\" and 0xA1.
-#include "app/runtime/TextOps.h"
+#include "runtime/TextOps.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "RecordingEngine.h"
 #include "app/AppState.h"
 #include "app/Banner.h"
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 
 #include <gtest/gtest.h>

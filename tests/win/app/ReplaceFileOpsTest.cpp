@@ -1,6 +1,6 @@
 // The Windows file operations under the replace and split pages, on bad input and Chinese paths:
 // every case gets a defined result.
-#include "app/runtime/FileOps.h"
+#include "runtime/FileOps.h"
 #include "tests/win/app/SplitReplaceFixture.h"
 
 #include <gtest/gtest.h>

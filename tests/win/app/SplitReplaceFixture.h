@@ -3,8 +3,8 @@
 // every path crosses the GBK conversion), and a script for the dialogs that records every message
 // box and answers the open-file dialog and the folder browser as told.
 
-#include "app/runtime/ByteText.h"
-#include "app/runtime/Gbk.h"
+#include "runtime/ByteText.h"
+#include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 
 #include <windows.h>

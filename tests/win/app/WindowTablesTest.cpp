@@ -3,7 +3,7 @@
 #include "../GuiObjects.h"
 #include "../toolkit/TestSupport.h"
 #include "app/AppState.h"
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 
 #include <gtest/gtest.h>
 

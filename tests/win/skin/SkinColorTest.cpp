@@ -2,7 +2,7 @@
 // again once loaded, and that every skinned window is recomposed in table order.
 #include "RenderTestSupport.h"
 
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 
 #include <cstring>
 #include <string>

@@ -7,10 +7,10 @@
 // (GbkBlocks.h) instead of walking character by character, find a short find text's matches in a
 // whole block with a few vector compares, and pack each block's kept bytes down in one step
 // (InPlaceWriter.h).
-#include "app/runtime/TextOps.h"
+#include "runtime/TextOps.h"
 
-#include "app/runtime/GbkBlocks.h"
-#include "app/runtime/InPlaceWriter.h"
+#include "runtime/GbkBlocks.h"
+#include "runtime/InPlaceWriter.h"
 
 #include <cstring>
 

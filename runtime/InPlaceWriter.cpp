@@ -1,4 +1,4 @@
-#include "app/runtime/InPlaceWriter.h"
+#include "runtime/InPlaceWriter.h"
 
 #include <array>
 #include <cstring>

@@ -4,7 +4,7 @@
 // Searching and replacing step over a double-byte character (a byte of 0x80 or more and the byte
 // after it) as a whole, so a match only ever starts on a character boundary.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <cstdint>
 

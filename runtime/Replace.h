@@ -3,7 +3,7 @@
 // replacing in that text with an atomic write-back. ReplacePage, the tests and the benchmark all
 // call it.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <cstdint>
 

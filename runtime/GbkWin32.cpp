@@ -1,4 +1,4 @@
-#include "app/runtime/Gbk.h"
+#include "runtime/Gbk.h"
 
 #include <windows.h>
 

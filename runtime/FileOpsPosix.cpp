@@ -1,8 +1,8 @@
 // The file operations natively: the path's bytes name the file as they stand. Used by the native
 // tests and the benchmark; the program itself uses the Windows version.
-#include "app/runtime/FileOps.h"
-#include "app/runtime/FileNumbers.h"
-#include "app/runtime/FileReading.h"
+#include "runtime/FileOps.h"
+#include "runtime/FileNumbers.h"
+#include "runtime/FileReading.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The whole-buffer file operations, the same on every system; FileOpsWin32.cpp and FileOpsPosix.cpp
 // hold what each system does differently.
-#include "app/runtime/FileOps.h"
+#include "runtime/FileOps.h"
 
 ByteBuffer ReadFileBytes(const ByteText& path) {
     ByteBuffer bytes;

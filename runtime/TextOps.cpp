@@ -1,5 +1,5 @@
 // Cutting texts by byte position and the conversions between texts, numbers and buffers.
-#include "app/runtime/TextOps.h"
+#include "runtime/TextOps.h"
 
 #include <algorithm>
 #include <cstring>

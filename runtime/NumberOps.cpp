@@ -1,5 +1,5 @@
 // Reading a real from a text and storing reals into 32-bit integers.
-#include "app/runtime/TextOps.h"
+#include "runtime/TextOps.h"
 
 #include <charconv>
 #include <cmath>

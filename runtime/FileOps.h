@@ -3,7 +3,7 @@
 // calls are used; natively the bytes are the path (tests and benchmarks). None of them reports an
 // error: failure gives an empty buffer, 0 or false. A path holding a zero byte names no file.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 // The file operations on Windows: GBK paths become UTF-16 with code page 936 and the wide calls do
 // the work, so a Chinese path opens the same file whatever the system's ANSI code page is.
-#include "app/runtime/FileOps.h"
-#include "app/runtime/FileNumbers.h"
-#include "app/runtime/FileReading.h"
-#include "app/runtime/Gbk.h"
+#include "runtime/FileOps.h"
+#include "runtime/FileNumbers.h"
+#include "runtime/FileReading.h"
+#include "runtime/Gbk.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // Conversions between GBK byte texts and UTF-16 at the Win32 boundary. Always code page 936, never the
 // system's ANSI code page, so the interface reads the same on any Windows.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <string>
 

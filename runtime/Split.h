@@ -3,7 +3,7 @@
 // named folder + separator + name + "_" + number + ".txt". Portable: SplitPage, the tests and the
 // benchmark all call it.
 
-#include "app/runtime/ByteText.h"
+#include "runtime/ByteText.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "app/runtime/FileNumbers.h"
+#include "runtime/FileNumbers.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
-#include "app/runtime/Replace.h"
+#include "runtime/Replace.h"
 
-#include "app/runtime/FileOps.h"
-#include "app/runtime/TextOps.h"
+#include "runtime/FileOps.h"
+#include "runtime/TextOps.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
-#include "app/runtime/Split.h"
+#include "runtime/Split.h"
 
-#include "app/runtime/FileOps.h"
-#include "app/runtime/TextOps.h"
+#include "runtime/FileOps.h"
+#include "runtime/TextOps.h"
 
 #include <algorithm>
 #include <cmath>
