@@ -1,0 +1,82 @@
+#pragma once
+// Files read and written as streams, in calls of at most 1 MiB, so that a novel of any size passes
+// through a small buffer and is never held whole. GBK paths as everywhere in the runtime (converted
+// with code page 936 on Windows). Each failure keeps the system's error code, and SystemMessage turns
+// it into the system's own words for the user.
+
+#include "runtime/ByteText.h"
+
+#include <cstdint>
+
+// Largest number of bytes one read or write call moves.
+inline constexpr int64_t kStreamCallLimit = int64_t{1} << 20;
+
+// A system error code: GetLastError() on Windows, errno natively. 0 means none.
+using SystemError = uint32_t;
+
+// The system's description of an error, in GBK, without a trailing line break.
+ByteText SystemMessage(SystemError error);
+
+// True when the same error would happen again for the next file in the same folder (disk full,
+// access denied, the folder or device gone), so a run of writes should stop rather than go on.
+bool ErrorWillRepeat(SystemError error);
+
+// A file opened for reading, others free to read and write it meanwhile.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // False (with error()) when the file cannot be opened; a folder is not a file.
+    bool Open(const ByteText& path);
+    // The file's size when opened, in bytes.
+    int64_t Size() const { return size_; }
+    // Reads up to size bytes (at most kStreamCallLimit a call) at the current position: the number
+    // read, 0 at the end, -1 on failure (with error()).
+    int64_t Read(void* destination, int64_t size);
+    void Close();
+    SystemError error() const { return error_; }
+
+private:
+    intptr_t handle_ = -1;
+    int64_t size_ = 0;
+    SystemError error_ = 0;
+};
+
+// A file being written. Create refuses to write over an existing file unless told to.
+class OutputFile {
+public:
+    OutputFile() = default;
+    // An output file still open here was not finished: it is deleted.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    enum class Existing { Fail, Overwrite };
+    bool Create(const ByteText& path, Existing existing);
+    // Writes every byte, in calls of at most kStreamCallLimit; false (with error()) otherwise.
+    bool Write(const void* data, int64_t size);
+    // Flushes to the disk (FlushFileBuffers / fsync).
+    bool Flush();
+    // Closes the file and keeps it; false when the close itself fails (the file is then deleted).
+    bool Finish();
+    // Closes and deletes the file: nothing of a failed write is left behind.
+    void Discard();
+    SystemError error() const { return error_; }
+    const ByteText& path() const { return path_; }
+
+private:
+    intptr_t handle_ = -1;
+    ByteText path_;
+    SystemError error_ = 0;
+};
+
+// Whether a file or folder exists at path; IsFolder whether it is a folder.
+bool PathExists(const ByteText& path);
+bool IsFolder(const ByteText& path);
+// Creates a folder and any missing parents; false (with *error) when it cannot be made.
+bool CreateFolders(const ByteText& path, SystemError* error);
+// True when the two paths name the same existing file (same volume and file id, or inode natively).
+bool SameFile(const ByteText& a, const ByteText& b);

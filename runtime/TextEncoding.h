@@ -1,0 +1,51 @@
+#pragma once
+// The encodings novels come in, told from a file's bytes, and the character boundaries of each, so
+// that text is cut and matched only between whole characters. Portable.
+//
+// GBK here is read the GB18030 way: a lead byte 0x81-0xFE takes a second byte 0x40-0x7E or 0x80-0xFE,
+// or starts a four-byte character (lead, 0x30-0x39, 0x81-0xFE, 0x30-0x39); 0x80 and 0xFF are single
+// bytes, as in code page 936; a lead byte that starts no valid sequence counts as one byte. No byte of
+// a multi-byte character is below 0x30, so a byte below 0x30 always stands alone: the cuts use that to
+// look back only a little way.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+enum class TextEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
+
+struct DetectedEncoding {
+    TextEncoding encoding = TextEncoding::Gbk;
+    int bomLength = 0;  // 0, or the length of the byte-order mark the file begins with (3 or 2)
+};
+
+// Bytes of a file's head that DetectEncoding is given at least (or the whole file when shorter).
+inline constexpr size_t kEncodingSampleSize = 64 << 10;
+
+// The encoding of a text whose first length bytes are head; atEnd says that head is the whole file
+// (otherwise a character cut by the end of the sample is not held against UTF-8). A BOM decides;
+// else zero bytes mostly at odd offsets mean UTF-16 LE, mostly at even offsets UTF-16 BE; else valid
+// UTF-8 holding a multi-byte character means UTF-8; else GBK. Nothing when the bytes hold zero bytes
+// without the UTF-16 pattern: not a text.
+std::optional<DetectedEncoding> DetectEncoding(const unsigned char* head, size_t length, bool atEnd);
+
+// True when the bytes are all below 0x80 and hold no zero byte: such a head decides nothing between
+// GBK and UTF-8, and a caller may look further into the file before deciding.
+bool IsPlainAscii(const unsigned char* data, size_t length);
+
+// Length in bytes of the character that begins at text[0], with available bytes known (> 0): 1 to 4.
+// A broken or cut-off sequence counts as its first byte alone (in UTF-16, as one two-byte unit; a lone
+// last byte as 1).
+int CharacterLength(TextEncoding encoding, const unsigned char* text, size_t available);
+
+// Where to end a piece that begins at text[0] (a character boundary) and may hold at most limit bytes
+// of the length bytes known: the largest cut <= limit that falls between two whole characters. When
+// limit >= length the cut is length (the text's end is a boundary). 0 when not even the first character
+// fits in limit: the caller then takes that one character whole.
+size_t CutBefore(TextEncoding encoding, const unsigned char* text, size_t length, size_t limit);
+
+// The byte-order mark of an encoding as it begins a file with one.
+const char* ByteOrderMark(TextEncoding encoding, int* length);
+
+// A short name for messages: "GBK", "UTF-8", "UTF-16 LE", "UTF-16 BE".
+const char* EncodingName(TextEncoding encoding);
