@@ -15,17 +15,6 @@ namespace {
 // Bytes handed to one WriteFile call (its count is a DWORD).
 constexpr int64_t kWriteChunk = int64_t{1} << 30;
 
-// The wide path, or empty when the bytes name no file: empty, holding a zero byte (it would cut the
-// name short), or not valid GBK (a lone first byte would become a substitute character, and so the
-// name of another file).
-std::wstring WidePath(const ByteText& path) {
-    if (path.empty() || std::memchr(path.data(), 0, static_cast<size_t>(path.size())) != nullptr) return {};
-    if (path.size() > INT32_MAX ||
-        MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0) == 0)
-        return {};
-    return GbkToWide(path);
-}
-
 class ScopedHandle {
 public:
     explicit ScopedHandle(HANDLE h) : h_(h) {}

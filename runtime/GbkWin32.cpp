@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <climits>
+#include <cstring>
+
 namespace {
 constexpr UINT kGbk = 936;
 }
@@ -24,4 +27,12 @@ ByteText WideToGbk(const std::wstring& text, bool* lossless) {
     WideCharToMultiByte(kGbk, 0, text.data(), length, bytes.data(), n, nullptr, &usedDefault);
     if (lossless && usedDefault) *lossless = false;
     return ByteText(std::move(bytes));
+}
+
+std::wstring WidePath(const ByteText& path) {
+    if (path.empty() || std::memchr(path.data(), 0, static_cast<size_t>(path.size())) != nullptr) return {};
+    if (path.size() > INT_MAX ||
+        MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, path.data(), static_cast<int>(path.size()), nullptr, 0) == 0)
+        return {};
+    return GbkToWide(path);
 }

@@ -23,10 +23,10 @@ struct DetectedEncoding {
 inline constexpr size_t kEncodingSampleSize = 64 << 10;
 
 // The encoding of a text whose first length bytes are head; atEnd says that head is the whole file
-// (otherwise a character cut by the end of the sample is not held against UTF-8). A BOM decides;
-// else zero bytes mostly at odd offsets mean UTF-16 LE, mostly at even offsets UTF-16 BE; else valid
-// UTF-8 holding a multi-byte character means UTF-8; else GBK. Nothing when the bytes hold zero bytes
-// without the UTF-16 pattern: not a text.
+// (otherwise a character cut by the end of the sample is not held against UTF-8). A BOM decides; else
+// zero bytes mean UTF-16 without a BOM (byte order from its line breaks, else from where most zero
+// bytes are); else valid UTF-8 holding a multi-byte character means UTF-8; else GBK. Nothing when the
+// bytes cannot be UTF-16 yet hold zero bytes (a unit of two zero bytes, an odd length): not a text.
 std::optional<DetectedEncoding> DetectEncoding(const unsigned char* head, size_t length, bool atEnd);
 
 // True when the bytes are all below 0x80 and hold no zero byte: such a head decides nothing between

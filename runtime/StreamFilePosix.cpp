@@ -1,0 +1,187 @@
+// Streamed files natively, for the tests and the benchmark: the path's bytes are the path.
+#include "runtime/StreamFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool UsablePath(const ByteText& path) {
+    return !path.empty() && std::memchr(path.data(), 0, static_cast<size_t>(path.size())) == nullptr;
+}
+
+int OpenPath(const ByteText& path, int flags, mode_t mode = 0) {
+    if (!UsablePath(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    int fd;
+    do {
+        fd = ::open(path.str().c_str(), flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+ByteText SystemMessage(SystemError error) { return ByteText(std::strerror(static_cast<int>(error))); }
+
+bool ErrorWillRepeat(SystemError error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EACCES:
+        case EPERM:
+        case EROFS:
+        case ENOENT:
+        case ENOTDIR:
+        case EIO:
+        case ENODEV:
+            return true;
+        default:
+            return false;
+    }
+}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(const ByteText& path) {
+    Close();
+    const int fd = OpenPath(path, O_RDONLY);
+    if (fd < 0) {
+        error_ = static_cast<SystemError>(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : static_cast<SystemError>(errno);
+        ::close(fd);
+        return false;
+    }
+    handle_ = fd;
+    size_ = static_cast<int64_t>(st.st_size);
+    error_ = 0;
+    return true;
+}
+
+int64_t InputFile::Read(void* destination, int64_t size) {
+    if (handle_ < 0) {
+        error_ = EBADF;
+        return -1;
+    }
+    ssize_t n;
+    do {
+        n = ::read(static_cast<int>(handle_), destination, static_cast<size_t>(std::min(size, kStreamCallLimit)));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) error_ = static_cast<SystemError>(errno);
+    return n;
+}
+
+void InputFile::Close() {
+    if (handle_ >= 0) ::close(static_cast<int>(handle_));
+    handle_ = -1;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Create(const ByteText& path, Existing existing) {
+    Discard();
+    const int flags = O_WRONLY | O_CREAT | (existing == Existing::Fail ? O_EXCL : O_TRUNC);
+    const int fd = OpenPath(path, flags, 0666);
+    if (fd < 0) {
+        error_ = static_cast<SystemError>(errno);
+        return false;
+    }
+    handle_ = fd;
+    path_ = path;
+    error_ = 0;
+    return true;
+}
+
+bool OutputFile::Write(const void* data, int64_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        if (handle_ < 0) {
+            error_ = EBADF;
+            return false;
+        }
+        const ssize_t n = ::write(static_cast<int>(handle_), p, static_cast<size_t>(std::min(size, kStreamCallLimit)));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error_ = n < 0 ? static_cast<SystemError>(errno) : ENOSPC;
+            return false;
+        }
+        p += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool OutputFile::Flush() {
+    if (handle_ >= 0 && ::fsync(static_cast<int>(handle_)) == 0) return true;
+    error_ = handle_ < 0 ? EBADF : static_cast<SystemError>(errno);
+    return false;
+}
+
+bool OutputFile::Finish() {
+    if (handle_ < 0) return false;
+    const int fd = static_cast<int>(handle_);
+    handle_ = -1;
+    if (::close(fd) == 0) {
+        path_ = ByteText();
+        return true;
+    }
+    error_ = static_cast<SystemError>(errno);
+    ::unlink(path_.str().c_str());
+    path_ = ByteText();
+    return false;
+}
+
+void OutputFile::Discard() {
+    if (handle_ < 0) return;
+    ::close(static_cast<int>(handle_));
+    handle_ = -1;
+    ::unlink(path_.str().c_str());
+    path_ = ByteText();
+}
+
+bool PathExists(const ByteText& path) {
+    struct stat st;
+    return UsablePath(path) && ::stat(path.str().c_str(), &st) == 0;
+}
+
+bool IsFolder(const ByteText& path) {
+    struct stat st;
+    return UsablePath(path) && ::stat(path.str().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateFolders(const ByteText& path, SystemError* error) {
+    if (!UsablePath(path)) {
+        if (error) *error = ENOENT;
+        return false;
+    }
+    const std::string& p = path.str();
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '/') continue;
+        const std::string prefix = p.substr(0, i);
+        if (::mkdir(prefix.c_str(), 0777) != 0 && errno != EEXIST) {
+            if (error) *error = static_cast<SystemError>(errno);
+            return false;
+        }
+    }
+    if (IsFolder(path)) return true;
+    if (error) *error = ENOTDIR;
+    return false;
+}
+
+bool SameFile(const ByteText& a, const ByteText& b) {
+    struct stat sa, sb;
+    return UsablePath(a) && UsablePath(b) && ::stat(a.str().c_str(), &sa) == 0 && ::stat(b.str().c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}

@@ -1,0 +1,233 @@
+// Streamed files on Windows: GBK paths become wide paths (code page 936) and the wide calls do the work.
+#include "runtime/Gbk.h"
+#include "runtime/StreamFile.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
+constexpr intptr_t kNoHandle = -1;  // INVALID_HANDLE_VALUE
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// A handle that only reads a file's identity, whatever sharing others asked for.
+HANDLE OpenForIdentity(const std::wstring& path) {
+    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+ByteText SystemMessage(SystemError error) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = n && text ? std::wstring(text, n) : std::wstring();
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
+                                message.back() == L'.' || message.back() == L'。'))
+        message.pop_back();
+    if (message.empty()) message = L"error " + std::to_wstring(error);
+    return WideToGbk(message);
+}
+
+bool ErrorWillRepeat(SystemError error) {
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+        case ERROR_DISK_QUOTA_EXCEEDED:
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_NOT_READY:
+        case ERROR_DEV_NOT_EXIST:
+        case ERROR_NETNAME_DELETED:
+        case ERROR_BAD_NETPATH:
+        case ERROR_INVALID_DRIVE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+InputFile::~InputFile() { Close(); }
+
+bool InputFile::Open(const ByteText& path) {
+    Close();
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) {
+        error_ = ERROR_INVALID_NAME;
+        return false;
+    }
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = GetLastError();
+        return false;
+    }
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(h, &size)) {
+        error_ = GetLastError();
+        CloseHandle(h);
+        return false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(h);
+    size_ = size.QuadPart;
+    error_ = 0;
+    return true;
+}
+
+int64_t InputFile::Read(void* destination, int64_t size) {
+    if (handle_ == kNoHandle) {
+        error_ = ERROR_INVALID_HANDLE;
+        return -1;
+    }
+    DWORD got = 0;
+    if (!ReadFile(AsHandle(handle_), destination, static_cast<DWORD>(std::min(size, kStreamCallLimit)), &got, nullptr)) {
+        error_ = GetLastError();
+        return -1;
+    }
+    return got;
+}
+
+void InputFile::Close() {
+    if (handle_ != kNoHandle) CloseHandle(AsHandle(handle_));
+    handle_ = kNoHandle;
+}
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Create(const ByteText& path, Existing existing) {
+    Discard();
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) {
+        error_ = ERROR_INVALID_NAME;
+        return false;
+    }
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr,
+                           existing == Existing::Fail ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = GetLastError();
+        return false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(h);
+    path_ = path;
+    error_ = 0;
+    return true;
+}
+
+bool OutputFile::Write(const void* data, int64_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        if (handle_ == kNoHandle) {
+            error_ = ERROR_INVALID_HANDLE;
+            return false;
+        }
+        DWORD written = 0;
+        if (!WriteFile(AsHandle(handle_), p, static_cast<DWORD>(std::min(size, kStreamCallLimit)), &written, nullptr)) {
+            error_ = GetLastError();
+            return false;
+        }
+        if (written == 0) {
+            error_ = ERROR_DISK_FULL;
+            return false;
+        }
+        p += written;
+        size -= written;
+    }
+    return true;
+}
+
+bool OutputFile::Flush() {
+    if (handle_ != kNoHandle && FlushFileBuffers(AsHandle(handle_))) return true;
+    error_ = handle_ == kNoHandle ? ERROR_INVALID_HANDLE : GetLastError();
+    return false;
+}
+
+bool OutputFile::Finish() {
+    if (handle_ == kNoHandle) return false;
+    HANDLE h = AsHandle(handle_);
+    handle_ = kNoHandle;
+    if (CloseHandle(h)) {
+        path_ = ByteText();
+        return true;
+    }
+    error_ = GetLastError();
+    DeleteFileW(WidePath(path_).c_str());
+    path_ = ByteText();
+    return false;
+}
+
+void OutputFile::Discard() {
+    if (handle_ == kNoHandle) return;
+    CloseHandle(AsHandle(handle_));
+    handle_ = kNoHandle;
+    DeleteFileW(WidePath(path_).c_str());
+    path_ = ByteText();
+}
+
+bool PathExists(const ByteText& path) {
+    const std::wstring wide = WidePath(path);
+    return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsFolder(const ByteText& path) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) return false;
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolders(const ByteText& path, SystemError* error) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) {
+        if (error) *error = ERROR_INVALID_NAME;
+        return false;
+    }
+    // Each folder on the way is made in turn; the drive ("C:") or the share ("\\server\share") that
+    // begins the path is not a folder to make.
+    size_t from = 0;
+    if (wide.size() >= 2 && wide[1] == L':') from = 2;
+    if (wide.size() >= 2 && IsSeparator(wide[0]) && IsSeparator(wide[1])) {
+        from = 2;
+        for (int parts = 0; from < wide.size() && parts < 2; ++parts) {
+            while (from < wide.size() && !IsSeparator(wide[from])) ++from;
+            if (parts == 0 && from < wide.size()) ++from;
+        }
+    }
+    for (size_t i = from + 1; i <= wide.size(); ++i) {
+        if (i < wide.size() && !IsSeparator(wide[i])) continue;
+        if (IsSeparator(wide[i - 1])) continue;
+        const std::wstring prefix = wide.substr(0, i);
+        if (!CreateDirectoryW(prefix.c_str(), nullptr)) {
+            const DWORD code = GetLastError();
+            if (code != ERROR_ALREADY_EXISTS) {
+                if (error) *error = code;
+                return false;
+            }
+        }
+    }
+    if (IsFolder(path)) return true;
+    if (error) *error = ERROR_DIRECTORY;
+    return false;
+}
+
+bool SameFile(const ByteText& a, const ByteText& b) {
+    const std::wstring wa = WidePath(a), wb = WidePath(b);
+    if (wa.empty() || wb.empty()) return false;
+    HANDLE ha = OpenForIdentity(wa);
+    if (ha == INVALID_HANDLE_VALUE) return false;
+    HANDLE hb = OpenForIdentity(wb);
+    BY_HANDLE_FILE_INFORMATION ia{}, ib{};
+    const bool same = hb != INVALID_HANDLE_VALUE && GetFileInformationByHandle(ha, &ia) &&
+                      GetFileInformationByHandle(hb, &ib) && ia.dwVolumeSerialNumber == ib.dwVolumeSerialNumber &&
+                      ia.nFileIndexHigh == ib.nFileIndexHigh && ia.nFileIndexLow == ib.nFileIndexLow;
+    if (hb != INVALID_HANDLE_VALUE) CloseHandle(hb);
+    CloseHandle(ha);
+    return same;
+}

@@ -1,0 +1,106 @@
+// Streamed files and a file's encoding, on real files natively.
+#include "runtime/FileEncoding.h"
+#include "runtime/StreamFile.h"
+
+#include "tests/core/TempFolder.h"
+#include "tests/core/Transcode.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <set>
+#include <string>
+
+namespace {
+
+TEST(OutputFile, NothingOfAnUnfinishedFileIsLeft) {
+    TempFolder folder;
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.Create(folder.Path("a.txt"), OutputFile::Existing::Fail));
+        ASSERT_TRUE(file.Write("half", 4));
+    }  // never finished
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.Create(folder.Path("b.txt"), OutputFile::Existing::Fail));
+        ASSERT_TRUE(file.Write("whole", 5));
+        file.Discard();
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::string>{});
+}
+
+TEST(OutputFile, ExistingFilesAreKeptUnlessOverwriteIsAsked) {
+    TempFolder folder;
+    folder.Put("a.txt", "old");
+    OutputFile file;
+    EXPECT_FALSE(file.Create(folder.Path("a.txt"), OutputFile::Existing::Fail));
+    EXPECT_EQ(file.error(), static_cast<SystemError>(EEXIST));
+    EXPECT_EQ(folder.Get("a.txt"), "old");
+    ASSERT_TRUE(file.Create(folder.Path("a.txt"), OutputFile::Existing::Overwrite));
+    ASSERT_TRUE(file.Write("new", 3));
+    ASSERT_TRUE(file.Flush());
+    ASSERT_TRUE(file.Finish());
+    EXPECT_EQ(folder.Get("a.txt"), "new");
+}
+
+TEST(StreamFiles, ErrorsKeepTheSystemsReason) {
+    TempFolder folder;
+    OutputFile out;
+    EXPECT_FALSE(out.Create(folder.Path("missing/a.txt"), OutputFile::Existing::Fail));
+    EXPECT_EQ(out.error(), static_cast<SystemError>(ENOENT));
+    EXPECT_TRUE(ErrorWillRepeat(out.error()));
+    EXPECT_FALSE(SystemMessage(out.error()).empty());
+    InputFile in;
+    EXPECT_FALSE(in.Open(folder.Path("none.txt")));
+    EXPECT_FALSE(in.Open(ByteText(folder.path())));  // a folder is not a file
+}
+
+TEST(StreamFiles, FoldersAndIdentity) {
+    TempFolder folder;
+    SystemError error = 0;
+    ASSERT_TRUE(CreateFolders(folder.Path("x/y/z"), &error));
+    EXPECT_TRUE(IsFolder(folder.Path("x/y/z")));
+    EXPECT_TRUE(CreateFolders(folder.Path("x/y"), &error));  // already there
+    folder.Put("f", "1");
+    EXPECT_FALSE(CreateFolders(folder.Path("f/g"), &error));
+    EXPECT_TRUE(PathExists(folder.Path("f")));
+    EXPECT_FALSE(IsFolder(folder.Path("f")));
+    EXPECT_TRUE(SameFile(folder.Path("f"), folder.Path("x/../f")));
+    EXPECT_FALSE(SameFile(folder.Path("f"), folder.Path("x")));
+    EXPECT_FALSE(SameFile(folder.Path("f"), folder.Path("none")));
+}
+
+TEST(DetectFileEncoding, LooksPastAnAsciiHeadAndRefusesZeroBytesAfterIt) {
+    TempFolder folder;
+    const std::string preface(200000, 'a');
+    const std::string chinese = EncodeAs(U"第一章", "UTF-8");
+    folder.Put("utf8.txt", preface + "\n" + chinese);
+    folder.Put("gbk.txt", preface + EncodeAs(U"第一章", "GBK"));
+    folder.Put("ascii.txt", preface);
+    folder.Put("binary.txt", preface + std::string("\0\0", 2));
+    folder.Put("utf16.txt", EncodeAs(U"\xFEFF第一章\r\n", "UTF-16BE"));
+    const struct {
+        const char* name;
+        FileEncoding::Status status;
+        TextEncoding encoding;
+        int bomLength;
+    } cases[] = {
+        {"utf8.txt", FileEncoding::Status::Text, TextEncoding::Utf8, 0},
+        {"gbk.txt", FileEncoding::Status::Text, TextEncoding::Gbk, 0},
+        {"ascii.txt", FileEncoding::Status::Text, TextEncoding::Gbk, 0},
+        {"binary.txt", FileEncoding::Status::NotText, TextEncoding::Gbk, 0},
+        {"utf16.txt", FileEncoding::Status::Text, TextEncoding::Utf16Be, 2},
+        {"none.txt", FileEncoding::Status::Unreadable, TextEncoding::Gbk, 0},
+    };
+    for (const auto& c : cases) {
+        const FileEncoding found = DetectFileEncoding(folder.Path(c.name));
+        EXPECT_EQ(found.status, c.status) << c.name;
+        if (found.status != FileEncoding::Status::Text) continue;
+        EXPECT_EQ(found.detected.encoding, c.encoding) << c.name;
+        EXPECT_EQ(found.detected.bomLength, c.bomLength) << c.name;
+        EXPECT_EQ(found.size, static_cast<int64_t>(folder.Get(c.name).size())) << c.name;
+    }
+    EXPECT_EQ(DetectFileEncoding(folder.Path("none.txt")).error, static_cast<SystemError>(ENOENT));
+}
+
+}  // namespace

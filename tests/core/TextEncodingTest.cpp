@@ -1,0 +1,123 @@
+// Telling a text's encoding from its bytes, and cutting it only between whole characters.
+#include "runtime/TextEncoding.h"
+
+#include "tests/core/Transcode.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::optional<DetectedEncoding> Detect(const std::string& bytes, bool atEnd = true) {
+    return DetectEncoding(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), atEnd);
+}
+
+struct DetectCase {
+    const char* what;
+    std::string bytes;
+    bool atEnd;
+    std::optional<TextEncoding> encoding;  // nothing: not a text
+    int bomLength;
+};
+
+TEST(DetectEncoding, FromMarksZeroBytesAndUtf8Validity) {
+    const std::u32string chapter = U"第一章\r\n一二三，开始。\r\n";
+    const std::string utf8 = EncodeAs(chapter, "UTF-8");
+    const DetectCase cases[] = {
+        {"empty", "", true, TextEncoding::Gbk, 0},
+        {"ASCII", "Chapter 1\r\n", true, TextEncoding::Gbk, 0},
+        {"UTF-8 BOM", "\xEF\xBB\xBF" "abc", true, TextEncoding::Utf8, 3},
+        {"UTF-16 LE BOM", std::string("\xFF\xFE" "a\0", 4), true, TextEncoding::Utf16Le, 2},
+        {"UTF-16 BE BOM", std::string("\xFE\xFF\0a", 4), true, TextEncoding::Utf16Be, 2},
+        {"UTF-8", utf8, true, TextEncoding::Utf8, 0},
+        {"GBK", EncodeAs(chapter, "GBK"), true, TextEncoding::Gbk, 0},
+        {"GB18030 four-byte", EncodeAs(U"表情😀€", "GB18030"), true, TextEncoding::Gbk, 0},
+        // 一 (U+4E00) puts its zero byte where ASCII does in the other byte order: line breaks decide.
+        {"UTF-16 LE without BOM", EncodeAs(chapter, "UTF-16LE"), true, TextEncoding::Utf16Le, 0},
+        {"UTF-16 BE without BOM", EncodeAs(chapter, "UTF-16BE"), true, TextEncoding::Utf16Be, 0},
+        {"UTF-16 LE, no line break", EncodeAs(U"Chapter 第", "UTF-16LE"), true, TextEncoding::Utf16Le, 0},
+        {"UTF-32", EncodeAs(U"abc", "UTF-32LE"), true, std::nullopt, 0},
+        {"binary", std::string("MZ\x90\0\x03\0\0\0", 8), true, std::nullopt, 0},
+        {"odd length with a zero byte", std::string("a\0b", 3), true, std::nullopt, 0},
+        // A sample that ends inside a UTF-8 character is still UTF-8, unless it is the whole file.
+        {"UTF-8 cut by the sample", utf8.substr(0, 5), false, TextEncoding::Utf8, 0},
+        {"UTF-8 cut at the file's end", utf8.substr(0, 5), true, TextEncoding::Gbk, 0},
+        {"GBK that is not UTF-8", "\xD6\xD0\xCE\xC4", true, TextEncoding::Gbk, 0},
+    };
+    for (const DetectCase& c : cases) {
+        const auto detected = Detect(c.bytes, c.atEnd);
+        ASSERT_EQ(detected.has_value(), c.encoding.has_value()) << c.what;
+        if (!detected) continue;
+        EXPECT_EQ(detected->encoding, *c.encoding) << c.what;
+        EXPECT_EQ(detected->bomLength, c.bomLength) << c.what;
+    }
+}
+
+TEST(CharacterLength, SingleBytesAndBrokenSequences) {
+    struct Case {
+        TextEncoding encoding;
+        std::string bytes;
+        int length;
+    } cases[] = {
+        {TextEncoding::Gbk, "\x80", 1},  // the euro sign of code page 936
+        {TextEncoding::Gbk, "\xFF" "a", 1},
+        {TextEncoding::Gbk, "\x81", 1},  // a lead byte with nothing after it
+        {TextEncoding::Gbk, "\x81 ", 1},
+        {TextEncoding::Gbk, "\x81\x30\x81", 1},  // a four-byte character cut short
+        {TextEncoding::Gbk, "\x81\x30\x81\x30", 4},
+        {TextEncoding::Gbk, "\xD6\xD0", 2},
+        {TextEncoding::Utf8, "\xE4\xB8", 1},
+        {TextEncoding::Utf8, "\xC0\x80", 1},  // overlong
+        {TextEncoding::Utf8, "\xF0\x9F\x98\x80", 4},
+        {TextEncoding::Utf16Le, std::string("\x3D\xD8\x00\xDE", 4), 4},
+        {TextEncoding::Utf16Le, std::string("\x3D\xD8" "a\0", 4), 2},  // a high surrogate alone
+        {TextEncoding::Utf16Be, std::string("\xD8\x3D\xDE\x00", 4), 4},
+        {TextEncoding::Utf16Be, "a", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CharacterLength(c.encoding, reinterpret_cast<const unsigned char*>(c.bytes.data()), c.bytes.size()),
+                  c.length)
+            << EncodingName(c.encoding) << " " << ::testing::PrintToString(c.bytes);
+    }
+}
+
+// Where the characters of text end when it is encoded, each character encoded alone.
+std::vector<size_t> Boundaries(const std::u32string& text, const char* encoding) {
+    std::vector<size_t> ends{0};
+    for (char32_t c : text) ends.push_back(ends.back() + EncodeAs(std::u32string(1, c), encoding).size());
+    return ends;
+}
+
+TEST(CutBefore, IsTheLastCharacterBoundaryAtOrBeforeEveryLimit) {
+    // Line breaks, ASCII, characters whose bytes are below 0x40 or 0x80 inside GB18030 four-byte forms,
+    // U+xx00, surrogate pairs and long runs without a byte below 0x30.
+    const std::u32string text =
+        U"第一章 开始\r\nHello, 世界！€😀ab\n一二三四五六七八九十衡衡衡衡𠀀𠀀ÿĀ\t　　末";
+    const struct {
+        TextEncoding encoding;
+        const char* iconvName;
+    } encodings[] = {{TextEncoding::Gbk, "GB18030"},
+                     {TextEncoding::Utf8, "UTF-8"},
+                     {TextEncoding::Utf16Le, "UTF-16LE"},
+                     {TextEncoding::Utf16Be, "UTF-16BE"}};
+    for (const auto& e : encodings) {
+        const std::string bytes = EncodeAs(text, e.iconvName);
+        const std::vector<size_t> ends = Boundaries(text, e.iconvName);
+        ASSERT_EQ(ends.back(), bytes.size());
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+        for (size_t limit = 0; limit <= bytes.size() + 2; ++limit) {
+            size_t expected = 0;
+            for (size_t end : ends)
+                if (end <= limit) expected = end;
+            ASSERT_EQ(CutBefore(e.encoding, data, bytes.size(), limit), expected) << e.iconvName << " limit " << limit;
+            if (expected > 0) {
+                ASSERT_TRUE(DecodesAs(bytes.substr(0, expected), e.iconvName)) << e.iconvName;
+            }
+        }
+    }
+}
+
+}  // namespace
