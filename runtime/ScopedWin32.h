@@ -47,6 +47,9 @@ struct GdiObjectDeleter {
 struct MemoryDCDeleter {
     void operator()(HDC dc) const { DeleteDC(dc); }
 };
+struct IconDeleter {
+    void operator()(HICON icon) const { DestroyIcon(icon); }
+};
 struct TaskMemoryDeleter {
     void operator()(void* block) const { CoTaskMemFree(block); }
 };
@@ -63,6 +66,24 @@ using OwnedRegion = OwnedGdiObject<HRGN>;
 // A memory DC from CreateCompatibleDC, deleted with DeleteDC.
 using MemoryDC = Owned<HDC, MemoryDCDeleter>;
 inline MemoryDC CreateMemoryDC(HDC compatibleWith) { return MemoryDC(CreateCompatibleDC(compatibleWith)); }
+
+// An icon this code created (CreateIconIndirect and the like), destroyed with DestroyIcon.
+using OwnedIcon = Owned<HICON, IconDeleter>;
+
+// An icon's description from GetIconInfo, and the two bitmaps GetIconInfo makes for its caller.
+class IconInfo {
+public:
+    explicit IconInfo(HICON icon)
+        : found_(GetIconInfo(icon, &info_) != FALSE), colour_(info_.hbmColor), mask_(info_.hbmMask) {}
+    bool Found() const { return found_; }
+    const ICONINFO& Get() const { return info_; }
+
+private:
+    ICONINFO info_{};
+    bool found_;
+    OwnedBitmap colour_;
+    OwnedBitmap mask_;
+};
 
 // An item id list the shell allocated for us, freed with CoTaskMemFree.
 using OwnedItemIdList = Owned<PIDLIST_ABSOLUTE, TaskMemoryDeleter>;

@@ -1,5 +1,5 @@
 // Colour conversion, UTF-16 names, joined buffers, images and icons from bytes, memory streams.
-#include "RenderTestSupport.h"
+#include "tests/win/skin/RenderTestSupport.h"
 
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/ScopedWin32.h"

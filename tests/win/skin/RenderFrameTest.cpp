@@ -1,6 +1,6 @@
 // The composed frame of real windows: layout of the caption buttons and status element, the pixels of
 // panel, grip, picture, icon and title in the cache, the region, and when a compose happens at all.
-#include "RenderTestSupport.h"
+#include "tests/win/skin/RenderTestSupport.h"
 
 #include "runtime/ScopedWin32.h"
 
