@@ -59,12 +59,14 @@ std::optional<GdiplusSession>& ProcessGdiplus() {
     return session;
 }
 
-// The shared GDI+ objects go to owners that delete them, the skin state with them, and GDI+ ends
-// after the last of them. Icons and the control-colour brush die with the process.
+// At exit the shared GDI+ objects and the control-colour brush go to owners that delete them, the skin
+// state with them, and GDI+ ends after the last of them. The icons die with the process: the records
+// still name them.
 void StopSkinEngine() {
     DropSkin(nullptr);
     {
         const OwnedGpImage sheet(std::exchange(sheetImage, nullptr));
+        const OwnedBrush controlColor(std::exchange(controlColorBrush, nullptr));
         const OwnedGpBrush clientFill(std::exchange(clientFillBrush, nullptr));
         const OwnedGpBrush textShadow(std::exchange(textShadowBrush, nullptr));
         const OwnedGpBrush text(std::exchange(textBrush, nullptr));
