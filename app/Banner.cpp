@@ -6,6 +6,8 @@
 #include "toolkit/Timer.h"
 #include "toolkit/TransparentLabel.h"
 
+#include <utility>
+
 const char kChatInvitationAddress[] = "https://wpa.example.com/chat?uin=731965408";
 const char kHomePageAddress[] = "https://example.com/quenric";
 const char kAdvertText[] = "广告位招租";
@@ -35,6 +37,22 @@ void StepAdvertColors(TransparentLabel& first, TransparentLabel* second) {
 }
 
 void OnAdvertLabelPress() { NavigateBrowser(skinPage.超文本浏览框1, kChatInvitationAddress); }
+
+void BindAdvertLabels(Timer& timer, TransparentLabel& first, TransparentLabel* second) {
+    timer.onTick = [&first, second] { StepAdvertColors(first, second); };
+    first.onLeftButtonDown = OnAdvertLabelPress;
+    if (second) {
+        second->onLeftButtonDown = OnAdvertLabelPress;
+    }
+}
+
+WindowDefinition PageDefinition(Place place, std::vector<ControlRow> controls) {
+    return {.place = place,
+            .border = Border::Fixed,
+            .background = 0xECECEC,
+            .visible = false,
+            .controls = std::move(controls)};
+}
 
 ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place) {
     return {.control = &label,

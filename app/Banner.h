@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <vector>
 
 class Hyperlink;
 class Timer;
@@ -34,6 +35,14 @@ void StepAdvertColors(TransparentLabel& first, TransparentLabel* second);
 
 // A press on any advert label: SkinPage's browser box loads the chat invitation.
 void OnAdvertLabelPress();
+
+// A page's banner events: each tick of its timer steps the colour of first (and second, when given), and
+// a press on either label loads the chat invitation.
+void BindAdvertLabels(Timer& timer, TransparentLabel& first, TransparentLabel* second);
+
+// The definition every page shares but for its place and controls: a fixed frame, the background
+// 0xECECEC, and hidden until the skin engine shows it as a page.
+WindowDefinition PageDefinition(Place place, std::vector<ControlRow> controls);
 
 // The table rows of the banner controls, the same on every page.
 ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place);

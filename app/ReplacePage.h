@@ -8,19 +8,19 @@ public:
     ReplacePage();
     WindowDefinition Definition() override;
 
-    GroupBox 分组框1;
-    Label 标签1;
-    EditBox 编辑框1;
-    Label 标签2;
-    EditBox 编辑框2;
-    CheckBox 选择框1;
-    PictureButton 按钮1;
-    PictureButton 按钮2;
-    Label 标签3;
-    EditBox 编辑框3;  // the working buffer: the opened file's whole text, line breaks kept
-    CommonDialog 通用对话框1;
-    Timer 时钟1;
-    TransparentLabel 透明标签1;
-    TransparentLabel 透明标签2;
-    Hyperlink 超级链接框1;
+    GroupBox 分组框1;            // the frame "文本替换区" around the replace controls
+    Label 标签1;                 // "欲寻找文本：", before the text to find
+    EditBox 编辑框1;             // the text to find
+    Label 标签2;                 // "替换为文本：", before the replacement
+    EditBox 编辑框2;             // the replacement text
+    CheckBox 选择框1;            // "删除空行": also remove every space
+    PictureButton 按钮1;         // "打开文本": opens a file
+    PictureButton 按钮2;         // "开始替换": replaces and writes the file back
+    Label 标签3;                 // the opened file's name without its extension
+    EditBox 编辑框3;             // the working buffer: shows the start of the opened file's text
+    CommonDialog 通用对话框1;    // the open-file dialog of 按钮1
+    Timer 时钟1;                 // steps the advert labels' colour
+    TransparentLabel 透明标签1;  // the left advert label
+    TransparentLabel 透明标签2;  // the right advert label
+    Hyperlink 超级链接框1;       // the author's home page
 };

@@ -1,30 +1,26 @@
 #include "app/SkinPage.h"
 
 #include "app/Banner.h"
+#include "app/SkinPageHandlers.h"
 
 SkinPage::SkinPage() {
     颜色选择器1.onColorChanged = [this] { OnSkinColorChanged(*this); };
     按钮1.onClick = [this] { OnChoosePictureClick(*this); };
-    时钟1.onTick = [this] { StepAdvertColors(透明标签1, nullptr); };
-    透明标签1.onLeftButtonDown = OnAdvertLabelPress;
+    BindAdvertLabels(时钟1, 透明标签1, nullptr);
 }
 
 WindowDefinition SkinPage::Definition() {
-    return {
-        .place = {50, 50, 340, 210},
-        .border = Border::Fixed,
-        .background = 0xECECEC,
-        .visible = false,
-        .controls = {
-            {.control = &标签1, .name = "标签1", .place = {8, 8, 88, 20}, .text = "选择皮肤颜色:"},
-            {.control = &颜色选择器1, .name = "颜色选择器1", .place = {92, 8, 96, 20}},
-            {.control = &标签2, .name = "标签2", .place = {8, 38, 80, 20}, .text = "选择皮肤图片:"},
-            {.control = &按钮1, .name = "按钮1", .place = {91, 38, 96, 20}, .text = "选择图片"},
-            {.control = &通用对话框1, .name = "通用对话框1", .place = {232, 128, 56, 24},
-             .filter = "图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif"},
-            AdvertLabelRow(透明标签1, "透明标签1", {122, 80, 216, 40}),
-            AdvertTimerRow(时钟1, "时钟1", nullptr, 272, 40),
-            {.control = &超文本浏览框1, .name = "超文本浏览框1", .place = {40, 96, 80, 0}},
-        },
-    };
+    // clang-format off
+    return PageDefinition({50, 50, 340, 210}, {
+        {.control = &标签1, .name = "标签1", .place = {8, 8, 88, 20}, .text = "选择皮肤颜色:"},
+        {.control = &颜色选择器1, .name = "颜色选择器1", .place = {92, 8, 96, 20}},
+        {.control = &标签2, .name = "标签2", .place = {8, 38, 80, 20}, .text = "选择皮肤图片:"},
+        {.control = &按钮1, .name = "按钮1", .place = {91, 38, 96, 20}, .text = "选择图片"},
+        {.control = &通用对话框1, .name = "通用对话框1", .place = {232, 128, 56, 24},
+         .filter = "图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif"},
+        AdvertLabelRow(透明标签1, "透明标签1", {122, 80, 216, 40}),
+        AdvertTimerRow(时钟1, "时钟1", nullptr, 272, 40),
+        {.control = &超文本浏览框1, .name = "超文本浏览框1", .place = {40, 96, 80, 0}},
+    });
+    // clang-format on
 }

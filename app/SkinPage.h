@@ -8,16 +8,12 @@ public:
     SkinPage();
     WindowDefinition Definition() override;
 
-    Label 标签1;
-    ColorPicker 颜色选择器1;
-    Label 标签2;
-    PictureButton 按钮1;
-    CommonDialog 通用对话框1;
-    TransparentLabel 透明标签1;
-    Timer 时钟1;
-    BrowserBox 超文本浏览框1;
+    Label 标签1;                 // "选择皮肤颜色:", before the colour picker
+    ColorPicker 颜色选择器1;     // the skin colour
+    Label 标签2;                 // "选择皮肤图片:", before 按钮1
+    PictureButton 按钮1;         // "选择图片": chooses a skin picture
+    CommonDialog 通用对话框1;    // the open-file dialog of 按钮1, for pictures
+    TransparentLabel 透明标签1;  // the advert label
+    Timer 时钟1;                 // steps the advert label's colour
+    BrowserBox 超文本浏览框1;    // loads the chat invitation when an advert label is pressed
 };
-
-// The page's event handlers: they forward the user's choice to the skin engine.
-void OnSkinColorChanged(SkinPage& page);
-void OnChoosePictureClick(SkinPage& page);

@@ -1,3 +1,5 @@
+#include "app/SkinPageHandlers.h"
+
 #include "app/AppState.h"
 #include "app/SkinPage.h"
 #include "skin/SkinEngine.h"

@@ -8,23 +8,23 @@ public:
     SplitPage();
     WindowDefinition Definition() override;
 
-    GroupBox 分组框1;
-    TransparentLabel 透明标签11;
+    GroupBox 分组框1;             // the frame "TXT文件切割区" around the split controls
+    TransparentLabel 透明标签11;  // "文本输入路径：", before the file's path
     EditBox 打开路径编辑框;
     PictureButton 打开路径按钮;
-    TransparentLabel 透明标签21;
+    TransparentLabel 透明标签21;  // "文本输出路径：", before the folder for the pieces
     EditBox 保存路径编辑框;
     PictureButton 保存路径按钮;
-    TransparentLabel 透明标签3;
+    TransparentLabel 透明标签3;  // "分割长度：", before the piece size
     EditBox 分割长度编辑框;
-    TransparentLabel 透明标签4;
-    TransparentLabel 透明标签5;
+    TransparentLabel 透明标签4;  // "KB（1M=1024KB）", the piece size's unit
+    TransparentLabel 透明标签5;  // "重命名：", before the base name
     EditBox 命名编辑框;
-    TransparentLabel 透明标签6;
+    TransparentLabel 透明标签6;  // "+_序号", how the pieces are numbered
     PictureButton 分割按钮;
-    CommonDialog 通用对话框1;
-    Timer 时钟1;
-    TransparentLabel 透明标签1;
-    TransparentLabel 透明标签2;
-    Hyperlink 超级链接框1;
+    CommonDialog 通用对话框1;    // the open-file dialog that chooses the file to split
+    Timer 时钟1;                 // steps the advert labels' colour
+    TransparentLabel 透明标签1;  // the left advert label
+    TransparentLabel 透明标签2;  // the right advert label
+    Hyperlink 超级链接框1;       // the author's home page
 };

@@ -1,5 +1,6 @@
 // Taking a top-level window under the engine's control, and the operations that change a skinned
 // window's per-window state afterwards.
+#include "runtime/Invariant.h"
 #include "skin/Engine.h"
 #include "skin/Properties.h"
 
@@ -24,7 +25,9 @@ bool WindowOffersMaximize(HWND hWnd, LONG_PTR style) {
 int32_t FindRecord(HWND hWnd) {
     int32_t found = 0;
     for (int32_t i = 1; i <= windowCount; ++i) {
-        if (RecordAt(i)->hWnd == hWnd) found = i;
+        const SkinnedWindow* record = RecordAt(i);
+        // windowCount counts the table's records.
+        if (INVARIANT(record != nullptr) && record->hWnd == hWnd) found = i;
     }
     return found;
 }

@@ -1,9 +1,9 @@
 // Draws one frame element (caption button, page tab, status text) in its current state, and repaints a
 // single element on screen without composing the whole frame.
+#include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"
-#include "skin/ScopedGdi.h"
 #include "skin/SkinSheet.h"
 
 namespace {
@@ -94,9 +94,9 @@ void RepaintElement(HWND hWnd, int32_t index) {
     // Restoring the background first keeps translucent faces from piling up over repeated repaints.
     CopyRect(cache, BackDCOf(hWnd), element.nLeft, element.nTop, element.nWidth, element.nHeight);
     {
-        const Graphics graphics(cache);
-        DrawElement(element, cache, graphics.get());
+        const OwnedGpGraphics graphics = GraphicsOn(cache);
+        DrawElement(element, cache, graphics.Get());
     }
     const WindowDC windowDC(hWnd);
-    CopyRect(windowDC.get(), cache, element.nLeft, element.nTop, element.nWidth, element.nHeight);
+    CopyRect(windowDC.Get(), cache, element.nLeft, element.nTop, element.nWidth, element.nHeight);
 }

@@ -29,6 +29,8 @@ bool SetPictureFromFile(const ByteText& path);
 void SetPicture(GpImage* image, int32_t width, int32_t height);
 COLORREF SamplePictureColor(GpImage* image);
 bool SetSkinColor(COLORREF colour);
+// Releases the skin picture (unless it is keep) and the skin brush, leaving both null.
+void DropSkin(GpImage* keep);
 
 // ---- Attach and per-window operations (Attach.cpp)
 bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusHeight, Optional<bool> minimizeBox,

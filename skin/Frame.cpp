@@ -1,12 +1,11 @@
 // Composes a skinned window's whole frame into its off-screen cache, and copies the cache to the screen.
-#include "runtime/Gbk.h"
+#include "runtime/Invariant.h"
+#include "runtime/NativeTextWin32.h"
+#include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"
-#include "skin/ScopedGdi.h"
 #include "skin/SkinSheet.h"
-
-#include <string>
 
 namespace {
 
@@ -28,33 +27,33 @@ void SetWindowHandle(HWND hWnd, const wchar_t* name, HGDIOBJ handle) {
     SetWindowValue(hWnd, name, reinterpret_cast<intptr_t>(handle));
 }
 
-// The two memory DCs are made at a window's first compose and kept for its life.
+// The two memory DCs are made at a window's first compose; the window's properties own them for its life.
 void EnsureSurfaces(HWND hWnd, HDC windowDC) {
     if (CacheDCOf(hWnd)) return;
-    const HDC cache = CreateCompatibleDC(windowDC);
-    const HDC back = CreateCompatibleDC(windowDC);
-    SetBkMode(cache, TRANSPARENT);
-    SetStretchBltMode(cache, HALFTONE);
-    SetBrushOrgEx(cache, 0, 0, nullptr);
-    SetWindowHandle(hWnd, prop::CacheDC, cache);
-    SetWindowHandle(hWnd, prop::BackDC, back);
+    MemoryDC cache = CreateMemoryDC(windowDC);
+    MemoryDC back = CreateMemoryDC(windowDC);
+    INVARIANT(cache && back);
+    SetBkMode(cache.Get(), TRANSPARENT);
+    SetStretchBltMode(cache.Get(), HALFTONE);
+    SetBrushOrgEx(cache.Get(), 0, 0, nullptr);
+    SetWindowHandle(hWnd, prop::CacheDC, cache.Release());
+    SetWindowHandle(hWnd, prop::BackDC, back.Release());
 }
 
 // Deselects and deletes the bitmap a surface holds, putting back the one it replaced.
 void DropBitmap(HWND hWnd, HDC dc, const wchar_t* bitmapName, const wchar_t* oldBitmapName) {
-    const HGDIOBJ bitmap = WindowHandle(hWnd, bitmapName);
+    const OwnedBitmap bitmap(static_cast<HBITMAP>(WindowHandle(hWnd, bitmapName)));
     if (!bitmap) return;
     SelectObject(dc, WindowHandle(hWnd, oldBitmapName));
-    DeleteObject(bitmap);
     SetWindowHandle(hWnd, bitmapName, nullptr);
     SetWindowHandle(hWnd, oldBitmapName, nullptr);
 }
 
 void NewBitmap(HWND hWnd, HDC windowDC, HDC dc, WindowSize size, const wchar_t* bitmapName,
                const wchar_t* oldBitmapName) {
-    const HBITMAP bitmap = CreateCompatibleBitmap(windowDC, size.width, size.height);
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    SetWindowHandle(hWnd, bitmapName, bitmap);
+    OwnedBitmap bitmap(CreateCompatibleBitmap(windowDC, size.width, size.height));
+    const HGDIOBJ old = SelectObject(dc, bitmap.Get());
+    SetWindowHandle(hWnd, bitmapName, bitmap.Release());
     SetWindowHandle(hWnd, oldBitmapName, old);
 }
 
@@ -76,8 +75,8 @@ void FillLinearGradient(GpGraphics* graphics, Gdiplus::GpPointF from, Gdiplus::G
     GpLineGradient* gradient = nullptr;
     GdipCreateLineBrush(&from, &to, static_cast<Gdiplus::ARGB>(fromArgb), static_cast<Gdiplus::ARGB>(toArgb),
                         Gdiplus::WrapModeTile, &gradient);
-    const ScopedBrush brush(gradient);
-    GdipFillRectangle(graphics, brush.get(), Real(x), Real(y), Real(width), Real(height));
+    const OwnedGpBrush brush(gradient);
+    GdipFillRectangle(graphics, brush.Get(), Real(x), Real(y), Real(width), Real(height));
 }
 
 // The picture hangs from the top right corner at its own size; where it ends inside the frame it fades
@@ -157,14 +156,6 @@ int32_t DrawCaptionIcon(HWND hWnd, HDC cache) {
     return 28;
 }
 
-ByteText WindowTitle(HWND hWnd) {
-    const int length = GetWindowTextLengthW(hWnd);
-    std::wstring title(static_cast<size_t>(length) + 1, L'\0');
-    const int copied = GetWindowTextW(hWnd, title.data(), length + 1);
-    title.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    return WideToGbk(title);
-}
-
 // Caption buttons line up from the right; the maximise button shares its slot with the restore button
 // that follows it, since only one of the two is ever shown.
 void LayoutCaptionButtons(SkinnedWindow& record, int32_t width) {
@@ -185,41 +176,41 @@ void ComposeFrame(HWND hWnd, bool bForce) {
     if (!bForce && size.width == WindowInt(hWnd, prop::Width) && size.height == WindowInt(hWnd, prop::Height)) return;
 
     const WindowDC windowDC(hWnd);
-    EnsureSurfaces(hWnd, windowDC.get());
-    ReplaceBitmaps(hWnd, windowDC.get(), size);
+    EnsureSurfaces(hWnd, windowDC.Get());
+    ReplaceBitmaps(hWnd, windowDC.Get(), size);
     const HDC cache = CacheDCOf(hWnd);
 
     const int32_t banner = WindowInt(hWnd, prop::BannerHeight);
     {
-        const Graphics graphics(cache);
-        GdipFillRectangle(graphics.get(), skinBrush, 0, 0, Real(size.width), Real(size.height));
-        if (skinPicture) DrawSkinPicture(graphics.get(), size.width, banner);
-        DrawSheetPart(graphics.get(), sheet::kGloss.x, sheet::kGloss.y, sheet::kGloss.width, sheet::kGloss.height,
+        const OwnedGpGraphics graphics = GraphicsOn(cache);
+        GdipFillRectangle(graphics.Get(), skinBrush, 0, 0, Real(size.width), Real(size.height));
+        if (skinPicture) DrawSkinPicture(graphics.Get(), size.width, banner);
+        DrawSheetPart(graphics.Get(), sheet::kGloss.x, sheet::kGloss.y, sheet::kGloss.width, sheet::kGloss.height,
                       0, 0, size.width, kGlossHeight);
         const int32_t status = WindowInt(hWnd, prop::StatusHeight);
-        if (status > 0) DrawStatusStrip(hWnd, graphics.get(), size, status);
-        DrawClientPanel(graphics.get(), size, banner, status);
-        DrawBorder(graphics.get(), size);
-        GdipFlush(graphics.get(), Gdiplus::FlushIntentionSync);
+        if (status > 0) DrawStatusStrip(hWnd, graphics.Get(), size, status);
+        DrawClientPanel(graphics.Get(), size, banner, status);
+        DrawBorder(graphics.Get(), size);
+        GdipFlush(graphics.Get(), Gdiplus::FlushIntentionSync);
 
         // The back buffer keeps the background alone, so that one element can be redrawn over it later.
         CopyRect(BackDCOf(hWnd), cache, 0, 0, size.width, size.height);
 
         const int32_t titleX = DrawCaptionIcon(hWnd, cache);
-        const ByteText title = WindowTitle(hWnd);
-        if (!title.empty()) DrawHaloText(graphics.get(), title, boldFont, titleX, 9, 0, 0, nullptr);
+        const ByteText title = GetNativeText(hWnd);
+        if (!title.empty()) DrawHaloText(graphics.Get(), title, boldFont, titleX, 9, 0, 0, nullptr);
 
         // Read afresh: the window's own procedure ran while it was asked for its icon and title.
         if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
             LayoutCaptionButtons(*record, size.width);
             for (int32_t index = 1; index <= record->nElementCount; ++index) {
                 const FrameElement& element = record->Element(index);
-                if (element.bVisible) DrawElement(element, cache, graphics.get());
+                if (element.bVisible) DrawElement(element, cache, graphics.Get());
             }
         }
     }
 
-    SetWindowRgn(hWnd, CreateRoundRectRgn(0, 0, size.width + 1, size.height + 1, 3, 3), TRUE);
+    GiveWindowRegion(hWnd, OwnedRegion(CreateRoundRectRgn(0, 0, size.width + 1, size.height + 1, 3, 3)), true);
 }
 
 void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
@@ -244,13 +235,11 @@ void CopyCacheToDC(HWND hWnd, HDC hdc) {
 }
 
 void PaintFromCache(HWND hWnd) {
-    PAINTSTRUCT paint{};
-    const HDC hdc = BeginPaint(hWnd, &paint);
+    const PaintDC paint(hWnd);
     if (const HDC cache = CacheDCOf(hWnd)) {
-        const RECT& r = paint.rcPaint;
-        CopyRect(hdc, cache, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        const RECT& r = paint.Area();
+        CopyRect(paint.Get(), cache, r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
-    EndPaint(hWnd, &paint);
 }
 
 void PaintFrameEdges(HWND hWnd) {
@@ -263,10 +252,10 @@ void PaintFrameEdges(HWND hWnd) {
     const int32_t w = size.width;
     const int32_t h = size.height;
     // The top and bottom bands have fixed heights, whatever the banner and status heights are.
-    CopyRect(windowDC.get(), cache, 0, 0, w, 81);
-    CopyRect(windowDC.get(), cache, 0, h - 26, w, 26);
-    CopyRect(windowDC.get(), cache, 0, banner, 3, h - banner - status);
-    CopyRect(windowDC.get(), cache, w - 3, banner, 3, h - banner - status);
+    CopyRect(windowDC.Get(), cache, 0, 0, w, 81);
+    CopyRect(windowDC.Get(), cache, 0, h - 26, w, 26);
+    CopyRect(windowDC.Get(), cache, 0, banner, 3, h - banner - status);
+    CopyRect(windowDC.Get(), cache, w - 3, banner, 3, h - banner - status);
 }
 
 void ReleaseFrameCache(HWND hWnd) {
@@ -274,8 +263,9 @@ void ReleaseFrameCache(HWND hWnd) {
     const HDC back = BackDCOf(hWnd);
     if (cache) DropBitmap(hWnd, cache, prop::CacheBitmap, prop::CacheOldBitmap);
     if (back) DropBitmap(hWnd, back, prop::BackBitmap, prop::BackOldBitmap);
-    if (cache) DeleteDC(cache);
-    if (back) DeleteDC(back);
+    // The properties let the DCs go: their owners delete them.
+    const MemoryDC cacheOwner(cache);
+    const MemoryDC backOwner(back);
     for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC,
                                 prop::BackBitmap, prop::BackOldBitmap, prop::Width, prop::Height}) {
         RemovePropW(hWnd, name);

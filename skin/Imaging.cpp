@@ -1,17 +1,15 @@
 // Conversions the engine needs to turn embedded bytes into things it can draw: UTF-16 names, decoded
 // images, icons from .ico files, and joined byte buffers.
+#include "runtime/Gbk.h"
+#include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/HGlobalStream.h"
 #include "skin/OwnedImage.h"
-#include "skin/ScopedGdi.h"
 
 #include <cstring>
 #include <vector>
 
 namespace {
-
-// GBK, whatever the system's ANSI code page is.
-constexpr UINT kGbk = 936;
 
 constexpr int64_t kIcoHeaderSize = 6;
 constexpr int64_t kIcoEntrySize = 16;
@@ -24,11 +22,9 @@ uint32_t ReadLittleEndian32(const unsigned char* bytes) {
 }  // namespace
 
 ByteBuffer AnsiToWide(const ByteText& text) {
-    const int units = MultiByteToWideChar(kGbk, 0, text.data(), -1, nullptr, 0);
-    ByteBuffer wide;
-    wide.resize(static_cast<int64_t>(units) * 2);
-    MultiByteToWideChar(kGbk, 0, text.data(), -1, reinterpret_cast<wchar_t*>(wide.data()), units);
-    return wide;
+    // A zero-terminated conversion: the text ends at its first zero byte.
+    const std::wstring wide = GbkToWide(ByteText(text.data()));
+    return ByteBuffer(wide.c_str(), static_cast<int64_t>(wide.size() + 1) * 2);
 }
 
 GpImage* ImageFromBytes(const ByteBuffer& data, int32_t* width, int32_t* height) {
@@ -38,8 +34,8 @@ GpImage* ImageFromBytes(const ByteBuffer& data, int32_t* width, int32_t* height)
     if (GdipLoadImageFromStream(stream.GetStream(), &loaded) != Gdiplus::Ok) return nullptr;
     // The decoded image would read the stream again while it lives; the copy needs neither, so the
     // stream and its block go when this routine returns.
-    const ScopedImage decoded(loaded);
-    GpImage* image = CopyToOwnedBitmap(decoded.get());
+    const OwnedGpImage decoded(loaded);
+    GpImage* image = CopyToOwnedBitmap(decoded.Get());
     if (image) {
         UINT size = 0;
         if (width && GdipGetImageWidth(image, &size) == Gdiplus::Ok) *width = static_cast<int32_t>(size);

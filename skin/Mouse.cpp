@@ -5,13 +5,11 @@
 #include "skin/Engine.h"
 #include "skin/Properties.h"
 
+#include <windowsx.h>
+
 namespace {
 
 constexpr int32_t kNone = -1;
-
-// Mouse positions arrive as two signed 16-bit window coordinates.
-int32_t LowCoordinate(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
-int32_t HighCoordinate(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
 
 // The banner and the status strip, read afresh: y < B or y > H - S.
 bool InDragZone(HWND hWnd, int32_t y) {
@@ -89,8 +87,8 @@ void ReleasePress(HWND hWnd, SkinnedWindow& record, int32_t hit) {
 
 LRESULT OnDoubleClick(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (GetWindowValue(hWnd, prop::MaximizeBox) != 1) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
-    const int32_t x = LowCoordinate(lParam);
-    const int32_t y = HighCoordinate(lParam);
+    const int32_t x = GET_X_LPARAM(lParam);
+    const int32_t y = GET_Y_LPARAM(lParam);
     if (TrackElements(hWnd, uMsg, x, y)) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     if (!InDragZone(hWnd, y)) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     ReleaseCapture();
@@ -126,8 +124,8 @@ LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         break;
     }
 
-    const int32_t x = LowCoordinate(lParam);
-    const int32_t y = HighCoordinate(lParam);
+    const int32_t x = GET_X_LPARAM(lParam);
+    const int32_t y = GET_Y_LPARAM(lParam);
     if (TrackElements(hWnd, uMsg, x, y)) return 0;
     if (uMsg == WM_LBUTTONDOWN && GetWindowValue(hWnd, prop::Maximize) == 0 && InDragZone(hWnd, y)) {
         // A press on a standard caption: the platform runs its modal move loop inside the send.

@@ -1,5 +1,7 @@
 #include "skin/OwnedImage.h"
 
+#include "runtime/ScopedWin32.h"
+
 #include <cstring>
 
 namespace {
@@ -30,11 +32,11 @@ bool CopyPixels(GpImage* source, GpBitmap* target, UINT width, UINT height) {
 
 // Metafiles have no pixels to lock: they are played into the bitmap instead.
 void DrawInto(GpImage* source, GpBitmap* target, UINT width, UINT height) {
-    GpGraphics* graphics = nullptr;
-    if (GdipGetImageGraphicsContext(target, &graphics) != Gdiplus::Ok) return;
-    GdipSetCompositingMode(graphics, Gdiplus::CompositingModeSourceCopy);
-    GdipDrawImageRectI(graphics, source, 0, 0, static_cast<INT>(width), static_cast<INT>(height));
-    GdipDeleteGraphics(graphics);
+    GpGraphics* context = nullptr;
+    if (GdipGetImageGraphicsContext(target, &context) != Gdiplus::Ok) return;
+    const OwnedGpGraphics graphics(context);
+    GdipSetCompositingMode(graphics.Get(), Gdiplus::CompositingModeSourceCopy);
+    GdipDrawImageRectI(graphics.Get(), source, 0, 0, static_cast<INT>(width), static_cast<INT>(height));
 }
 
 }  // namespace

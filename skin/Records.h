@@ -6,6 +6,7 @@
 // with its own Text and hit rectangle; releasing a record releases them all.
 
 #include "runtime/ByteText.h"
+#include "runtime/Invariant.h"
 #include "skin/PlatformTypes.h"
 
 #include <cstdint>
@@ -76,8 +77,14 @@ struct SkinnedWindow {
     std::vector<FrameElement> Elements;  // Elements[0] is element 1
 
     // Element by its 1-based index; the caller has checked 1 <= index <= nElementCount.
-    FrameElement& Element(int32_t index) { return Elements[static_cast<size_t>(index - 1)]; }
-    const FrameElement& Element(int32_t index) const { return Elements[static_cast<size_t>(index - 1)]; }
+    FrameElement& Element(int32_t index) {
+        INVARIANT(index >= 1 && static_cast<size_t>(index) <= Elements.size());
+        return Elements[static_cast<size_t>(index - 1)];
+    }
+    const FrameElement& Element(int32_t index) const {
+        INVARIANT(index >= 1 && static_cast<size_t>(index) <= Elements.size());
+        return Elements[static_cast<size_t>(index - 1)];
+    }
     bool HasElement(int32_t index) const { return index >= 1 && index <= nElementCount; }
 };
 
@@ -85,8 +92,15 @@ struct SkinnedWindow {
 class SkinnedWindowTable {
 public:
     int32_t Size() const { return static_cast<int32_t>(records_.size()); }
-    SkinnedWindow& Record(int32_t index) { return records_[static_cast<size_t>(index - 1)]; }
-    const SkinnedWindow& Record(int32_t index) const { return records_[static_cast<size_t>(index - 1)]; }
+    // Record by its 1-based index; the caller has checked 1 <= index <= Size().
+    SkinnedWindow& Record(int32_t index) {
+        INVARIANT(index >= 1 && index <= Size());
+        return records_[static_cast<size_t>(index - 1)];
+    }
+    const SkinnedWindow& Record(int32_t index) const {
+        INVARIANT(index >= 1 && index <= Size());
+        return records_[static_cast<size_t>(index - 1)];
+    }
     // Appends a deep copy of the record; returns its index.
     int32_t Append(const SkinnedWindow& record);
     // Removes record index, closing the gap.

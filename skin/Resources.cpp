@@ -1,9 +1,15 @@
 #include "skin/Resources.h"
 
 #include "resources/embedded/EmbeddedData.h"
+#include "runtime/Invariant.h"
+#include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 
 #include <shellapi.h>
+
+#include <cstdlib>
+#include <optional>
+#include <utility>
 
 ULONG_PTR gdiplusToken = 0;
 HINSTANCE instanceHandle = nullptr;
@@ -48,6 +54,32 @@ ByteBuffer JoinSkinSheet() {
     return sheet;
 }
 
+std::optional<GdiplusSession>& ProcessGdiplus() {
+    static std::optional<GdiplusSession> session;
+    return session;
+}
+
+// At exit the shared GDI+ objects and the control-colour brush go to owners that delete them, the skin
+// state with them, and GDI+ ends after the last of them. The icons die with the process: the records
+// still name them.
+void StopSkinEngine() {
+    DropSkin(nullptr);
+    {
+        const OwnedGpImage sheet(std::exchange(sheetImage, nullptr));
+        const OwnedBrush controlColor(std::exchange(controlColorBrush, nullptr));
+        const OwnedGpBrush clientFill(std::exchange(clientFillBrush, nullptr));
+        const OwnedGpBrush textShadow(std::exchange(textShadowBrush, nullptr));
+        const OwnedGpBrush text(std::exchange(textBrush, nullptr));
+        const OwnedGpPen border(std::exchange(borderPen, nullptr));
+        const OwnedGpFont bold(std::exchange(boldFont, nullptr));
+        const OwnedGpFont regular(std::exchange(regularFont, nullptr));
+        const OwnedGpStringFormat centered(std::exchange(centeredFormat, nullptr));
+        const OwnedGpStringFormat left(std::exchange(leftFormat, nullptr));
+    }
+    ProcessGdiplus().reset();
+    gdiplusToken = 0;
+}
+
 GpStringFormat* CreateFormat(Gdiplus::StringAlignment alignment) {
     GpStringFormat* format = nullptr;
     GdipCreateStringFormat(0, kChineseSimplified, &format);
@@ -59,12 +91,12 @@ GpStringFormat* CreateFormat(Gdiplus::StringAlignment alignment) {
 }  // namespace
 
 GpStatus StartGdiplus() {
-    Gdiplus::GdiplusStartupInput input;
-    input.GdiplusVersion = 1;
-    input.DebugEventCallback = nullptr;
-    input.SuppressBackgroundThread = FALSE;
-    input.SuppressExternalCodecs = FALSE;
-    return Gdiplus::GdiplusStartup(&gdiplusToken, &input, nullptr);
+    std::optional<GdiplusSession>& session = ProcessGdiplus();
+    // Once started, GDI+ stays started: the objects made under it would not outlive a restart.
+    if (!session || !session->Started()) session.emplace();
+    gdiplusToken = session->Token();
+    INVARIANT(session->Started());
+    return session->Status();
 }
 
 int32_t ColorToArgb(COLORREF colour, int32_t alpha) {
@@ -82,16 +114,18 @@ GpSolidFill* CreateSolidFill(int32_t argb) {
 
 GpFont* CreatePixelFont(const ByteText& face, float size, int32_t style, int32_t unit) {
     const ByteBuffer name = AnsiToWide(face);
-    GpFontFamily* family = nullptr;
-    GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(name.data()), nullptr, &family);
-    GpFont* font = nullptr;
-    const GpStatus status = GdipCreateFont(family, size, style, static_cast<Gdiplus::Unit>(unit), &font);
+    GpFontFamily* created = nullptr;
+    GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(name.data()), nullptr, &created);
     // The font keeps what it needs of the family, so the family goes in either case.
-    if (family) GdipDeleteFontFamily(family);
+    const OwnedGpFontFamily family(created);
+    GpFont* font = nullptr;
+    const GpStatus status = GdipCreateFont(family.Get(), size, style, static_cast<Gdiplus::Unit>(unit), &font);
     return status == Gdiplus::Ok ? font : nullptr;
 }
 
 void StartSkinEngine() {
+    static const bool stopsAtExit = std::atexit(StopSkinEngine) == 0;
+    INVARIANT(stopsAtExit);
     StartGdiplus();
     instanceHandle = GetModuleHandleW(nullptr);
     programIcon = FindProgramIcon();

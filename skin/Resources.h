@@ -1,6 +1,6 @@
 #pragma once
-// The engine's shared resources, made once by StartSkinEngine and kept for the life of the process,
-// and the skin state that SetSkinColor and SetPicture change.
+// The engine's shared resources, made once by StartSkinEngine and kept until the process exits, and
+// the skin state that SetSkinColor and SetPicture change.
 
 #include "skin/GdiplusFlat.h"
 

@@ -1,9 +1,11 @@
 // The skin state every skinned window is painted with: one colour, or a picture and the colour sampled
 // from it. Each change recomposes and invalidates every skinned window.
+#include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/OwnedImage.h"
 #include "skin/Resources.h"
-#include "skin/ScopedGdi.h"
+
+#include <utility>
 
 GpImage* skinPicture = nullptr;
 GpSolidFill* skinBrush = nullptr;
@@ -12,13 +14,6 @@ int32_t skinPictureHeight = 0;
 COLORREF skinPictureColor = 0;
 
 namespace {
-
-void DropSkin(GpImage* keep) {
-    if (skinPicture && skinPicture != keep) GdipDisposeImage(skinPicture);
-    skinPicture = nullptr;
-    if (skinBrush) GdipDeleteBrush(skinBrush);
-    skinBrush = nullptr;
-}
 
 // In table order: recompose each window's frame and have the whole window repainted.
 void RepaintAllWindows() {
@@ -33,6 +28,12 @@ void RepaintAllWindows() {
 
 }  // namespace
 
+void DropSkin(GpImage* keep) {
+    GpImage* picture = std::exchange(skinPicture, nullptr);
+    const OwnedGpImage dropped(picture == keep ? nullptr : picture);
+    const OwnedGpBrush brush(std::exchange(skinBrush, nullptr));
+}
+
 bool SetSkinColor(COLORREF colour) {
     DropSkin(nullptr);
     skinBrush = CreateSolidFill(ColorToArgb(colour, 255));
@@ -46,8 +47,8 @@ bool SetPictureFromFile(const ByteText& path) {
     if (GdipLoadImageFromFile(reinterpret_cast<const WCHAR*>(widePath.data()), &loaded) != Gdiplus::Ok || !loaded)
         return false;
     // GDI+ keeps the file open while the loaded image lives; the copy releases it at once.
-    const ScopedImage fromFile(loaded);
-    GpImage* image = CopyToOwnedBitmap(fromFile.get());
+    const OwnedGpImage fromFile(loaded);
+    GpImage* image = CopyToOwnedBitmap(fromFile.Get());
     if (!image) return false;
     UINT width = 0;
     UINT height = 0;
@@ -79,13 +80,13 @@ void SetPicture(GpImage* image, int32_t width, int32_t height) {
 COLORREF SamplePictureColor(GpImage* image) {
     COLORREF colour = 0;
     const WindowDC screen(nullptr);
-    const MemoryDC memory(screen.get());
-    const GdiObject<HBITMAP> pixel(CreateCompatibleBitmap(screen.get(), 1, 1));
-    const SelectedObject selected(memory.get(), pixel.get());
+    const MemoryDC memory = CreateMemoryDC(screen.Get());
+    const OwnedBitmap pixel(CreateCompatibleBitmap(screen.Get(), 1, 1));
+    const SelectedObject selected(memory.Get(), pixel.Get());
     {
-        const Graphics graphics(memory.get());
-        GdipDrawImageRect(graphics.get(), image, 0.0f, 0.0f, 1.0f, 1.0f);
+        const OwnedGpGraphics graphics = GraphicsOn(memory.Get());
+        GdipDrawImageRect(graphics.Get(), image, 0.0f, 0.0f, 1.0f, 1.0f);
     }
-    colour = GetPixel(memory.get(), 0, 0);
+    colour = GetPixel(memory.Get(), 0, 0);
     return colour;
 }

@@ -89,5 +89,6 @@ private:
 SkinEngine* NewSkinEngine();
 
 // Creates every shared resource (GDI+, the skin sheet, brushes, pen, fonts, formats, icons) and
-// applies the default skin colour. Runs once, before the first window is created.
+// applies the default skin colour. Runs once, before the first window is created. At exit the GDI+
+// objects are deleted and GDI+ is shut down.
 void StartSkinEngine();

@@ -5,15 +5,12 @@
 #include "skin/Properties.h"
 #include "skin/Resources.h"
 
+#include <windowsx.h>
+
 namespace {
 
 constexpr int32_t kCornerReach = 10;
 constexpr int32_t kEdgeReach = 3;
-
-// A signed 16-bit coordinate of a packed point: monitors left of or above the primary one give
-// negative screen coordinates.
-int32_t LowCoordinate(LPARAM lParam) { return static_cast<int16_t>(lParam & 0xFFFF); }
-int32_t HighCoordinate(LPARAM lParam) { return static_cast<int16_t>((lParam >> 16) & 0xFFFF); }
 
 // The sizing zone of a screen point in the window rectangle, HTNOWHERE when it is in none. The
 // corners reach further than the edges and win over them.
@@ -33,7 +30,8 @@ LRESULT OnNcHitTest(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (GetWindowValue(hWnd, prop::SizeBox) != 1) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     RECT window{};
     GetWindowRect(hWnd, &window);
-    const LRESULT zone = SizingZone(LowCoordinate(lParam), HighCoordinate(lParam), window);
+    // Signed: monitors left of or above the primary one give negative screen coordinates.
+    const LRESULT zone = SizingZone(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), window);
     if (zone != HTNOWHERE) return zone;
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);
 }

@@ -1,6 +1,6 @@
 #include "toolkit/CheckBox.h"
 
-#include "toolkit/NativeText.h"
+#include "runtime/NativeTextWin32.h"
 #include "toolkit/Window.h"
 
 ByteText CheckBox::Caption() const { return GetNativeText(hWnd_); }

@@ -1,9 +1,9 @@
 #include "toolkit/ColorPicker.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/ScopedWin32.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
-#include "toolkit/ScopedGdi.h"
 
 #include <iterator>
 

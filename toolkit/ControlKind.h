@@ -14,3 +14,8 @@ enum class ControlKind {
     CommonDialog,
     BrowserBox,
 };
+
+// The timer, the common dialog and the browser box have no native window of their own.
+constexpr bool HasNativeWindow(ControlKind kind) {
+    return kind != ControlKind::Timer && kind != ControlKind::CommonDialog && kind != ControlKind::BrowserBox;
+}

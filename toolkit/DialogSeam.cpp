@@ -1,7 +1,8 @@
 #include "toolkit/DialogSeam.h"
 
+#include "runtime/ScopedWin32.h"
+
 #include <commdlg.h>
-#include <ole2.h>
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -30,21 +31,17 @@ bool SystemOpenFile(OpenFileRequest& request) {
 
 std::optional<std::wstring> SystemBrowseForFolder(HWND owner, const std::wstring& title, UINT flags) {
     // The new-style folder dialog needs OLE on this thread.
-    const HRESULT ole = OleInitialize(nullptr);
+    const OleSession ole;
     BROWSEINFOW browse{};
     browse.hwndOwner = owner;
     browse.lpszTitle = title.c_str();
     browse.ulFlags = flags;
     std::optional<std::wstring> result;
-    if (PIDLIST_ABSOLUTE folder = SHBrowseForFolderW(&browse)) {
+    if (const OwnedItemIdList folder(SHBrowseForFolderW(&browse)); folder) {
         std::vector<wchar_t> path(32768, L'\0');
-        if (SHGetPathFromIDListEx(folder, path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) {
+        if (SHGetPathFromIDListEx(folder.Get(), path.data(), static_cast<DWORD>(path.size()), GPFIDL_DEFAULT)) {
             result = std::wstring(path.data());
         }
-        CoTaskMemFree(folder);
-    }
-    if (SUCCEEDED(ole)) {
-        OleUninitialize();
     }
     return result;
 }

@@ -1,6 +1,6 @@
 #include "toolkit/EditBox.h"
 
-#include "toolkit/NativeText.h"
+#include "runtime/NativeTextWin32.h"
 
 ByteText EditBox::Text() const { return GetNativeText(hWnd_); }
 

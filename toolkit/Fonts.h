@@ -1,7 +1,7 @@
 #pragma once
 // Fonts of the controls.
 
-#include "toolkit/ScopedGdi.h"
+#include "runtime/ScopedWin32.h"
 #include "toolkit/WindowDefinition.h"
 
 // A font as a control row describes it; empty when the row names no face (the default GUI font

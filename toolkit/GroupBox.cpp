@@ -1,6 +1,6 @@
 #include "toolkit/GroupBox.h"
 
-#include "toolkit/NativeText.h"
+#include "runtime/NativeTextWin32.h"
 #include "toolkit/Window.h"
 
 ByteText GroupBox::Caption() const { return GetNativeText(hWnd_); }

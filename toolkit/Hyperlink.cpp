@@ -1,12 +1,13 @@
 #include "toolkit/Hyperlink.h"
 
-#include "toolkit/SelfPaint.h"
-
 #include "runtime/Gbk.h"
+#include "runtime/ScopedWin32.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
-#include "toolkit/ScopedGdi.h"
+#include "toolkit/SelfPaint.h"
 #include "toolkit/Window.h"
+
+#include <windowsx.h>
 
 namespace {
 
@@ -68,7 +69,7 @@ bool Hyperlink::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lPa
         ReleaseCapture();
         RECT client;
         GetClientRect(hWnd, &client);
-        const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
         if (captured && PtInRect(&client, at)) {
             Open();
         }

@@ -1,6 +1,6 @@
 #include "toolkit/Label.h"
 
-#include "toolkit/NativeText.h"
+#include "runtime/NativeTextWin32.h"
 #include "toolkit/Window.h"
 
 ByteText Label::Caption() const { return GetNativeText(hWnd_); }

@@ -1,5 +1,7 @@
 #include "toolkit/MessageTarget.h"
 
+#include "runtime/Invariant.h"
+
 #include <commctrl.h>
 
 #include <set>
@@ -23,6 +25,8 @@ bool Dispatch(MessageTarget* target, HWND hWnd, UINT message, WPARAM wParam, LPA
 LRESULT CALLBACK TargetProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
         const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        // Windows of our classes are created with their object; without one, DefWindowProc answers.
+        INVARIANT(create->lpCreateParams != nullptr);
         SetWindowLongPtrW(hWnd, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     LRESULT result = 0;

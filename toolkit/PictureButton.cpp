@@ -1,9 +1,9 @@
 #include "toolkit/PictureButton.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/NativeTextWin32.h"
+#include "runtime/ScopedWin32.h"
 #include "toolkit/Fonts.h"
-#include "toolkit/NativeText.h"
-#include "toolkit/ScopedGdi.h"
 #include "toolkit/Window.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ void DrawFace(HDC dc, const RECT& area, COLORREF background, const FaceColors& c
     OwnedBrush backgroundBrush(CreateSolidBrush(background));
     FillRect(dc, &area, backgroundBrush.Get());
 
-    OwnedGdiObject<HRGN> face(CreateRoundRectRgn(area.left, area.top, area.right + 1, area.bottom + 1,
+    OwnedRegion face(CreateRoundRectRgn(area.left, area.top, area.right + 1, area.bottom + 1,
                                                  kCornerDiameter, kCornerDiameter));
     SelectClipRgn(dc, face.Get());
     const int height = area.bottom - area.top;
@@ -102,7 +102,7 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const bool pressed = (item.itemState & ODS_SELECTED) != 0;
     const bool disabled = (item.itemState & ODS_DISABLED) != 0;
 
-    MemoryDC memory(item.hDC);
+    const MemoryDC memory = CreateMemoryDC(item.hDC);
     OwnedBitmap bitmap(CreateCompatibleBitmap(item.hDC, width, height));
     SelectedObject selectBitmap(memory.Get(), bitmap.Get());
     const RECT local{0, 0, width, height};

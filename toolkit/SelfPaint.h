@@ -2,7 +2,7 @@
 // The paint messages of a control that draws itself whole: the background is never erased (the
 // drawing covers it, so erasing would only flicker), and WM_PAINT and WM_PRINTCLIENT both draw.
 
-#include "toolkit/ScopedGdi.h"
+#include "runtime/ScopedWin32.h"
 
 #include <windows.h>
 

@@ -118,7 +118,7 @@ void TransparentLabel::Paint(HDC dc) {
     if (client.right <= 0 || client.bottom <= 0) {
         return;
     }
-    MemoryDC memory(dc);
+    const MemoryDC memory = CreateMemoryDC(dc);
     OwnedBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
     SelectedObject selectBitmap(memory.Get(), bitmap.Get());
 

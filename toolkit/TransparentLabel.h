@@ -3,9 +3,9 @@
 // own font (face and pixel height), colour, alignment and word wrap, and reports presses of the left
 // mouse button.
 
+#include "runtime/ScopedWin32.h"
 #include "toolkit/Control.h"
 #include "toolkit/MessageTarget.h"
-#include "toolkit/ScopedGdi.h"
 
 #include <functional>
 

@@ -1,6 +1,7 @@
 #include "toolkit/Window.h"
 
 #include "runtime/Gbk.h"
+#include "runtime/Invariant.h"
 #include "toolkit/ControlKind.h"
 #include "toolkit/LoadedWindows.h"
 
@@ -32,8 +33,7 @@ void ClipToBox(HWND control, const Place& box) {
         }
         OffsetRect(&seen, -placed.left, -placed.top);
     }
-    // The window owns the region from here on.
-    SetWindowRgn(control, CreateRectRgnIndirect(&seen), FALSE);
+    GiveWindowRegion(control, OwnedRegion(CreateRectRgnIndirect(&seen)), false);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ Control* Window::ControlById(int id) const {
 bool Window::Create(HWND owner) {
     WindowDefinition definition = Definition();
     backgroundColor_ = definition.background.value_or(GetSysColor(COLOR_BTNFACE));
-    background_ = CreateSolidBrush(backgroundColor_);
+    background_.Reset(CreateSolidBrush(backgroundColor_));
 
     RegisterTargetClass(kWindowClass, nullptr, nullptr);
     const Place& place = definition.place;
@@ -77,6 +77,8 @@ bool Window::Create(HWND owner) {
 
     int id = kFirstControlId;
     for (const ControlRow& row : definition.controls) {
+        // Every row names the page member that becomes its control.
+        if (!INVARIANT(row.control != nullptr)) continue;
         CreationSite site{this, hWnd_, {0, 0}, id};
         if (row.parent) {
             site.origin = {row.parent->Placement().left, row.parent->Placement().top};
@@ -84,6 +86,8 @@ bool Window::Create(HWND owner) {
         byId_[id++] = row.control;
         controls_.push_back(row.control);
         row.control->Create(row, site);
+        // A control that was not created leaves a hole in the page; its operations then do nothing.
+        INVARIANT(row.control->Handle() != nullptr || !HasNativeWindow(row.control->Kind()));
         if (row.parent && row.control->Handle()) {
             ClipToBox(row.control->Handle(), row.parent->Placement());
         }
@@ -112,10 +116,7 @@ void Window::Released() {
     }
     controls_.clear();
     byId_.clear();
-    if (background_) {
-        DeleteObject(background_);
-        background_ = nullptr;
-    }
+    background_.Reset();
     hWnd_ = nullptr;
 }
 
@@ -132,7 +133,7 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(hWnd, &client);
-        FillRect(reinterpret_cast<HDC>(wParam), &client, background_);
+        FillRect(reinterpret_cast<HDC>(wParam), &client, background_.Get());
         result = 1;
         return true;
     }

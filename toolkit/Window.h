@@ -4,6 +4,7 @@
 // A page derives from Window, declares its controls as members named as in its table, binds their
 // events (onClick and the like) in its constructor and returns its table from Definition().
 
+#include "runtime/ScopedWin32.h"
 #include "toolkit/Control.h"
 #include "toolkit/MessageTarget.h"
 #include "toolkit/WindowDefinition.h"
@@ -31,7 +32,7 @@ public:
     // The controls in table order, valid while the window is loaded.
     const std::vector<Control*>& Controls() const { return controls_; }
     // The window's background brush (owned by the window); page colour for labels drawn on it.
-    HBRUSH BackgroundBrush() const { return background_; }
+    HBRUSH BackgroundBrush() const { return background_.Get(); }
     COLORREF BackgroundColor() const { return backgroundColor_; }
     // Closes the native window; its controls go with it.
     void Destroy();
@@ -45,7 +46,7 @@ private:
     void Released();
 
     HWND hWnd_ = nullptr;
-    HBRUSH background_ = nullptr;
+    OwnedBrush background_;
     COLORREF backgroundColor_ = 0;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;

@@ -1,9 +1,9 @@
 // The advert labels' colour cycle and presses, and the skin page's handlers.
-#include "../toolkit/TestSupport.h"
-#include "RecordingEngine.h"
 #include "app/AppState.h"
 #include "app/Banner.h"
 #include "runtime/Gbk.h"
+#include "tests/win/app/RecordingEngine.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/DialogSeam.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "RecordingEngine.h"
+#include "tests/win/app/RecordingEngine.h"
 
 #include "app/AppState.h"
 #include "skin/Records.h"

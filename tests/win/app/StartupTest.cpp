@@ -1,9 +1,9 @@
 // The main window's creation handler, the caption buttons' messages and the exit routine.
-#include "../toolkit/TestSupport.h"
-#include "RecordingEngine.h"
 #include "app/AppState.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "skin/Records.h"
+#include "tests/win/app/RecordingEngine.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/DialogSeam.h"
 
 #include <gtest/gtest.h>

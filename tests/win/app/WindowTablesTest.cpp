@@ -1,9 +1,10 @@
 // The three pages with every control at its place, with its text and colour, and their handles
 // released when a page goes.
-#include "../GuiObjects.h"
-#include "../toolkit/TestSupport.h"
 #include "app/AppState.h"
 #include "runtime/Gbk.h"
+#include "runtime/ScopedWin32.h"
+#include "tests/win/GuiObjects.h"
+#include "tests/win/toolkit/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -180,10 +181,9 @@ TEST(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaksAndIsNotSeen) {
     ASSERT_TRUE(LoadWindow(replacePage));
     EXPECT_NE(GetWindowLongPtrW(replacePage.编辑框3.Handle(), GWL_STYLE) & ES_MULTILINE, 0);
     // It lies below its group box, which hides it: nothing of it covers the hyperlink beneath.
-    HRGN region = CreateRectRgn(0, 0, 1, 1);
-    EXPECT_EQ(GetWindowRgn(replacePage.编辑框3.Handle(), region), NULLREGION);
-    EXPECT_EQ(GetWindowRgn(replacePage.超级链接框1.Handle(), region), ERROR);
-    DeleteObject(region);
+    const OwnedRegion region(CreateRectRgn(0, 0, 1, 1));
+    EXPECT_EQ(GetWindowRgn(replacePage.编辑框3.Handle(), region.Get()), NULLREGION);
+    EXPECT_EQ(GetWindowRgn(replacePage.超级链接框1.Handle(), region.Get()), ERROR);
     const LONG_PTR exStyle = GetWindowLongPtrW(replacePage.标签3.Handle(), GWL_EXSTYLE);
     EXPECT_EQ(exStyle & (WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME), WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
     replacePage.Destroy();

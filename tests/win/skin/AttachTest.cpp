@@ -1,6 +1,6 @@
 // Attaching real windows: the elements, properties and styles a window gets, what a second attach
 // changes, and the per-window operations that follow.
-#include "AttachTestWindows.h"
+#include "tests/win/skin/AttachTestWindows.h"
 
 #include <string>
 
@@ -32,6 +32,7 @@ struct AttachCase {
     intptr_t banner, status, maximizeBoxValue, sizeBoxValue, minWidthValue, minHeightValue;
 };
 
+// clang-format off
 const AttachCase kAttachCases[] = {
     {"everything left out", WS_OVERLAPPEDWINDOW, false, {}, {}, {}, {}, {}, {}, {}, {}, {},
      {kClose, kMaximize, kRestore, kMinimize, kStatus}, 80, 26, 1, 0, 150, 100},
@@ -53,6 +54,7 @@ const AttachCase kAttachCases[] = {
     {"given minimum size", WS_OVERLAPPEDWINDOW, false, {}, {}, {}, {}, {}, {}, Given(true), Given(300), Given(200),
      {kClose, kMaximize, kRestore, kMinimize, kStatus}, 80, 26, 1, 1, 300, 200},
 };
+// clang-format on
 
 class AttachTest : public SkinWindowTest {};
 

@@ -3,6 +3,7 @@
 // pages. Each window's own procedure (the one the engine subclasses) records every message that
 // reaches it, so a test can tell what the engine passed on and what it answered itself.
 
+#include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/Properties.h"
 #include "skin/Resources.h"

@@ -1,9 +1,9 @@
 // Colour conversion, UTF-16 names, joined buffers, images and icons from bytes, memory streams.
-#include "RenderTestSupport.h"
+#include "tests/win/skin/RenderTestSupport.h"
 
 #include "resources/embedded/EmbeddedData.h"
+#include "runtime/ScopedWin32.h"
 #include "skin/HGlobalStream.h"
-#include "skin/ScopedGdi.h"
 
 #include <cstring>
 
@@ -88,8 +88,8 @@ TEST(ImagingImage, ImageFromBytesRefusesNothingAndJunk) {
 TEST(ImagingImage, DecodedSheetOwnsItsPixels) {
     int32_t width = 0;
     int32_t height = 0;
-    const ScopedImage image(ImageFromBytes(SheetBytes(), &width, &height));
-    ASSERT_NE(image, nullptr);
+    const OwnedGpImage image(ImageFromBytes(SheetBytes(), &width, &height));
+    ASSERT_NE(image.Get(), nullptr);
     EXPECT_EQ(width, 205);
     EXPECT_EQ(height, 260);
     // The stream it came from is gone; the pixels must still be there: the gloss starts white at
@@ -100,7 +100,7 @@ TEST(ImagingImage, DecodedSheetOwnsItsPixels) {
     };
     for (const Case& c : {Case{0, 0, 0x80FFFFFF}, Case{180, 0, 0x4DFFFFFF}, Case{199, 25, 0x12FFFFFF}}) {
         Gdiplus::ARGB argb = 0;
-        ASSERT_EQ(GdipBitmapGetPixel(static_cast<GpBitmap*>(image.get()), c.x, c.y, &argb), Gdiplus::Ok);
+        ASSERT_EQ(GdipBitmapGetPixel(static_cast<GpBitmap*>(image.Get()), c.x, c.y, &argb), Gdiplus::Ok);
         EXPECT_EQ(argb, c.argb) << c.x << "," << c.y;
     }
 }

@@ -1,6 +1,6 @@
 // Caption buttons and page tabs under real mouse messages: hover and pressed states, the actions of a
 // completed click, the drag zone, the double-click toggle and the leave notification.
-#include "AttachTestWindows.h"
+#include "tests/win/skin/AttachTestWindows.h"
 
 #include <string>
 
@@ -110,6 +110,7 @@ struct Scenario {
     int shownPage;  // index into the pages, -1 for none
 };
 
+// clang-format off
 const Scenario kScenarios[] = {
     {"press and release on close",
      {{WM_MOUSEMOVE, kClose, kClose, kNone}, {WM_LBUTTONDOWN, kClose, kClose, kClose},
@@ -151,6 +152,7 @@ const Scenario kScenarios[] = {
     {"help without a handler", {{WM_LBUTTONDOWN, kHelp, kNone, kHelp}, {WM_LBUTTONUP, kHelp, kHelp, kNone}}, {},
      kTab1, -1},
 };
+// clang-format on
 
 TEST_F(MouseTest, StateTable) {
     for (const Scenario& s : kScenarios) {

@@ -1,6 +1,6 @@
 // Pages of a skinned window: their tabs, the page windows the engine adopts, selecting a page by name
 // and keeping the shown page fitted to the panel.
-#include "AttachTestWindows.h"
+#include "tests/win/skin/AttachTestWindows.h"
 
 #include "resources/embedded/EmbeddedData.h"
 
@@ -120,10 +120,7 @@ TEST_F(PagesTest, TabIconFromHandleOrIcoDataOrTheDefault) {
     const HICON fromFile = record->Element(kFirstTab + 4).hIcon;
     EXPECT_NE(fromFile, nullptr);
     EXPECT_NE(fromFile, defaultPageIcon);
-    ICONINFO info{};
-    EXPECT_TRUE(GetIconInfo(fromFile, &info));
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    EXPECT_TRUE(IconInfo(fromFile).Found());
 }
 
 TEST_F(PagesTest, SelectingAPageShowsItInThePanelAndHidesTheOthers) {

@@ -1,6 +1,6 @@
 // Elements drawn by state: the face or frame cell each state selects, compared with the sheet's own
 // pixels laid over the back buffer, and repaints that restore before they draw.
-#include "RenderTestSupport.h"
+#include "tests/win/skin/RenderTestSupport.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The composed frame of real windows: layout of the caption buttons and status element, the pixels of
 // panel, grip, picture, icon and title in the cache, the region, and when a compose happens at all.
-#include "RenderTestSupport.h"
+#include "tests/win/skin/RenderTestSupport.h"
 
-#include "skin/ScopedGdi.h"
+#include "runtime/ScopedWin32.h"
 
 namespace {
 
@@ -48,13 +48,13 @@ TEST_F(FrameLayout, StatusWithoutSizeBoxTakesTheGripRoom) {
 
 TEST_F(FrameLayout, RegionIsTheRoundedWindowRectangle) {
     const HWND hWnd = NewFullWindow();
-    const GdiObject<HRGN> actual(CreateRectRgn(0, 0, 0, 0));
-    ASSERT_NE(GetWindowRgn(hWnd, actual.get()), ERROR);
-    const GdiObject<HRGN> expected(CreateRoundRectRgn(0, 0, 431, 306, 3, 3));
-    EXPECT_TRUE(EqualRgn(actual.get(), expected.get()));
-    EXPECT_FALSE(PtInRegion(actual.get(), 0, 0));  // the corner is cut
-    EXPECT_TRUE(PtInRegion(actual.get(), 215, 0));
-    EXPECT_TRUE(PtInRegion(actual.get(), 429, 150));
+    const OwnedRegion actual(CreateRectRgn(0, 0, 0, 0));
+    ASSERT_NE(GetWindowRgn(hWnd, actual.Get()), ERROR);
+    const OwnedRegion expected(CreateRoundRectRgn(0, 0, 431, 306, 3, 3));
+    EXPECT_TRUE(EqualRgn(actual.Get(), expected.Get()));
+    EXPECT_FALSE(PtInRegion(actual.Get(), 0, 0));  // the corner is cut
+    EXPECT_TRUE(PtInRegion(actual.Get(), 215, 0));
+    EXPECT_TRUE(PtInRegion(actual.Get(), 429, 150));
 }
 
 TEST_F(FrameLayout, PanelFillAndOutline) {
@@ -205,23 +205,23 @@ TEST(FrameHaloText, SixShadowPassesThenWhite) {
     enum class Pass { Shadow, White, Halo };
     auto drawn = [](Pass pass) {
         const WindowDC screen(nullptr);
-        const MemoryDC memory(screen.get());
-        const GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), kWidth, kHeight));
-        const SelectedObject selected(memory.get(), bitmap.get());
-        const GdiObject<HBRUSH> brush(CreateSolidBrush(RGB(128, 128, 128)));
+        const MemoryDC memory = CreateMemoryDC(screen.Get());
+        const OwnedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), kWidth, kHeight));
+        const SelectedObject selected(memory.Get(), bitmap.Get());
+        const OwnedBrush brush(CreateSolidBrush(RGB(128, 128, 128)));
         const RECT all{0, 0, kWidth, kHeight};
-        FillRect(memory.get(), &all, brush.get());
+        FillRect(memory.Get(), &all, brush.Get());
         {
-            const Graphics graphics(memory.get());
+            const OwnedGpGraphics graphics = GraphicsOn(memory.Get());
             const Gdiplus::RectF box(10, 8, 0, 0);
             if (pass == Pass::Halo) {
-                DrawHaloText(graphics.get(), "工I", regularFont, 10, 8, 0, 0, nullptr);
+                DrawHaloText(graphics.Get(), "工I", regularFont, 10, 8, 0, 0, nullptr);
             } else {
-                GdipDrawString(graphics.get(), L"工I", -1, regularFont, &box, nullptr,
+                GdipDrawString(graphics.Get(), L"工I", -1, regularFont, &box, nullptr,
                                pass == Pass::Shadow ? textShadowBrush : textBrush);
             }
         }
-        return CaptureDC(memory.get(), 0, 0, kWidth, kHeight);
+        return CaptureDC(memory.Get(), 0, 0, kWidth, kHeight);
     };
     const Capture shadow = drawn(Pass::Shadow);
     const Capture white = drawn(Pass::White);
@@ -257,15 +257,15 @@ TEST_F(FrameCompose, UnforcedAtTheSameSizeDoesNothing) {
     const HDC cache = CacheDCOf(hWnd);
     const intptr_t bitmap = GetWindowValue(hWnd, prop::CacheBitmap);
     SetPixel(cache, 200, 150, RGB(255, 0, 255));
-    SetWindowRgn(hWnd, CreateRectRgn(0, 0, 10, 10), FALSE);
+    GiveWindowRegion(hWnd, OwnedRegion(CreateRectRgn(0, 0, 10, 10)), false);
 
     ComposeFrame(hWnd, false);
     EXPECT_EQ(GetWindowValue(hWnd, prop::CacheBitmap), bitmap);
     EXPECT_EQ(CachePixel(hWnd, 200, 150), RGB(255, 0, 255));
-    const GdiObject<HRGN> region(CreateRectRgn(0, 0, 0, 0));
-    GetWindowRgn(hWnd, region.get());
+    const OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
+    GetWindowRgn(hWnd, region.Get());
     RECT box{};
-    GetRgnBox(region.get(), &box);
+    GetRgnBox(region.Get(), &box);
     const RECT untouched{0, 0, 10, 10};
     EXPECT_TRUE(EqualRect(&box, &untouched));
 
@@ -287,11 +287,11 @@ TEST_F(FrameCompose, NewSizeIsComposedUnforced) {
 TEST_F(FrameCompose, CacheReachesTheScreenThroughThePaintRoutines) {
     const HWND hWnd = NewFullWindow();
     const WindowDC screen(nullptr);
-    const MemoryDC target(screen.get());
-    const GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.get(), 430, 305));
-    const SelectedObject selected(target.get(), bitmap.get());
-    CopyCacheToDC(hWnd, target.get());
-    EXPECT_EQ(CaptureDC(target.get(), 0, 0, 430, 305), CaptureCache(hWnd, 0, 0, 430, 305));
+    const MemoryDC target = CreateMemoryDC(screen.Get());
+    const OwnedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), 430, 305));
+    const SelectedObject selected(target.Get(), bitmap.Get());
+    CopyCacheToDC(hWnd, target.Get());
+    EXPECT_EQ(CaptureDC(target.Get(), 0, 0, 430, 305), CaptureCache(hWnd, 0, 0, 430, 305));
 }
 
 TEST_F(FrameCompose, ReleaseFrameCacheRemovesTheSurfaces) {

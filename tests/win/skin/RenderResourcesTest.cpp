@@ -1,6 +1,6 @@
 // The engine's shared resources as StartSkinEngine leaves them. The environment starts the engine once
 // for every test of this program that draws.
-#include "RenderTestSupport.h"
+#include "tests/win/skin/RenderTestSupport.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 // table and the properties the frame reads), pixel captures of DCs, the sheet's own pixels and
 // alpha blending computed independently of GDI+.
 
+#include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"
-
-#include "../GuiObjects.h"
+#include "tests/win/GuiObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -114,17 +114,14 @@ inline Capture CaptureDC(HDC source, int32_t x, int32_t y, int32_t width, int32_
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    const HDC memory = CreateCompatibleDC(source);
-    const HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ old = SelectObject(memory, section);
-    BitBlt(memory, 0, 0, width, height, source, x, y, SRCCOPY);
+    const MemoryDC memory = CreateMemoryDC(source);
+    const OwnedBitmap section(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const SelectedObject selected(memory.Get(), section.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, source, x, y, SRCCOPY);
     GdiFlush();
     const auto* words = static_cast<const uint32_t*>(bits);
     capture.pixels.assign(words, words + static_cast<size_t>(width) * static_cast<size_t>(height));
     for (uint32_t& p : capture.pixels) p &= 0x00FFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(section);
-    DeleteDC(memory);
     return capture;
 }
 
@@ -137,12 +134,10 @@ inline Capture CaptureBack(HWND hWnd, int32_t x, int32_t y, int32_t width, int32
 
 // The width and height of an icon's colour bitmap; {0, 0} when it has none.
 inline SIZE IconBitmapSize(HICON icon) {
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return SIZE{0, 0};
+    const IconInfo info(icon);
+    if (!info.Found()) return SIZE{0, 0};
     BITMAP colour{};
-    GetObjectW(info.hbmColor, sizeof colour, &colour);
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    GetObjectW(info.Get().hbmColor, sizeof colour, &colour);
     return SIZE{colour.bmWidth, colour.bmHeight};
 }
 
@@ -206,26 +201,21 @@ public:
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 32;
         void* bits = nullptr;
-        const HDC screen = GetDC(nullptr);
-        const HBITMAP colourBitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ReleaseDC(nullptr, screen);
+        const OwnedBitmap colourBitmap(
+            CreateDIBSection(WindowDC(nullptr).Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         auto* words = static_cast<uint32_t*>(bits);
         const uint32_t argb = 0xFF000000u | (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
         for (int32_t i = 0; i < size * size; ++i) words[i] = argb;
         std::vector<BYTE> maskBits(static_cast<size_t>(size) * static_cast<size_t>(size) / 8 + 16, 0);
-        const HBITMAP mask = CreateBitmap(size, size, 1, 1, maskBits.data());
-        ICONINFO iconInfo{TRUE, 0, 0, mask, colourBitmap};
-        icon_ = CreateIconIndirect(&iconInfo);
-        DeleteObject(mask);
-        DeleteObject(colourBitmap);
+        const OwnedBitmap mask(CreateBitmap(size, size, 1, 1, maskBits.data()));
+        // The icon gets copies of the two bitmaps.
+        ICONINFO iconInfo{TRUE, 0, 0, mask.Get(), colourBitmap.Get()};
+        icon_.Reset(CreateIconIndirect(&iconInfo));
     }
-    ~SolidIcon() { DestroyIcon(icon_); }
-    SolidIcon(const SolidIcon&) = delete;
-    SolidIcon& operator=(const SolidIcon&) = delete;
-    HICON get() const { return icon_; }
+    HICON get() const { return icon_.Get(); }
 
 private:
-    HICON icon_ = nullptr;
+    OwnedIcon icon_;
 };
 
 // Swaps the program icon for the length of a test.

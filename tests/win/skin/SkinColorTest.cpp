@@ -1,6 +1,6 @@
 // The skin colour and picture: what each change leaves in the skin state, that a picture file is free
 // again once loaded, and that every skinned window is recomposed in table order.
-#include "RenderTestSupport.h"
+#include "tests/win/skin/RenderTestSupport.h"
 
 #include "runtime/Gbk.h"
 
@@ -106,10 +106,9 @@ TEST_F(SkinColor, PictureFileIsFreeOnceLoaded) {
 }
 
 TEST_F(SkinColor, SampleOfOneColourIsThatColour) {
-    GpImage* image = ImageFromBytes(SolidBmp(17, 5, RGB(10, 200, 30)));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(SamplePictureColor(image), RGB(10, 200, 30));
-    GdipDisposeImage(image);
+    const OwnedGpImage image(ImageFromBytes(SolidBmp(17, 5, RGB(10, 200, 30))));
+    ASSERT_NE(image.Get(), nullptr);
+    EXPECT_EQ(SamplePictureColor(image.Get()), RGB(10, 200, 30));
 }
 
 TEST_F(SkinColor, EveryChangeRecomposesEverySkinnedWindowInTableOrder) {

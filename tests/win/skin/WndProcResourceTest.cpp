@@ -1,6 +1,6 @@
 // A skinned window that is resized, maximised and restored over and over, or attached and destroyed
 // over and over, must not hold on to more GDI or USER objects than it started with.
-#include "AttachTestWindows.h"
+#include "tests/win/skin/AttachTestWindows.h"
 
 namespace {
 
@@ -45,13 +45,9 @@ long CountUserSlots() {
     long live = 0;
     for (UINT_PTR slot = 0x20; slot < 0xFFEC; slot += 2) {
         const auto handle = reinterpret_cast<HANDLE>(slot);
-        ICONINFO icon{};
-        if (IsWindow(static_cast<HWND>(handle)) || IsMenu(static_cast<HMENU>(handle))) {
+        if (IsWindow(static_cast<HWND>(handle)) || IsMenu(static_cast<HMENU>(handle)) ||
+            IconInfo(static_cast<HICON>(handle)).Found()) {
             ++live;
-        } else if (GetIconInfo(static_cast<HICON>(handle), &icon)) {
-            ++live;
-            DeleteObject(icon.hbmColor);
-            DeleteObject(icon.hbmMask);
         }
     }
     return live;

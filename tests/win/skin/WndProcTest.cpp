@@ -1,6 +1,6 @@
 // The skinned window procedure, driven with real messages: what it answers itself and what it passes
 // on, its sizing zones, the size limits, the system commands and the clean-up on WM_DESTROY.
-#include "AttachTestWindows.h"
+#include "tests/win/skin/AttachTestWindows.h"
 
 namespace {
 
@@ -111,7 +111,8 @@ TEST_F(WndProcTest, MessagesAnsweredOrPassedOn) {
     };
     ASSERT_NE(controlColorBrush, nullptr);
     const HWND hWnd = NewSkinnedWindow();
-    const HDC dc = CreateCompatibleDC(nullptr);
+    const MemoryDC memory = CreateMemoryDC(nullptr);
+    const HDC dc = memory.Get();
     for (const DispatchCase& c : cases) {
         SCOPED_TRACE(c.name);
         // Control-colour messages carry a device context; the control is the window itself.
@@ -120,7 +121,6 @@ TEST_F(WndProcTest, MessagesAnsweredOrPassedOn) {
         const LPARAM lParam = colour ? reinterpret_cast<LPARAM>(hWnd) : 0;
         EXPECT_EQ(Answer(hWnd, c.message, wParam, lParam), c.result);
     }
-    DeleteDC(dc);
 }
 
 TEST_F(WndProcTest, WholeWindowIsClientArea) {

@@ -1,5 +1,6 @@
 // Each control kind's properties and events, on a real window with real messages.
-#include "TestSupport.h"
+#include "runtime/ScopedWin32.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Controls.h"
 #include "toolkit/DialogSeam.h"
 
@@ -17,24 +18,16 @@ constexpr COLORREF kPage = 0xECECEC;
 // A GDI surface to have controls draw into.
 class Canvas {
 public:
-    Canvas(int width, int height) {
-        HDC screen = GetDC(nullptr);
-        dc_ = CreateCompatibleDC(screen);
-        bitmap_ = CreateCompatibleBitmap(screen, width, height);
-        ReleaseDC(nullptr, screen);
-        old_ = SelectObject(dc_, bitmap_);
-    }
-    ~Canvas() {
-        SelectObject(dc_, old_);
-        DeleteObject(bitmap_);
-        DeleteDC(dc_);
-    }
-    HDC Get() const { return dc_; }
+    Canvas(int width, int height)
+        : dc_(CreateMemoryDC(WindowDC(nullptr).Get())),
+          bitmap_(CreateCompatibleBitmap(WindowDC(nullptr).Get(), width, height)),
+          selected_(dc_.Get(), bitmap_.Get()) {}
+    HDC Get() const { return dc_.Get(); }
 
 private:
-    HDC dc_;
-    HBITMAP bitmap_;
-    HGDIOBJ old_;
+    const MemoryDC dc_;
+    const OwnedBitmap bitmap_;
+    const SelectedObject selected_;
 };
 
 class ControlsTest : public ::testing::Test {

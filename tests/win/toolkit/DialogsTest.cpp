@@ -1,5 +1,5 @@
 // Message boxes, the open-file and folder dialogs and the browser box, through a scripted seam.
-#include "TestSupport.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Controls.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Dialogs.h"

@@ -1,5 +1,5 @@
 // Tab and Shift+Tab move between a loaded window's controls in the program's message loop.
-#include "TestSupport.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Controls.h"
 #include "toolkit/MessageLoop.h"
 

@@ -1,5 +1,6 @@
 // Loading windows from their definitions, and the message loop's end.
-#include "TestSupport.h"
+#include "runtime/ScopedWin32.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Controls.h"
 #include "toolkit/MessageLoop.h"
 
@@ -59,18 +60,14 @@ TEST_F(LoadWindowTest, WindowTakesItsPlaceTitleBorderAndBackground) {
     EXPECT_EQ(fixed & WS_THICKFRAME, 0);
 
     // The background as the window erases itself.
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 8, 8);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    SendMessageW(first.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
-    EXPECT_EQ(GetPixel(memory, 3, 3), 0x123456u);
-    SendMessageW(second.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory), 0);
-    EXPECT_EQ(GetPixel(memory, 3, 3), GetSysColor(COLOR_BTNFACE));
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const WindowDC screen(nullptr);
+    const MemoryDC memory = CreateMemoryDC(screen.Get());
+    const OwnedBitmap bitmap(CreateCompatibleBitmap(screen.Get(), 8, 8));
+    const SelectedObject selected(memory.Get(), bitmap.Get());
+    SendMessageW(first.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.Get()), 0);
+    EXPECT_EQ(GetPixel(memory.Get(), 3, 3), 0x123456u);
+    SendMessageW(second.Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.Get()), 0);
+    EXPECT_EQ(GetPixel(memory.Get(), 3, 3), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(LoadWindowTest, ControlsInAGroupBoxArePlacedRelativeToIt) {
@@ -91,16 +88,15 @@ TEST_F(LoadWindowTest, ControlsInAGroupBoxArePlacedRelativeToIt) {
 // no region, an empty rectangle when its region is empty.
 RECT SeenPart(HWND control) {
     RECT seen{};
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    const int kind = GetWindowRgn(control, region);
+    const OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
+    const int kind = GetWindowRgn(control, region.Get());
     if (kind == ERROR) {
         RECT window;
         GetWindowRect(control, &window);
         seen = {0, 0, window.right - window.left, window.bottom - window.top};
     } else if (kind != NULLREGION) {
-        GetRgnBox(region, &seen);
+        GetRgnBox(region.Get(), &seen);
     }
-    DeleteObject(region);
     return seen;
 }
 

@@ -1,4 +1,4 @@
-#include "toolkit/NativeText.h"
+#include "runtime/NativeTextWin32.h"
 
 #include "runtime/Gbk.h"
 
