@@ -50,7 +50,8 @@ void WorkContext::Report(const WorkProgress& progress) {
     const std::lock_guard<std::mutex> lock(mutex_);
     latest_ = progress;
     const ULONGLONG now = GetTickCount64();
-    if (posted_ || now - lastPost_ < kProgressInterval) return;
+    // A context of no started job (a job run in place) has nobody to tell.
+    if (!receiver_ || posted_ || now - lastPost_ < kProgressInterval) return;
     posted_ = true;
     lastPost_ = now;
     PostMessageW(receiver_, message_, job_, 0);

@@ -21,7 +21,8 @@ struct WorkProgress {
     int64_t totalBytes = 0;
 };
 
-// What a running job sees of its caller. Used on the worker thread.
+// What a running job sees of its caller. Used on the worker thread; one made by a caller that runs a
+// job in place reports to nobody.
 class WorkContext {
 public:
     // True once Stop() was called: the job should end at its next safe point.
