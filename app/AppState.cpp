@@ -7,8 +7,6 @@
 SkinEngine* engine = nullptr;
 ByteText replaceFilePath;
 ByteText replaceText;
-int32_t splitFileNumber = 0;
-ByteText splitText;
 
 MainWindow mainWindow;
 SplitPage splitPage;
@@ -28,6 +26,5 @@ void CleanUpAtExit() {
     }
     replaceFilePath = ByteText();
     replaceText = ByteText();
-    splitText = ByteText();
     ReleaseWindowTable();
 }

@@ -7,8 +7,6 @@
 #include "app/SplitPage.h"
 #include "runtime/ByteText.h"
 
-#include <cstdint>
-
 class SkinEngine;
 
 // The one skin engine instance; made at start-up, released by CleanUpAtExit.
@@ -18,10 +16,6 @@ extern ByteText replaceFilePath;
 // The whole text of that file, the page's working text. It is held here rather than in 编辑框3, so
 // that a file of hundreds of megabytes opens and replaces quickly; 编辑框3 shows its start.
 extern ByteText replaceText;
-// The file number of the file chosen on SplitPage; 0 means no file.
-extern int32_t splitFileNumber;
-// The text read from that file.
-extern ByteText splitText;
 
 // The program's four windows.
 extern MainWindow mainWindow;

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppState.h"
+#include "app/SplitHandlers.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "skin/SkinEngine.h"
 #include "toolkit/Dialogs.h"
@@ -8,6 +9,21 @@
 ByteText StatusText() { return "TarnelTXT切割器，拇指一族必备利器                作者 ：Quenric"; }
 ByteText MainMenuMessage() { return "QQ731965408"; }
 ByteText HelpMessage() { return "作者 ：Quenric"; }
+
+MainWindow::MainWindow() {
+    onEscape = [] { StopSplit(splitPage); };
+    // The pieces written so far stay whole: the split ends after its current piece, tells what it
+    // wrote, and only then does the window close.
+    onCloseRequest = [] {
+        if (!SplitRunning(splitPage)) return true;
+        StopSplit(splitPage, [] { mainWindow.Destroy(); });
+        return false;
+    };
+}
+
+void ShowStatus(const ByteText& text) {
+    if (engine && mainWindow.IsLoaded()) engine->SetStatusText(GetWindowHandle(mainWindow), text.empty() ? StatusText() : text);
+}
 
 WindowDefinition MainWindow::Definition() {
     WindowDefinition definition;

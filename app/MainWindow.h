@@ -6,6 +6,8 @@
 
 class MainWindow : public Window {
 public:
+    // Esc stops a running split; closing waits for it to stop first.
+    MainWindow();
     WindowDefinition Definition() override;
 };
 
@@ -14,6 +16,9 @@ void OnMainWindowCreated();
 // The caption buttons' handlers.
 void OnMainMenuClick();
 void OnHelpClick();
+
+// Shows text in the main window's status strip; empty text puts back the usual StatusText().
+void ShowStatus(const ByteText& text);
 
 // The texts of the main window.
 ByteText StatusText();

@@ -1,40 +1,191 @@
 #include "app/SplitHandlers.h"
 
-#include "app/AppState.h"
+#include "app/MainWindow.h"
 #include "app/SplitPage.h"
-#include "runtime/FileOps.h"
+#include "runtime/FileEncoding.h"
 #include "runtime/Split.h"
+#include "runtime/StreamFile.h"
 #include "runtime/TextOps.h"
 #include "toolkit/Dialogs.h"
 
-#include <string>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace {
+
+ByteText Megabytes(int64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return ByteText(text);
+}
+
+ByteText NotTextMessage(const ByteText& path) {
+    return "这个文件不是文本（含有零字节，又不是UTF-16编码的文本），不能分割：\n" + path;
+}
+
+ByteText FolderMessage(const ByteText& path) { return "请选择一个文本来分割\n" + path + "\n这是一个文件夹，不是文本。"; }
+
+// The first character of a base name that no file name may hold, described for a message; none when
+// the name is fine. Double-byte characters are stepped over whole: the second byte of one such as 乗
+// (0x81 0x5C) is not a backslash.
+std::optional<ByteText> ForbiddenCharacter(const ByteText& name) {
+    const std::string& bytes = name.str();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
+            ++i;
+            continue;
+        }
+        if (b < 0x20 || b == 0x7F) {
+            char code[8];
+            std::snprintf(code, sizeof code, "0x%02X", b);
+            return "控制字符（" + ByteText(code) + "）";
+        }
+        if (ByteText("\\/:*?\"<>|").str().find(static_cast<char>(b)) != std::string::npos)
+            return "“" + ByteText(std::string(1, static_cast<char>(b))) + "”";
+    }
+    return std::nullopt;
+}
+
+ByteText ConfirmationMessage(const SplitPlan& plan) {
+    const DetectedEncoding& encoding = plan.source.encoding;
+    ByteText text = "此次分割成" + ToText(plan.count) + "个文本\n编码：" + EncodingName(encoding.encoding);
+    if (encoding.bomLength != 0) text = text + "，每个文本都以BOM开头";
+    return text + "\n每个文本都在完整的字符之间断开，不会切断任何字符。";
+}
+
+ByteText ProgressMessage(const WorkProgress& progress) {
+    return "正在分割：" + ToText(progress.steps) + "/" + ToText(progress.totalSteps) + "个文本，" +
+           Megabytes(progress.bytes) + "/" + Megabytes(progress.totalBytes) + " MB，按Esc停止";
+}
+
+ByteText OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
+    const ByteText written = "已写入" + ToText(outcome.written) + "个文本（共" + ToText(plan.count) + "个）";
+    if (outcome.sourceFailed) {
+        const ByteText reason = outcome.error != 0 ? SystemMessage(outcome.error) : ByteText("文本在分割时变短了。");
+        return "分割未完成：" + written + "。\n读取原文本时出错：\n" + outcome.failedPath + "\n原因：" + reason;
+    }
+    if (outcome.failed != 0) {
+        return "分割未完成：" + written + "，" + ToText(outcome.failed) + "个未能写入，第一个是：\n" +
+               outcome.failedPath + "\n原因：" + SystemMessage(outcome.error);
+    }
+    if (outcome.end == SplitOutcome::End::Stopped) return "分割已停止：" + written + "，其余的没有写入。";
+    return "分割完毕";
+}
+
+void EnableButtons(SplitPage& page, bool enabled) {
+    page.打开路径按钮.SetEnabled(enabled);
+    page.保存路径按钮.SetEnabled(enabled);
+    page.分割按钮.SetEnabled(enabled);
+}
+
+void FinishSplit(SplitPage& page, const SplitPlan& plan, const SplitOutcome& outcome) {
+    EnableButtons(page, true);
+    ShowStatus({});
+    ShowMessageBox(OutcomeMessage(plan, outcome), BUTTONS_OK);
+    const std::function<void()> then = std::move(page.afterSplit);
+    page.afterSplit = nullptr;
+    if (then) then();
+}
+
+// Writes the pieces on a worker thread; the GUI thread shows the progress in the status strip and
+// tells the outcome.
+void StartWriting(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
+    // The focus leaves the buttons before they are disabled, so that Esc still reaches the page.
+    const HWND focus = GetFocus();
+    if (focus == page.分割按钮.Handle() || focus == page.打开路径按钮.Handle() || focus == page.保存路径按钮.Handle())
+        SetFocus(page.分割长度编辑框.Handle());
+    EnableButtons(page, false);
+    ShowStatus(ProgressMessage({.totalSteps = plan.count, .totalBytes = plan.source.size}));
+
+    auto outcome = std::make_shared<SplitOutcome>();
+    const auto write = [plan, folder, name, outcome](WorkContext& context) {
+        SplitControl control;
+        control.stopRequested = [&context] { return context.StopRequested(); };
+        control.progress = [&context](const SplitProgress& p) {
+            context.Report({p.piecesWritten, p.count, p.bytesWritten, p.totalBytes});
+        };
+        *outcome = WritePieces(plan, folder, name, control);
+    };
+    const auto progressed = [](const WorkProgress& progress) { ShowStatus(ProgressMessage(progress)); };
+    const auto finished = [&page, plan, outcome] { FinishSplit(page, plan, *outcome); };
+    if (!page.splitWork.Start(write, progressed, finished)) {
+        // No thread to be had: the pieces are written here, the window waiting meanwhile.
+        WorkContext context;
+        write(context);
+        finished();
+    }
+}
+
+// The pieces that already exist, the first of them, and whether one of them is the source itself.
+struct ExistingPieces {
+    int64_t count = 0;
+    ByteText first;
+    bool source = false;
+};
+
+ExistingPieces FindExistingPieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
+    ExistingPieces existing;
+    for (int64_t i = 1; i <= plan.count; ++i) {
+        const ByteText path = PiecePath(folder, name, i, plan.digits);
+        if (!PathExists(path)) continue;
+        if (SameFile(path, plan.source.path)) {
+            existing.source = true;
+            existing.first = path;
+            return existing;
+        }
+        if (existing.count++ == 0) existing.first = path;
+    }
+    return existing;
+}
+
+}  // namespace
+
+void ChooseFileToSplit(SplitPage& page, const ByteText& path) {
+    page.打开路径编辑框.SetText(path);
+    const int64_t lastSeparator = FindTextReverse(path, "\\");
+    page.保存路径编辑框.SetText(TextLeft(path, lastSeparator));
+    const ByteText fileName = TextRight(path, TextLength(path) - lastSeparator);
+    page.命名编辑框.SetText(TextLeft(fileName, FindTextReverse(fileName, ".") - 1));
+
+    // Only the file's head is read: a large novel is chosen at once.
+    if (IsFolder(path)) {
+        ShowMessageBox(FolderMessage(path), BUTTONS_OK);
+        return;
+    }
+    const FileEncoding found = DetectFileEncoding(path);
+    if (found.status == FileEncoding::Status::Unreadable) {
+        ShowMessageBox("无法读取这个文本：\n" + path + "\n原因：" + SystemMessage(found.error), BUTTONS_OK);
+    } else if (found.status == FileEncoding::Status::NotText) {
+        ShowMessageBox(NotTextMessage(path), BUTTONS_OK);
+    }
+}
 
 void OnOpenPathClick(SplitPage& page) {
-    // A cancelled dialog changes nothing: not the chosen file, its text, nor the boxes.
+    // A cancelled dialog changes nothing.
     if (!ShowOpenDialog(page.通用对话框1)) return;
-    const ByteText name = page.通用对话框1.FileName();
-
-    // The old text goes first, so that two large texts are never held at once.
-    std::string().swap(splitText.str());
-    // The file is only read, with others free to read and write it meanwhile (a read-only file or
-    // one another program holds open can be split), and closed as soon as its text is in. The
-    // number stays in splitFileNumber as the sign that a file was chosen.
-    splitFileNumber = OpenFileNumber(name);
-    page.打开路径编辑框.SetText(name);
-    splitText = ReadTextFromFile(splitFileNumber);
-    CloseFileNumber(splitFileNumber);
-
-    const int64_t lastSeparator = FindTextReverse(name, "\\");
-    page.保存路径编辑框.SetText(TextLeft(name, lastSeparator));
-    const ByteText fileName = TextRight(name, TruncToInt(static_cast<double>(TextLength(name) - lastSeparator)));
-    page.命名编辑框.SetText(TextLeft(fileName, TruncToInt(static_cast<double>(FindTextReverse(fileName, ".") - 1))));
+    ChooseFileToSplit(page, page.通用对话框1.FileName());
 }
 
 void OnSavePathClick(SplitPage& page) { page.保存路径编辑框.SetText(BrowseForFolder("保存路径")); }
 
 void OnSplitClick(SplitPage& page) {
-    if (splitFileNumber == 0) {
+    if (page.splitWork.Running()) return;
+    // The file the box names now, typed or chosen, looked at afresh.
+    const ByteText path = page.打开路径编辑框.Text();
+    if (path.empty()) {
         ShowMessageBox("请选择一个文本来分割", BUTTONS_OK);
+        return;
+    }
+    if (IsFolder(path)) {
+        ShowMessageBox(FolderMessage(path), BUTTONS_OK);
+        return;
+    }
+    const FileEncoding found = DetectFileEncoding(path);
+    if (found.status == FileEncoding::Status::Unreadable) {
+        ShowMessageBox("请选择一个文本来分割\n" + path + "\n原因：" + SystemMessage(found.error), BUTTONS_OK);
         return;
     }
     const ByteText folder = page.保存路径编辑框.Text();
@@ -42,19 +193,64 @@ void OnSplitClick(SplitPage& page) {
         ShowMessageBox("请选择保存路径", BUTTONS_OK);
         return;
     }
-    const auto plan = PlanSplit(ToNumber(page.分割长度编辑框.Text()), TextLength(splitText));
-    if (!plan) {
+    const std::optional<int64_t> pieceSize = PieceSizeFromKb(ToNumber(page.分割长度编辑框.Text()));
+    if (!pieceSize) {
         ShowMessageBox("请输入分割长度", BUTTONS_OK);
         return;
     }
-    if (ShowMessageBox("此次分割成" + ToText(plan->count) + "个文本", BUTTONS_OK_CANCEL) == ANSWER_CANCEL) return;
-
-    const SplitOutcome outcome = WritePieces(splitText, folder, page.命名编辑框.Text(), *plan);
-    if (outcome.failedCount == 0) {
-        ShowMessageBox("分割完毕", BUTTONS_OK);
-    } else {
-        ShowMessageBox("分割完毕，但有" + ToText(outcome.failedCount) + "个文本未能写入，第一个是：" +
-                           outcome.firstFailedPath,
-                       BUTTONS_OK);
+    if (found.status == FileEncoding::Status::NotText) {
+        ShowMessageBox(NotTextMessage(path), BUTTONS_OK);
+        return;
     }
+    const ByteText name = page.命名编辑框.Text();
+    if (const std::optional<ByteText> bad = ForbiddenCharacter(name)) {
+        ShowMessageBox("重命名中不能含有" + *bad + "，请换一个名字。", BUTTONS_OK);
+        return;
+    }
+
+    SplitPlan plan;
+    SystemError error = 0;
+    if (!PlanSplit({.path = path, .encoding = found.detected, .size = found.size}, *pieceSize, &plan, &error)) {
+        ShowMessageBox("请选择一个文本来分割\n" + path + "\n原因：" + SystemMessage(error), BUTTONS_OK);
+        return;
+    }
+    if (plan.count == 0) {
+        ShowMessageBox("这个文本是空的，没有可以分割的内容：\n" + path, BUTTONS_OK);
+        return;
+    }
+    const bool folderExists = IsFolder(folder);
+    if (!folderExists && PathExists(folder)) {
+        ShowMessageBox("保存路径不是文件夹：\n" + folder, BUTTONS_OK);
+        return;
+    }
+    const ExistingPieces existing = folderExists ? FindExistingPieces(plan, folder, name) : ExistingPieces{};
+    if (existing.source) {
+        ShowMessageBox("分割出的文本会覆盖原文本本身：\n" + existing.first + "\n请换一个保存路径或重命名。", BUTTONS_OK);
+        return;
+    }
+    if (!folderExists &&
+        ShowMessageBox("保存路径不存在：\n" + folder + "\n要创建这个文件夹吗？", BUTTONS_YES_NO) != ANSWER_YES)
+        return;
+    if (existing.count != 0 &&
+        ShowMessageBox("保存路径中已有" + ToText(existing.count) + "个同名的文本，第一个是：\n" + existing.first +
+                           "\n要覆盖它们吗？",
+                       BUTTONS_YES_NO) != ANSWER_YES)
+        return;
+    if (ShowMessageBox(ConfirmationMessage(plan), BUTTONS_OK_CANCEL) == ANSWER_CANCEL) return;
+    if (!folderExists && !CreateFolders(folder, &error)) {
+        ShowMessageBox("无法创建文件夹：\n" + folder + "\n原因：" + SystemMessage(error), BUTTONS_OK);
+        return;
+    }
+    StartWriting(page, plan, folder, name);
+}
+
+bool SplitRunning(const SplitPage& page) { return page.splitWork.Running(); }
+
+void StopSplit(SplitPage& page, std::function<void()> then) {
+    if (!page.splitWork.Running()) {
+        if (then) then();
+        return;
+    }
+    if (then) page.afterSplit = std::move(then);
+    page.splitWork.Stop();
 }

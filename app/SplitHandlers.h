@@ -1,5 +1,9 @@
 #pragma once
-// The click handlers of SplitPage's three buttons.
+// The click handlers of SplitPage's three buttons, and the split they start.
+
+#include "runtime/ByteText.h"
+
+#include <functional>
 
 class SplitPage;
 
@@ -7,5 +11,17 @@ class SplitPage;
 void OnOpenPathClick(SplitPage& page);
 // 保存路径按钮: choose the folder for the pieces.
 void OnSavePathClick(SplitPage& page);
-// 分割按钮: split the chosen file.
+// 分割按钮: split the file 打开路径编辑框 names. The pieces are written off the GUI thread; the
+// outcome is told once they are.
 void OnSplitClick(SplitPage& page);
+
+// Takes path as the file to split, however it was chosen: the path, folder and base-name boxes are
+// filled from it and its encoding is determined; a file that cannot be read or is not a text is told
+// at once.
+void ChooseFileToSplit(SplitPage& page, const ByteText& path);
+
+// Whether a split is writing its pieces.
+bool SplitRunning(const SplitPage& page);
+// Asks a running split to stop after the piece it is writing; the pieces written stay. then runs once
+// the split has ended and its message has been answered (at once when no split runs).
+void StopSplit(SplitPage& page, std::function<void()> then = {});

@@ -7,6 +7,7 @@ SplitPage::SplitPage() {
     打开路径按钮.onClick = [this] { OnOpenPathClick(*this); };
     保存路径按钮.onClick = [this] { OnSavePathClick(*this); };
     分割按钮.onClick = [this] { OnSplitClick(*this); };
+    onEscape = [this] { StopSplit(*this); };
     BindAdvertLabels(时钟1, 透明标签1, &透明标签2);
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 // SplitPage, the page behind the tab "文本切割": cuts a text file into numbered pieces.
 
+#include "toolkit/BackgroundWork.h"
 #include "toolkit/Controls.h"
+
+#include <functional>
 
 class SplitPage : public Window {
 public:
@@ -27,4 +30,9 @@ public:
     TransparentLabel 透明标签1;  // the left advert label
     TransparentLabel 透明标签2;  // the right advert label
     Hyperlink 超级链接框1;       // the author's home page
+
+    // The split writing its pieces, and what is to happen once it has ended and told its outcome.
+    // Last, so that a split still running is stopped and waited for before the controls go.
+    std::function<void()> afterSplit;
+    BackgroundWork splitWork;
 };

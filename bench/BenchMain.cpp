@@ -2,8 +2,9 @@
 // bench/run can time it and measure its memory against the peer tools.
 //
 //   tarnel_bench generate FILE BYTES
-//   tarnel_bench split FILE FOLDER SIZE_KB NAME         read as SplitPage reads, then write the pieces
+//   tarnel_bench split FILE FOLDER SIZE_KB NAME         detect, plan and write the pieces as SplitPage does
 //   tarnel_bench replace FILE FIND WITH [spaces]        open as ReplacePage opens, replace, write back
+#include "runtime/FileEncoding.h"
 #include "runtime/FileOps.h"
 #include "runtime/Replace.h"
 #include "runtime/Split.h"
@@ -25,22 +26,26 @@ int Usage() {
 }
 
 int Split(const char* file, const char* folder, const char* sizeInKb, const char* name) {
-    const int32_t number = OpenFileNumber(file);
-    if (number == 0) {
-        std::fprintf(stderr, "cannot open %s\n", file);
+    const FileEncoding found = DetectFileEncoding(file);
+    if (found.status != FileEncoding::Status::Text) {
+        std::fprintf(stderr, "not a readable text: %s\n", file);
         return 1;
     }
-    const ByteText text = ReadTextFromFile(number);
-    CloseFileNumber(number);
-    const auto plan = PlanSplit(std::strtod(sizeInKb, nullptr), text.size());
-    if (!plan) {
+    const auto pieceSize = PieceSizeFromKb(std::strtod(sizeInKb, nullptr));
+    if (!pieceSize) {
         std::fprintf(stderr, "size refused: %s\n", sizeInKb);
         return 1;
     }
-    const SplitOutcome outcome = WritePieces(text, folder, name, *plan);
-    if (outcome.failedCount != 0) {
-        std::fprintf(stderr, "%lld pieces failed, first %s\n", static_cast<long long>(outcome.failedCount),
-                     outcome.firstFailedPath.str().c_str());
+    SplitPlan plan;
+    SystemError error = 0;
+    if (!PlanSplit({.path = file, .encoding = found.detected, .size = found.size}, *pieceSize, &plan, &error)) {
+        std::fprintf(stderr, "cannot read %s: %s\n", file, SystemMessage(error).str().c_str());
+        return 1;
+    }
+    const SplitOutcome outcome = WritePieces(plan, folder, name);
+    if (outcome.end != SplitOutcome::End::Finished || outcome.failed != 0) {
+        std::fprintf(stderr, "%lld pieces written, %s failed: %s\n", static_cast<long long>(outcome.written),
+                     outcome.failedPath.str().c_str(), SystemMessage(outcome.error).str().c_str());
         return 1;
     }
     return 0;

@@ -1,11 +1,20 @@
 #pragma once
-// Cutting a text into consecutive pieces of a fixed number of bytes, each written to its own file
+// Cutting a text file into numbered pieces of at most a given size, each written to its own file
 // named folder + separator + name + "_" + number + ".txt". Portable: SplitPage, the tests and the
 // benchmark all call it.
+//
+// The file is streamed, never held: the cuts are found by looking at a little of the file around each
+// one, and each piece is copied through one reused buffer of at most kStreamCallLimit bytes. Every
+// piece ends between two whole characters of the file's encoding, and when the file begins with a
+// byte-order mark every piece begins with it (counted in the piece's size), so that each piece reads
+// correctly on its own. Put together without their repeated marks, the pieces are the file.
 
 #include "runtime/ByteText.h"
+#include "runtime/StreamFile.h"
+#include "runtime/TextEncoding.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // Between the folder and the piece's name: "\" on Windows; "/" natively, where the tests and the
@@ -16,18 +25,14 @@ inline constexpr char kPieceSeparator[] = "\\";
 inline constexpr char kPieceSeparator[] = "/";
 #endif
 
-struct SplitPlan {
-    int64_t pieceSize = 0;  // bytes per piece; the last piece holds the rest
-    int64_t count = 0;      // pieces to write, at least 1
-    int digits = 2;         // width of the piece numbers
-};
+// The piece size in bytes for a size typed in KB, the fraction of a byte dropped. Nothing when that
+// size cannot work: not above 1e-7, negative, or less than one byte. Sizes beyond any file's length
+// are kept inside int64.
+std::optional<int64_t> PieceSizeFromKb(double sizeInKb);
 
-// The plan for a text of textLength bytes cut into pieces of sizeInKb KB, the fraction of a byte
-// dropped. Nothing when that size cannot work: not above 1e-7, negative, or less than one byte.
-// count is the number of pieces that hold the text (an empty text still gives one empty piece);
-// up to 99 pieces are numbered with two digits, from 100 on every number has as many digits as
-// the count, so that no piece overwrites another.
-std::optional<SplitPlan> PlanSplit(double sizeInKb, int64_t textLength);
+// The width of the piece numbers for count pieces: two digits up to 99 pieces; from 100 on every
+// number has as many digits as the count, so that no piece overwrites another.
+int PieceNumberWidth(int64_t count);
 
 // The number of piece i (1-based), zero-padded to digits: "01", "150".
 ByteText PieceNumber(int64_t i, int digits);
@@ -35,11 +40,55 @@ ByteText PieceNumber(int64_t i, int digits);
 // folder + separator + name + "_" + number + ".txt".
 ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int digits);
 
-struct SplitOutcome {
-    int64_t failedCount = 0;      // pieces that could not be written
-    ByteText firstFailedPath;     // the path of the first of them
+// A text file about to be split: where it is, its encoding and its size when it was looked at.
+struct SplitSource {
+    ByteText path;
+    DetectedEncoding encoding;
+    int64_t size = 0;
 };
 
-// Writes every piece of the plan straight from the text. A piece that cannot be written is counted
-// and the others are still written.
-SplitOutcome WritePieces(const ByteText& text, const ByteText& folder, const ByteText& name, const SplitPlan& plan);
+struct SplitPlan {
+    SplitSource source;
+    int64_t pieceSize = 0;  // bytes a piece may hold, its byte-order mark included
+    int64_t count = 0;      // pieces the text gives; 0 for a text with no character
+    int digits = 2;         // width of the piece numbers
+};
+
+// Finds every cut of the source in pieces of pieceSize bytes (> 0) and counts the pieces. A piece
+// too small for its byte-order mark and one character still takes one whole character. False (with
+// *error) when the file cannot be read to the size it had.
+bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error);
+
+// Where a split has got to, reported after each piece.
+struct SplitProgress {
+    int64_t piecesWritten = 0;
+    int64_t count = 0;
+    int64_t bytesWritten = 0;  // of the source, byte-order marks not counted twice
+    int64_t totalBytes = 0;
+};
+
+// What the split's caller lets it know while it runs. Both may be left empty.
+struct SplitControl {
+    // Asked between pieces: true stops the split there, the pieces written so far kept.
+    std::function<bool()> stopRequested;
+    std::function<void(const SplitProgress&)> progress;
+};
+
+struct SplitOutcome {
+    enum class End {
+        Finished,   // every piece was tried
+        Stopped,    // stopRequested said so
+        Failed,     // a failure that would repeat for the next pieces, or the source could not be read
+    } end = End::Finished;
+    int64_t written = 0;       // pieces written and kept
+    int64_t failed = 0;        // pieces that could not be written; nothing of them is left on disk
+    ByteText failedPath;       // the first piece that failed, or the source when reading it failed
+    SystemError error = 0;     // the system's reason for that failure
+    bool sourceFailed = false; // the failure was in reading the source
+};
+
+// Writes the pieces of the plan into folder under name, replacing files of the same names. A piece
+// that cannot be written is deleted; when the cause will repeat (disk full, access denied, the folder
+// gone) the split stops there, otherwise it goes on with the next piece.
+SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name,
+                         const SplitControl& control = {});

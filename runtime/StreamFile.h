@@ -36,6 +36,8 @@ public:
     // Reads up to size bytes (at most kStreamCallLimit a call) at the current position: the number
     // read, 0 at the end, -1 on failure (with error()).
     int64_t Read(void* destination, int64_t size);
+    // Moves the reading position to offset bytes from the start; false (with error()) on failure.
+    bool Seek(int64_t offset);
     void Close();
     SystemError error() const { return error_; }
 

@@ -83,6 +83,12 @@ int64_t InputFile::Read(void* destination, int64_t size) {
     return n;
 }
 
+bool InputFile::Seek(int64_t offset) {
+    if (handle_ >= 0 && ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
+    error_ = handle_ < 0 ? EBADF : static_cast<SystemError>(errno);
+    return false;
+}
+
 void InputFile::Close() {
     if (handle_ >= 0) ::close(static_cast<int>(handle_));
     handle_ = -1;

@@ -95,6 +95,14 @@ int64_t InputFile::Read(void* destination, int64_t size) {
     return got;
 }
 
+bool InputFile::Seek(int64_t offset) {
+    LARGE_INTEGER to{};
+    to.QuadPart = offset;
+    if (handle_ != kNoHandle && SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN)) return true;
+    error_ = handle_ == kNoHandle ? ERROR_INVALID_HANDLE : GetLastError();
+    return false;
+}
+
 void InputFile::Close() {
     if (handle_ != kNoHandle) CloseHandle(AsHandle(handle_));
     handle_ = kNoHandle;

@@ -137,10 +137,18 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
         result = 1;
         return true;
     }
+    case WM_CLOSE:
+        if (onCloseRequest && !onCloseRequest()) {
+            result = 0;
+            return true;
+        }
+        return false;
     case WM_COMMAND:
-        // Enter and Esc reach the window as IDOK and IDCANCEL without a control; nothing answers them.
+        // Enter and Esc reach the window as IDOK and IDCANCEL without a control; only Esc is answered.
         if (Control* control = lParam ? ControlById(LOWORD(wParam)) : nullptr) {
             control->OnCommand(HIWORD(wParam));
+        } else if (!lParam && LOWORD(wParam) == IDCANCEL && onEscape) {
+            onEscape();
         }
         result = 0;
         return true;

@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     COLORREF BackgroundColor() const { return backgroundColor_; }
     // Closes the native window; its controls go with it.
     void Destroy();
+
+    // Asked when the window is about to close (its close button, Alt+F4, WM_CLOSE): false keeps it open.
+    std::function<bool()> onCloseRequest;
+    // Esc pressed in the window or in a page it hosts, which the dialog manager turns into IDCANCEL.
+    std::function<void()> onEscape;
 
 private:
     friend bool LoadWindow(Window& window, HWND owner, bool modal);

@@ -1,150 +1,343 @@
-// Planning a split and writing its pieces, on real files natively.
+// Splitting text files into pieces on real files natively: sizes and names, cuts between whole
+// characters of every encoding (checked against cuts computed from iconv's encoding of each character
+// alone, and by iconv decoding every piece), stopping, and failures that leave nothing half written.
 #include "runtime/Split.h"
 
 #include "tests/core/TempFolder.h"
+#include "tests/core/Transcode.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct PlanCase {
-    double sizeInKb;
-    int64_t length;
-    int64_t pieceSize;
-    int64_t count;
-    int digits;
-};
-
-TEST(PlanSplit, PieceSizeCountAndNumberWidth) {
-    const PlanCase cases[] = {
-        {2000, 5000000, 2048000, 3, 2},
-        // Exactly two pieces' worth: two pieces, no empty third one.
-        {2000, 4096000, 2048000, 2, 2},
-        {1, 5000, 1024, 5, 2},
-        {0.5, 1000, 512, 2, 2},
-        {1.5, 1536, 1536, 1, 2},
-        {0.001, 3, 1, 3, 2},
-        // An empty text still gives one (empty) piece.
-        {1, 0, 1024, 1, 2},
-        // Two digits up to 99 pieces; from 100 on as many as the count needs.
-        {1, 99 * 1024, 1024, 99, 2},
-        {1, 99 * 1024 + 1, 1024, 100, 3},
-        {1, 150 * 1024, 1024, 150, 3},
-        {0.001, 1000, 1, 1000, 4},
-        {0.001, 12345, 1, 12345, 5},
-        // Past 2 GiB, in both the size and the length.
-        {3000000, 10, 3072000000, 1, 2},
-        {2097152, int64_t{5} << 31, int64_t{1} << 31, 5, 2},
-        {1e300, 10, std::numeric_limits<int64_t>::max(), 1, 2},
-        {std::numeric_limits<double>::infinity(), 10, std::numeric_limits<int64_t>::max(), 1, 2},
+TEST(PieceSizeFromKb, BytesFromKbWithTheFractionDropped) {
+    const std::pair<double, int64_t> cases[] = {
+        {2000, 2048000},
+        {1, 1024},
+        {0.5, 512},
+        {1.5, 1536},
+        {0.001, 1},
+        {1.0 / 1024, 1},
+        {3000000, 3072000000},
+        {1e300, std::numeric_limits<int64_t>::max()},
+        {std::numeric_limits<double>::infinity(), std::numeric_limits<int64_t>::max()},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("size " + std::to_string(c.sizeInKb) + " KB, length " + std::to_string(c.length));
-        const auto plan = PlanSplit(c.sizeInKb, c.length);
-        ASSERT_TRUE(plan.has_value());
-        EXPECT_EQ(plan->pieceSize, c.pieceSize);
-        EXPECT_EQ(plan->count, c.count);
-        EXPECT_EQ(plan->digits, c.digits);
-    }
+    for (const auto& [kb, bytes] : cases) EXPECT_EQ(PieceSizeFromKb(kb), std::optional<int64_t>(bytes)) << kb;
 }
 
-TEST(PlanSplit, RefusesSizesThatCannotWork) {
+TEST(PieceSizeFromKb, RefusesSizesThatCannotWork) {
     const double refused[] = {0, 1e-7, -1e-7, 5e-8, -1, -2000, 0.0009, 1.0 / 1024 - 1e-9,
                               -std::numeric_limits<double>::infinity(), std::nan("")};
-    for (double size : refused) EXPECT_FALSE(PlanSplit(size, 5000).has_value()) << size;
-    // The smallest size that still makes a whole byte.
-    EXPECT_TRUE(PlanSplit(1.0 / 1024, 5000).has_value());
+    for (double size : refused) EXPECT_FALSE(PieceSizeFromKb(size).has_value()) << size;
 }
 
-TEST(PieceNaming, NumbersArePaddedToTheirWidth) {
-    const std::tuple<int64_t, int, const char*> cases[] = {
+TEST(PieceNaming, NumbersArePaddedToTheWidthTheCountNeeds) {
+    const std::pair<int64_t, int> widths[] = {{1, 2}, {99, 2}, {100, 3}, {999, 3}, {1000, 4}, {12345, 5}};
+    for (const auto& [count, width] : widths) EXPECT_EQ(PieceNumberWidth(count), width) << count;
+    const std::tuple<int64_t, int, const char*> numbers[] = {
         {1, 2, "01"}, {9, 2, "09"}, {10, 2, "10"}, {99, 2, "99"},
         {1, 3, "001"}, {100, 3, "100"}, {150, 3, "150"}, {7, 4, "0007"},
     };
-    for (const auto& [i, digits, expected] : cases) EXPECT_EQ(PieceNumber(i, digits), ByteText(expected));
+    for (const auto& [i, digits, expected] : numbers) EXPECT_EQ(PieceNumber(i, digits), ByteText(expected));
     EXPECT_EQ(PiecePath("D:\\书\\", "长篇", 3, 2), ByteText("D:\\书\\") + kPieceSeparator + "长篇_03.txt");
     EXPECT_EQ(PiecePath("out", "", 1, 2), ByteText("out") + kPieceSeparator + "_01.txt");
 }
 
-class WritePiecesTest : public ::testing::Test {
+std::string PieceName(int64_t i, int digits) { return "p_" + PieceNumber(i, digits).str() + ".txt"; }
+
+// A text as its characters, each encoded alone by iconv, so that the boundaries are known without
+// the code under test.
+struct EncodedText {
+    std::string bom;
+    std::vector<std::string> characters;
+
+    std::string Bytes() const {
+        std::string bytes = bom;
+        for (const std::string& c : characters) bytes += c;
+        return bytes;
+    }
+    EncodedText Prefix(size_t count) const {
+        EncodedText prefix{bom, characters};
+        if (count < characters.size()) prefix.characters.resize(count);
+        return prefix;
+    }
+    // The pieces a split into pieces of size bytes must give: as many whole characters as fit after
+    // the mark, at least one.
+    std::vector<std::string> Pieces(int64_t size) const {
+        std::vector<std::string> pieces;
+        size_t i = 0;
+        while (i < characters.size()) {
+            std::string piece = bom + characters[i++];
+            while (i < characters.size() && static_cast<int64_t>(piece.size() + characters[i].size()) <= size)
+                piece += characters[i++];
+            pieces.push_back(piece);
+        }
+        return pieces;
+    }
+};
+
+EncodedText Encode(const std::u32string& text, const char* iconvName, bool withBom) {
+    EncodedText encoded;
+    if (withBom) encoded.bom = EncodeAs(U"\xFEFF", iconvName);
+    std::map<char32_t, std::string> known;
+    for (char32_t c : text) {
+        auto found = known.find(c);
+        if (found == known.end()) found = known.emplace(c, EncodeAs(std::u32string(1, c), iconvName)).first;
+        encoded.characters.push_back(found->second);
+    }
+    return encoded;
+}
+
+std::u32string Repeat(const std::u32string& text, size_t times) {
+    std::u32string all;
+    for (size_t i = 0; i < times; ++i) all += text;
+    return all;
+}
+
+// Chinese with ASCII, punctuation and line breaks, as in novels.
+const std::u32string kNovel = U"第一章 天下大势，分久必合，合久必分。Chapter 1: \"ab\" — 周末七国分争。\r\n";
+// Characters that take four bytes in GB18030 and UTF-8 and a surrogate pair in UTF-16.
+const std::u32string kFourByte = U"𠀀𠀁古😀文𪚥\r\n";
+
+struct EncodingCase {
+    const char* what;
+    const char* iconvName;
+    TextEncoding encoding;
+    bool withBom;
+    std::u32string text;
+};
+
+const EncodingCase kEncodings[] = {
+    {"GBK", "GBK", TextEncoding::Gbk, false, Repeat(kNovel, 40)},
+    {"GB18030 four-byte", "GB18030", TextEncoding::Gbk, false, Repeat(kNovel + kFourByte, 40)},
+    {"UTF-8", "UTF-8", TextEncoding::Utf8, false, Repeat(kNovel + kFourByte, 40)},
+    {"UTF-8 with BOM", "UTF-8", TextEncoding::Utf8, true, Repeat(kNovel + kFourByte, 40)},
+    {"UTF-16 LE with BOM", "UTF-16LE", TextEncoding::Utf16Le, true, Repeat(kNovel + kFourByte, 40)},
+    {"UTF-16 BE with BOM", "UTF-16BE", TextEncoding::Utf16Be, true, Repeat(kNovel + kFourByte, 40)},
+    {"UTF-16 LE without BOM", "UTF-16LE", TextEncoding::Utf16Le, false, Repeat(kNovel + kFourByte, 40)},
+    // 0x1A and the rest after it are text like any other.
+    {"ASCII", "ASCII", TextEncoding::Gbk, false, Repeat(U"Call me Ishmael.\x1A Some years ago\r\n", 80)},
+    // Longer than the look-back before a cut without a byte below 0x30: the cut is found from the
+    // piece's start.
+    {"GBK without line breaks", "GBK", TextEncoding::Gbk, false, Repeat(U"天下大势分久必合合久必分", 2000)},
+};
+
+// Piece sizes that fall inside characters of every encoding, from less than a mark and one character
+// to pieces larger than the look-back before a cut.
+const int64_t kSizes[] = {1, 2, 3, 5, 7, 64, 1001, 4097, 20001, 40000, 1 << 30};
+
+class SplitFiles : public ::testing::Test {
 protected:
-    // A text of n bytes where every byte tells its position, mixed with GBK lead bytes.
-    static ByteText Text(int64_t n) {
-        std::string bytes;
-        for (int64_t i = 0; i < n; ++i) bytes += static_cast<char>(i % 7 == 0 ? 0xB0 : 'a' + i % 23);
-        return ByteText(bytes);
+    SplitSource Source(const std::string& name, const std::string& bytes, TextEncoding encoding, int bomLength) {
+        folder_.Put(name, bytes);
+        return {.path = folder_.Path(name),
+                .encoding = {.encoding = encoding, .bomLength = bomLength},
+                .size = static_cast<int64_t>(bytes.size())};
     }
-
-    SplitOutcome Split(const ByteText& text, double sizeInKb, const std::string& name) {
-        const auto plan = PlanSplit(sizeInKb, text.size());
-        EXPECT_TRUE(plan.has_value());
-        return WritePieces(text, ByteText(folder_.path()), ByteText(name), *plan);
+    SplitPlan Plan(const SplitSource& source, int64_t pieceSize) {
+        SplitPlan plan;
+        SystemError error = 0;
+        EXPECT_TRUE(PlanSplit(source, pieceSize, &plan, &error));
+        return plan;
     }
-
     TempFolder folder_;
 };
 
-TEST_F(WritePiecesTest, FiveThousandBytesInOneKbPieces) {
-    const ByteText text = Text(5000);
-    const SplitOutcome outcome = Split(text, 1, "长篇");
-    EXPECT_EQ(outcome.failedCount, 0);
-    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"长篇_01.txt", "长篇_02.txt", "长篇_03.txt",
-                                                      "长篇_04.txt", "长篇_05.txt"}));
-    const int64_t sizes[] = {1024, 1024, 1024, 1024, 904};
-    int64_t position = 0;
-    for (int i = 0; i < 5; ++i) {
-        const std::string piece = folder_.Get("长篇_0" + std::to_string(i + 1) + ".txt");
-        EXPECT_EQ(piece, text.str().substr(static_cast<size_t>(position), static_cast<size_t>(sizes[i]))) << i;
-        position += sizes[i];
+TEST_F(SplitFiles, EveryEncodingIsCutBetweenWholeCharacters) {
+    const TempFolder out;
+    for (const EncodingCase& c : kEncodings) {
+        const EncodedText whole = Encode(c.text, c.iconvName, c.withBom);
+        for (int64_t size : kSizes) {
+            SCOPED_TRACE(std::string(c.what) + ", pieces of " + std::to_string(size) + " bytes");
+            // Tiny pieces of the text's start: thousands of files would tell no more.
+            const EncodedText text = size < 1000 ? whole.Prefix(120) : whole;
+            const std::string bytes = text.Bytes();
+            const SplitSource source = Source("book.txt", bytes, c.encoding, static_cast<int>(text.bom.size()));
+            const std::vector<std::string> expected = text.Pieces(size);
+            const SplitPlan plan = Plan(source, size);
+            ASSERT_EQ(plan.count, static_cast<int64_t>(expected.size()));
+            for (const std::string& name : out.Names()) unlink((out.path() + "/" + name).c_str());
+            const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
+            EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
+            EXPECT_EQ(outcome.written, plan.count);
+            ASSERT_EQ(out.Names().size(), expected.size());
+            std::string joined = text.bom;
+            for (size_t i = 0; i < expected.size(); ++i) {
+                const std::string piece = out.Get(PieceName(static_cast<int64_t>(i) + 1, plan.digits));
+                ASSERT_EQ(piece, expected[i]) << "piece " << i + 1;
+                EXPECT_TRUE(DecodesAs(piece, c.iconvName)) << "piece " << i + 1;
+                ASSERT_EQ(piece.compare(0, text.bom.size(), text.bom), 0) << "piece " << i + 1;
+                joined += piece.substr(text.bom.size());
+            }
+            EXPECT_EQ(joined, bytes);
+        }
     }
 }
 
-TEST_F(WritePiecesTest, ExactMultipleGivesNoEmptyTrailingPiece) {
-    const ByteText text = Text(2048);
-    EXPECT_EQ(Split(text, 1, "a").failedCount, 0);
-    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"a_01.txt", "a_02.txt"}));
-    EXPECT_EQ(folder_.Get("a_02.txt"), text.str().substr(1024));
+TEST_F(SplitFiles, ATextWithoutCharactersGivesNoPiece) {
+    const std::pair<std::string, int> cases[] = {{"", 0}, {"\xEF\xBB\xBF", 3}};
+    for (const auto& [bytes, bom] : cases) {
+        const SplitPlan plan = Plan(Source("empty.txt", bytes, TextEncoding::Utf8, bom), 1024);
+        EXPECT_EQ(plan.count, 0);
+        const TempFolder out;
+        EXPECT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 0);
+        EXPECT_TRUE(out.Names().empty());
+    }
 }
 
-TEST_F(WritePiecesTest, EmptyTextAndEmptyName) {
-    EXPECT_EQ(Split(ByteText(), 1, "").failedCount, 0);
-    EXPECT_EQ(folder_.Names(), std::set<std::string>{"_01.txt"});
-    EXPECT_EQ(folder_.Get("_01.txt"), "");
+TEST_F(SplitFiles, ExactMultipleGivesNoEmptyPieceAndWiderNumbersFrom100) {
+    const SplitPlan exact = Plan(Source("a.txt", std::string(2048, 'a'), TextEncoding::Gbk, 0), 1024);
+    EXPECT_EQ(exact.count, 2);
+    const SplitSource source = Source("b.txt", std::string(150, 'b'), TextEncoding::Gbk, 0);
+    const SplitPlan plan = Plan(source, 1);
+    EXPECT_EQ(plan.count, 150);
+    EXPECT_EQ(plan.digits, 3);
+    const TempFolder out;
+    EXPECT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 150);
+    EXPECT_EQ(out.Names().size(), 150u);
+    EXPECT_EQ(out.Get("p_001.txt"), "b");
+    EXPECT_EQ(out.Get("p_150.txt"), "b");
 }
 
-TEST_F(WritePiecesTest, MoreThan99PiecesAllKeptWithWiderNumbers) {
-    const ByteText text = Text(150);
-    EXPECT_EQ(Split(text, 1.0 / 1024, "p").failedCount, 0);
-    const auto names = folder_.Names();
-    EXPECT_EQ(names.size(), 150u);
-    EXPECT_TRUE(names.count("p_001.txt"));
-    EXPECT_TRUE(names.count("p_099.txt"));
-    EXPECT_TRUE(names.count("p_150.txt"));
-    EXPECT_EQ(folder_.Get("p_150.txt"), text.str().substr(149));
+TEST_F(SplitFiles, ExistingPiecesAreReplacedWhole) {
+    const SplitPlan plan = Plan(Source("a.txt", "abcdef", TextEncoding::Gbk, 0), 4);
+    const TempFolder out;
+    out.Put("p_01.txt", std::string(5000, 'x'));
+    EXPECT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 2);
+    EXPECT_EQ(out.Get("p_01.txt"), "abcd");
+    EXPECT_EQ(out.Get("p_02.txt"), "ef");
 }
 
-TEST_F(WritePiecesTest, FailedPiecesAreCountedAndTheOthersWritten) {
-    // A folder in the way of the second and fourth piece.
-    mkdir((folder_.path() + "/a_02.txt").c_str(), 0755);
-    mkdir((folder_.path() + "/a_04.txt").c_str(), 0755);
-    const ByteText text = Text(5000);
-    const SplitOutcome outcome = Split(text, 1, "a");
-    EXPECT_EQ(outcome.failedCount, 2);
-    EXPECT_EQ(outcome.firstFailedPath, ByteText(folder_.path() + "/a_02.txt"));
-    EXPECT_EQ(folder_.Get("a_05.txt"), text.str().substr(4096));
+TEST_F(SplitFiles, StopsBetweenPiecesWhenAskedAndReportsEachPiece) {
+    const SplitPlan plan = Plan(Source("a.txt", std::string(10000, 'a'), TextEncoding::Gbk, 0), 1000);
+    std::vector<SplitProgress> reports;
+    SplitControl control;
+    control.progress = [&](const SplitProgress& p) { reports.push_back(p); };
+    control.stopRequested = [&] { return reports.size() == 3; };
+    const TempFolder out;
+    const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p", control);
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Stopped);
+    EXPECT_EQ(outcome.written, 3);
+    EXPECT_EQ(out.Names(), (std::set<std::string>{"p_01.txt", "p_02.txt", "p_03.txt"}));
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2].piecesWritten, 3);
+    EXPECT_EQ(reports[2].count, 10);
+    EXPECT_EQ(reports[2].bytesWritten, 3000);
+    EXPECT_EQ(reports[2].totalBytes, 10000);
 }
 
-TEST_F(WritePiecesTest, MissingFolderFailsEveryPiece) {
-    const auto plan = PlanSplit(1, 3000);
-    const SplitOutcome outcome = WritePieces(Text(3000), ByteText(folder_.path() + "/missing"), "a", *plan);
-    EXPECT_EQ(outcome.failedCount, 3);
-    EXPECT_EQ(outcome.firstFailedPath, ByteText(folder_.path() + "/missing/a_01.txt"));
+TEST_F(SplitFiles, APieceInTheWayIsReportedAndTheOthersWritten) {
+    const SplitPlan plan = Plan(Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0), 1024);
+    const TempFolder out;
+    mkdir((out.path() + "/p_02.txt").c_str(), 0755);
+    const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
+    EXPECT_EQ(outcome.written, 4);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.failedPath, ByteText(out.path() + "/p_02.txt"));
+    EXPECT_EQ(outcome.error, static_cast<SystemError>(EISDIR));
+    EXPECT_EQ(out.Get("p_05.txt"), std::string(904, 'a'));
+}
+
+TEST_F(SplitFiles, AMissingFolderStopsAtTheFirstPiece) {
+    const SplitPlan plan = Plan(Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0), 1024);
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path("missing"), "p");
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
+    EXPECT_EQ(outcome.written, 0);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.failedPath, folder_.Path("missing/p_01.txt"));
+    EXPECT_EQ(outcome.error, static_cast<SystemError>(ENOENT));
+    EXPECT_FALSE(outcome.sourceFailed);
+}
+
+TEST_F(SplitFiles, ASourceGoneOrShorterIsAFailureOfTheSource) {
+    const SplitSource source = Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0);
+    const SplitPlan plan = Plan(source, 1024);
+    folder_.Put("a.txt", std::string(1500, 'a'));
+    const TempFolder out;
+    SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
+    EXPECT_TRUE(outcome.sourceFailed);
+    EXPECT_EQ(outcome.failedPath, source.path);
+    EXPECT_EQ(outcome.written, 1);
+    EXPECT_EQ(out.Names(), std::set<std::string>{"p_01.txt"});
+
+    unlink(source.path.str().c_str());
+    outcome = WritePieces(plan, ByteText(out.path()), "p");
+    EXPECT_TRUE(outcome.sourceFailed);
+    EXPECT_EQ(outcome.error, static_cast<SystemError>(ENOENT));
+    SplitPlan unused;
+    SystemError error = 0;
+    EXPECT_FALSE(PlanSplit(source, 1024, &unused, &error));
+    EXPECT_EQ(error, static_cast<SystemError>(ENOENT));
+}
+
+// A small file system of its own (tmpfs), full after 64 KiB or read-only. Mounting needs privileges
+// the test may not have; it is skipped then.
+class SmallDisk {
+public:
+    SmallDisk(const std::string& path, unsigned long flags) : path_(path) {
+        mkdir(path.c_str(), 0755);
+        mounted_ = mount("tmpfs", path.c_str(), "tmpfs", flags, "size=64k") == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    std::string path_;
+    bool mounted_ = false;
+};
+
+TEST_F(SplitFiles, AFullDiskStopsTheSplitAndLeavesNoPartialPiece) {
+    const SmallDisk disk(folder_.path() + "/disk", 0);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string bytes(200000, 'a');
+    const SplitPlan plan = Plan(Source("a.txt", bytes, TextEncoding::Gbk, 0), 10000);
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path("disk"), "p");
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
+    EXPECT_EQ(outcome.error, static_cast<SystemError>(ENOSPC));
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_GT(outcome.written, 0);
+    EXPECT_LT(outcome.written, 7);
+    EXPECT_EQ(outcome.failedPath, folder_.Path("disk/" + PieceName(outcome.written + 1, 2)));
+    // The pieces that were written are whole, and nothing else is there.
+    std::set<std::string> names;
+    for (int64_t i = 1; i <= outcome.written; ++i) {
+        const std::string name = "disk/" + PieceName(i, 2);
+        EXPECT_EQ(folder_.Get(name), std::string(10000, 'a')) << name;
+        names.insert(name.substr(5));
+    }
+    std::set<std::string> present;
+    if (DIR* dir = opendir((folder_.path() + "/disk").c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') present.insert(entry->d_name);
+        closedir(dir);
+    }
+    EXPECT_EQ(present, names);
+}
+
+TEST_F(SplitFiles, AReadOnlyFolderStopsAtTheFirstPiece) {
+    const SmallDisk disk(folder_.path() + "/ro", MS_RDONLY);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    const SplitPlan plan = Plan(Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0), 1024);
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path("ro"), "p");
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
+    EXPECT_EQ(outcome.error, static_cast<SystemError>(EROFS));
+    EXPECT_EQ(outcome.written, 0);
+    EXPECT_EQ(outcome.failedPath, folder_.Path("ro/p_01.txt"));
 }
 
 }  // namespace

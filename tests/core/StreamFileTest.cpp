@@ -55,6 +55,25 @@ TEST(StreamFiles, ErrorsKeepTheSystemsReason) {
     EXPECT_FALSE(in.Open(ByteText(folder.path())));  // a folder is not a file
 }
 
+TEST(InputFile, ReadsFromWhereItIsMoved) {
+    TempFolder folder;
+    folder.Put("a.txt", "0123456789");
+    InputFile in;
+    ASSERT_TRUE(in.Open(folder.Path("a.txt")));
+    char bytes[4] = {};
+    const struct {
+        int64_t offset;
+        std::string expected;
+    } cases[] = {{6, "6789"}, {0, "0123"}, {8, "89"}, {10, ""}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(in.Seek(c.offset));
+        const int64_t got = in.Read(bytes, sizeof bytes);
+        EXPECT_EQ(std::string(bytes, static_cast<size_t>(got)), c.expected) << c.offset;
+    }
+    in.Close();
+    EXPECT_FALSE(in.Seek(0));
+}
+
 TEST(StreamFiles, FoldersAndIdentity) {
     TempFolder folder;
     SystemError error = 0;

@@ -5,16 +5,50 @@
 python3 - "$work" <<'PY'
 import sys, os
 work = sys.argv[1]
-line = "第一章 天下大势，分久必合，合久必分。Chapter one: ab AB aB.\r\n".encode("gbk")
-text = (line * 200)[:5000]
-open(os.path.join(work, "novel.txt"), "wb").write(text)
+# A UTF-8 novel with a BOM: three-byte characters and four-byte ones, so that 1 KB falls inside them.
+line = "第一章 天下大势，分久必合，合久必分。𠀀😀 Chapter one.\r\n"
+open(os.path.join(work, "novel.txt"), "wb").write(b"\xef\xbb\xbf" + (line * 60).encode("utf-8"))
+open(os.path.join(work, "typed.txt"), "wb").write(("天下大势 " * 300).encode("gbk"))
+open(os.path.join(work, "book_01.txt"), "wb").write(("第一章 " * 500).encode("gbk"))
+os.makedirs(os.path.join(work, "many"), exist_ok=True)
+open(os.path.join(work, "many.txt"), "wb").write(b"x" * 200000)
 open(os.path.join(work, "replace.txt"), "wb").write("甲aBcABab乙 空 格　全角\r\n".encode("gbk"))
 PY
+
+# Checks the pieces base_01.txt ... of a split of $1 in $2: each at most $3 bytes, beginning with the
+# BOM when the text does, valid in encoding $4 on its own, and all of them together the text.
+split_pieces_ok() {
+    local text=$1 base=$2 size=$3 encoding=$4 bom=0 piece
+    [ "$(head -c 3 "$text" | od -An -tx1 | tr -d ' ')" = efbbbf ] && bom=3
+    : >"$E2E_OUT/joined.txt"
+    [ "$bom" = 3 ] && head -c 3 "$text" >"$E2E_OUT/joined.txt"
+    for piece in "$base"_[0-9][0-9].txt; do
+        [ -e "$piece" ] || return 1
+        [ "$(stat -c %s "$piece")" -le "$size" ] || { echo "too large: $piece"; return 1; }
+        iconv -f "$encoding" -t UTF-8 "$piece" >/dev/null 2>&1 || { echo "does not decode alone: $piece"; return 1; }
+        if [ "$bom" = 3 ]; then
+            [ "$(head -c 3 "$piece" | od -An -tx1 | tr -d ' ')" = efbbbf ] || { echo "no BOM: $piece"; return 1; }
+            tail -c +4 "$piece" >>"$E2E_OUT/joined.txt"
+        else
+            cat "$piece" >>"$E2E_OUT/joined.txt"
+        fi
+    done
+    cmp -s "$E2E_OUT/joined.txt" "$text"
+}
+
+split_no_box() { ! xdotool search --onlyvisible --name '^信息：$' >/dev/null 2>&1; }
+
+# Replaces the whole text of the edit box at window coordinates (x, y) of window $1 by $4.
+split_set_box() {
+    e2e_click "$1" "$2" "$3"
+    xdotool key End; xdotool key shift+Home; sleep 0.1
+    xdotool type --delay 10 "$4"; sleep 0.2
+}
 
 e2e_start
 if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     sleep 1.5
-    e2e_case "a file chosen through the open dialog splits into 1 KB pieces"
+    e2e_case "a UTF-8 novel with a BOM chosen through the open dialog splits into 1 KB pieces that each read alone"
     e2e_click "$main" $((51 + 248 + 36)) $((82 + 22 + 10))         # 打开路径按钮
     if e2e_check "open dialog" e2e_choose_file "$winwork\\novel.txt"; then
         sleep 0.5
@@ -22,13 +56,55 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))          # 分割按钮
         if e2e_check "confirmation" e2e_answer_box Return 15 split-confirm &&
            e2e_check "final message" e2e_answer_box Return 30 split-done; then
-            sizes=$(for i in 01 02 03 04 05; do stat -c %s "$work/novel_$i.txt" 2>/dev/null || echo missing; done | tr '\n' ' ')
-            cat "$work"/novel_0[1-5].txt >"$E2E_OUT/joined.txt" 2>/dev/null
-            e2e_check "piece sizes $sizes" test "$sizes" = "1024 1024 1024 1024 904 " &&
-                e2e_check "no sixth piece" test ! -e "$work/novel_06.txt" &&
-                e2e_check "pieces join to the file" cmp -s "$E2E_OUT/joined.txt" "$work/novel.txt" && e2e_ok
+            count=$(ls "$work"/novel_[0-9][0-9].txt 2>/dev/null | wc -l)
+            e2e_check "$count pieces" test "$count" -ge 5 &&
+                e2e_check "pieces" split_pieces_ok "$work/novel.txt" "$work/novel" 1024 UTF-8 && e2e_ok
         fi
     fi
+
+    e2e_case "a path typed into the box is the one split"
+    split_set_box "$main" $((51 + 102 + 64)) $((82 + 22 + 10)) "$winwork\\typed.txt"   # 打开路径编辑框
+    split_set_box "$main" $((51 + 102 + 45)) $((82 + 142 + 10)) typed                   # 命名编辑框
+    e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))
+    if e2e_check "confirmation" e2e_answer_box Return 15 &&
+       e2e_check "final message" e2e_answer_box Return 30; then
+        e2e_check "pieces" split_pieces_ok "$work/typed.txt" "$work/typed" 1024 GBK && e2e_ok
+    fi
+
+    e2e_case "a split that would overwrite its own source is refused"
+    cp "$work/book_01.txt" "$E2E_OUT/book_01.before"
+    split_set_box "$main" $((51 + 102 + 64)) $((82 + 22 + 10)) "$winwork\\book_01.txt"
+    split_set_box "$main" $((51 + 102 + 45)) $((82 + 142 + 10)) book
+    e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))
+    if e2e_check "refusal" e2e_answer_box Return 15 split-refused; then
+        sleep 0.5
+        e2e_check "no second message" split_no_box &&
+            e2e_check "source unchanged" cmp -s "$work/book_01.txt" "$E2E_OUT/book_01.before" &&
+            e2e_check "no other piece" test ! -e "$work/book_02.txt" && e2e_ok
+    fi
+
+    e2e_case "closing the window while a long split runs stops it after whole pieces, tells it, then closes"
+    split_set_box "$main" $((51 + 102 + 64)) $((82 + 22 + 10)) "$winwork\\many.txt"
+    split_set_box "$main" $((51 + 102 + 64)) $((82 + 62 + 10)) "$winwork\\many"        # 保存路径编辑框
+    split_set_box "$main" $((51 + 102 + 45)) $((82 + 142 + 10)) m
+    e2e_set_edit "$main" $((51 + 102 + 24)) $((82 + 102 + 10)) 0.001
+    e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))
+    if e2e_check "confirmation" e2e_answer_box Return 30; then
+        sleep 1.5
+        e2e_shot split-progress
+        e2e_click "$main" 405 10                                        # close button
+        if e2e_check "stopped message" e2e_answer_box Return 30 split-stopped &&
+           e2e_check "window closed" e2e_wait_gone "$E2E_TITLE" 15; then
+            written=$(ls "$work/many" | wc -l)
+            wrong=$(find "$work/many" -type f ! -size 1c | wc -l)
+            e2e_check "$written pieces written, $wrong not whole" test "$written" -gt 0 -a "$written" -lt 200000 -a "$wrong" = 0 &&
+                e2e_ok
+        fi
+    fi
+    e2e_stop
+    e2e_start
+    main=$(e2e_wait_window "$E2E_TITLE" 40)
+    sleep 1.5
 
     e2e_case "a file opened on the replace page is rewritten with the replacement"
     e2e_click "$main" 95 50; sleep 0.5                                  # tab 文本替换

@@ -12,7 +12,7 @@ void Record(EngineCall call) { RecordingEngine::calls.push_back(std::move(call))
 const SkinEngineOps kRecordingOps = {
     [](SkinEngine*) {
         Record({.operation = "Destroy",
-                .textsHeld = !replaceFilePath.empty() && !splitText.empty(),
+                .textsHeld = !replaceFilePath.empty(),
                 .tableHeld = WindowTable != nullptr});
     },
     [](SkinEngine* self) { return self; },

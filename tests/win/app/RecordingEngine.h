@@ -17,7 +17,7 @@ struct EngineCall {
     COLORREF colour = 0;                // SetSkinColor
     std::vector<Optional<int32_t>> options{};  // Attach: its nine optional arguments, flags as 0 or 1
     ClickHandler routine = nullptr;     // the click handler setters
-    bool textsHeld = false;             // Destroy: replaceFilePath and splitText still held
+    bool textsHeld = false;             // Destroy: replaceFilePath still held
     bool tableHeld = false;             // Destroy: the window table still there
 };
 

@@ -1,9 +1,9 @@
-// SplitPage's three buttons with scripted dialogs and real files: choosing the file, the folder, and
-// splitting with every message.
-#include "app/AppState.h"
+// SplitPage's three buttons with scripted dialogs and real files: choosing the file and the folder,
+// the checks and questions before a split, the split itself on its worker, stopping it, and failures.
 #include "app/SplitHandlers.h"
 #include "app/SplitPage.h"
 #include "tests/win/app/SplitReplaceFixture.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Window.h"
 
 #include <gtest/gtest.h>
@@ -12,32 +12,32 @@
 
 namespace {
 
-// n bytes of text: ASCII and GBK characters mixed, so that pieces cut through characters.
-std::string Text(size_t n) {
-    static const std::string pattern = "第一章 text 中文abc\r\n";
+// n bytes of ASCII text, so that the pieces of a GBK split are exact multiples of the size.
+std::string Ascii(size_t n) {
+    static const std::string pattern = "Chapter one: call me Ishmael.\r\n";
     std::string text;
     while (text.size() < n) text += pattern;
     text.resize(n);
     return text;
 }
 
+bool StartsWith(const ByteText& text, const ByteText& start) { return text.str().rfind(start.str(), 0) == 0; }
+bool Holds(const ByteText& text, const ByteText& part) { return text.str().find(part.str()) != std::string::npos; }
+
 class SplitPageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        splitFileNumber = 0;
-        splitText = ByteText();
-        ASSERT_TRUE(LoadWindow(page));
-    }
-    void TearDown() override {
-        page.Destroy();
-        splitFileNumber = 0;
-        splitText = ByteText();
-    }
+    void SetUp() override { ASSERT_TRUE(LoadWindow(page)); }
+    void TearDown() override { page.Destroy(); }
 
     // Chooses a file of the source folder through the open dialog.
     void Choose(const std::wstring& name) {
         dialogs.chosenFile = source.Wide(name);
         OnOpenPathClick(page);
+    }
+    // Presses 分割 and waits for the pieces to be written.
+    void Split() {
+        OnSplitClick(page);
+        ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
     }
     // Chooses a file holding text, then splits it into the output folder.
     void SplitText(const std::string& text, const char* size, const char* name = "长篇") {
@@ -46,8 +46,9 @@ protected:
         page.保存路径编辑框.SetText(out.Gbk());
         page.分割长度编辑框.SetText(size);
         page.命名编辑框.SetText(name);
-        OnSplitClick(page);
+        Split();
     }
+    static std::vector<ByteText> Only(const char* message) { return {ByteText(message)}; }
 
     TestFolder source;
     TestFolder out;
@@ -55,11 +56,9 @@ protected:
     SplitPage page;
 };
 
-TEST_F(SplitPageTest, ChoosingAFileReadsItsTextAndFillsTheBoxes) {
+TEST_F(SplitPageTest, ChoosingAFileFillsTheBoxes) {
     source.Put(L"长篇.txt", "第一章 abc\x1A" "after");
     Choose(L"长篇.txt");
-    EXPECT_NE(splitFileNumber, 0);
-    EXPECT_EQ(splitText, ByteText("第一章 abc"));
     EXPECT_EQ(page.打开路径编辑框.Text(), source.Gbk(L"长篇.txt"));
     EXPECT_EQ(page.保存路径编辑框.Text(), source.Gbk() + "\\");
     EXPECT_EQ(page.命名编辑框.Text(), ByteText("长篇"));
@@ -85,7 +84,6 @@ TEST_F(SplitPageTest, BaseNameIsTheFileNameWithoutItsLastExtension) {
 TEST_F(SplitPageTest, CancellingTheOpenDialogChangesNothing) {
     source.Put(L"a.txt", "first text");
     Choose(L"a.txt");
-    const int32_t number = splitFileNumber;
     page.保存路径编辑框.SetText("D:\\输出");
     page.分割长度编辑框.SetText("7");
     page.命名编辑框.SetText("我的");
@@ -93,46 +91,30 @@ TEST_F(SplitPageTest, CancellingTheOpenDialogChangesNothing) {
     dialogs.chosenFile.reset();
     OnOpenPathClick(page);
     EXPECT_EQ(dialogs.openDialogs, 2);
-    EXPECT_EQ(splitFileNumber, number);
-    EXPECT_EQ(splitText, ByteText("first text"));
     EXPECT_EQ(page.打开路径编辑框.Text(), source.Gbk(L"a.txt"));
     EXPECT_EQ(page.保存路径编辑框.Text(), ByteText("D:\\输出"));
     EXPECT_EQ(page.分割长度编辑框.Text(), ByteText("7"));
     EXPECT_EQ(page.命名编辑框.Text(), ByteText("我的"));
 }
 
-TEST_F(SplitPageTest, AFileThatCannotBeOpenedLeavesNoFileChosen) {
-    source.Put(L"a.txt", "first text");
-    Choose(L"a.txt");
-    Choose(L"gone.txt");
-    EXPECT_EQ(splitFileNumber, 0);
-    EXPECT_EQ(splitText, ByteText(""));
-    EXPECT_EQ(page.打开路径编辑框.Text(), source.Gbk(L"gone.txt"));
-    EXPECT_EQ(page.命名编辑框.Text(), ByteText("gone"));
-    OnSplitClick(page);
-    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{"请选择一个文本来分割"});
-}
+TEST_F(SplitPageTest, AFileThatIsNoTextOrCannotBeReadIsToldWhenChosen) {
+    source.Put(L"image.bin", std::string("ab\0\0cd", 6));
+    Choose(L"image.bin");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "不是文本")) << dialogs.messages[0].str();
+    EXPECT_TRUE(Holds(dialogs.messages[0], source.Gbk(L"image.bin")));
 
-TEST_F(SplitPageTest, ReadOnlyFilesAndFilesOpenElsewhereAreReadAndLetGo) {
+    // Files that others hold open, or read-only ones, are texts like any other.
     source.Put(L"ro.txt", "read only");
     source.MakeReadOnly(L"ro.txt");
     Choose(L"ro.txt");
-    EXPECT_NE(splitFileNumber, 0);
-    EXPECT_EQ(splitText, ByteText("read only"));
-
     source.Put(L"busy.txt", "held by another program");
     HANDLE other = CreateFileW(source.Wide(L"busy.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     Choose(L"busy.txt");
     CloseHandle(other);
-    EXPECT_EQ(splitText, ByteText("held by another program"));
-
-    // Closed at once: nothing of ours keeps the file open, so it can be opened without sharing.
-    HANDLE exclusive = CreateFileW(source.Wide(L"busy.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                   OPEN_EXISTING, 0, nullptr);
-    EXPECT_NE(exclusive, INVALID_HANDLE_VALUE);
-    CloseHandle(exclusive);
+    EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
 TEST_F(SplitPageTest, SavePathComesFromTheFolderBrowserAndCancelClearsIt) {
@@ -144,90 +126,143 @@ TEST_F(SplitPageTest, SavePathComesFromTheFolderBrowserAndCancelClearsIt) {
     EXPECT_EQ(page.保存路径编辑框.Text(), ByteText(""));
 }
 
-TEST_F(SplitPageTest, SplittingWithoutAFileOrAFolderIsRefused) {
+TEST_F(SplitPageTest, TheSplitNeedsAFileTheBoxNamesAndAFolder) {
+    page.保存路径编辑框.SetText(out.Gbk());
     OnSplitClick(page);
-    source.Put(L"a.txt", Text(100));
+    EXPECT_EQ(dialogs.messages, Only("请选择一个文本来分割"));
+    EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OK | MB_TASKMODAL));
+
+    // A path that names no file, or a folder: the same message, with the path and the reason.
+    const ByteText missing = source.Gbk(L"没有.txt");
+    for (const ByteText& path : {missing, source.Gbk()}) {
+        dialogs.messages.clear();
+        page.打开路径编辑框.SetText(path);
+        OnSplitClick(page);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(StartsWith(dialogs.messages[0], "请选择一个文本来分割\n" + path + "\n")) << dialogs.messages[0].str();
+        EXPECT_GT(dialogs.messages[0].size(), ("请选择一个文本来分割\n" + path + "\n").size() + 4);
+    }
+
+    source.Put(L"a.txt", Ascii(100));
     Choose(L"a.txt");
+    dialogs.messages.clear();
     page.保存路径编辑框.SetText("");
     OnSplitClick(page);
-    EXPECT_EQ(dialogs.messages, (std::vector<ByteText>{"请选择一个文本来分割", "请选择保存路径"}));
-    EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OK | MB_TASKMODAL));
+    EXPECT_EQ(dialogs.messages, Only("请选择保存路径"));
+    EXPECT_TRUE(out.Names().empty());
 }
 
 TEST_F(SplitPageTest, SizesThatCannotWorkAreRefused) {
     const char* const sizes[] = {"", "abc", "KB", "0", "0.0000001", "-1", "-0.5", "0.0005", "　"};
     for (const char* size : sizes) {
         dialogs.messages.clear();
-        SplitText(Text(5000), size);
-        EXPECT_EQ(dialogs.messages, std::vector<ByteText>{"请输入分割长度"}) << size;
+        SplitText(Ascii(5000), size);
+        EXPECT_EQ(dialogs.messages, Only("请输入分割长度")) << size;
     }
     EXPECT_TRUE(out.Names().empty());
 }
 
 TEST_F(SplitPageTest, FiveThousandBytesInOneKbPieces) {
-    const std::string text = Text(5000);
+    const std::string text = Ascii(5000);
     SplitText(text, "1");
-    EXPECT_EQ(dialogs.messages, (std::vector<ByteText>{"此次分割成5个文本", "分割完毕"}));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(StartsWith(dialogs.messages[0], "此次分割成5个文本\n"));
+    EXPECT_TRUE(Holds(dialogs.messages[0], "GBK"));
     EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OKCANCEL | MB_TASKMODAL));
+    EXPECT_EQ(dialogs.messages[1], ByteText("分割完毕"));
     EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt",
                                                    L"长篇_04.txt", L"长篇_05.txt"}));
     EXPECT_EQ(out.Get(L"长篇_01.txt"), text.substr(0, 1024));
-    EXPECT_EQ(out.Get(L"长篇_02.txt"), text.substr(1024, 1024));
-    EXPECT_EQ(out.Get(L"长篇_03.txt"), text.substr(2048, 1024));
     EXPECT_EQ(out.Get(L"长篇_04.txt"), text.substr(3072, 1024));
     EXPECT_EQ(out.Get(L"长篇_05.txt"), text.substr(4096, 904));
+    EXPECT_TRUE(page.分割按钮.Enabled());
+}
+
+TEST_F(SplitPageTest, AUtf8NovelWithBomGivesPiecesThatEachReadAlone) {
+    // 第一章 in UTF-8: three bytes a character; the mark and each piece checked by the system's decoder.
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string body;
+    for (int i = 0; i < 300; ++i) body += "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 ab\r\n";
+    SplitText(bom + body, "0.5");
+    EXPECT_TRUE(Holds(dialogs.messages.front(), "UTF-8")) << dialogs.messages.front().str();
+    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    std::string joined;
+    for (const std::wstring& name : out.Names()) {
+        const std::string piece = out.Get(name);
+        ASSERT_LE(piece.size(), 512u);
+        ASSERT_EQ(piece.compare(0, 3, bom), 0);
+        EXPECT_NE(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, piece.data(), static_cast<int>(piece.size()),
+                                      nullptr, 0),
+                  0);
+        joined += piece.substr(3);
+    }
+    EXPECT_EQ(joined, body);
+}
+
+TEST_F(SplitPageTest, ThePathTypedInTheBoxIsSplitNotTheOneChosenBefore) {
+    source.Put(L"a.txt", Ascii(3000));
+    source.Put(L"b.txt", "typed");
+    Choose(L"a.txt");
+    page.打开路径编辑框.SetText(source.Gbk(L"b.txt"));
+    page.保存路径编辑框.SetText(out.Gbk());
+    page.分割长度编辑框.SetText("1");
+    Split();
+    EXPECT_EQ(out.Names(), std::set<std::wstring>{L"a_01.txt"});
+    EXPECT_EQ(out.Get(L"a_01.txt"), "typed");
 }
 
 TEST_F(SplitPageTest, TheFolderFromTheFileChoiceWorksDespiteItsTrailingSeparator) {
-    source.Put(L"书.txt", Text(1500));
+    source.Put(L"书.txt", Ascii(1500));
     Choose(L"书.txt");
     page.分割长度编辑框.SetText("1");
-    OnSplitClick(page);
+    Split();
     EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
-    EXPECT_EQ(source.Get(L"书_02.txt"), Text(1500).substr(1024));
+    EXPECT_EQ(source.Get(L"书_02.txt"), Ascii(1500).substr(1024));
 }
 
 TEST_F(SplitPageTest, FullWidthSizeIsRead) {
-    const std::string text = Text(1500);
+    const std::string text = Ascii(1500);
     SplitText(text, "０．５");
-    EXPECT_EQ(dialogs.messages.front(), ByteText("此次分割成3个文本"));
+    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成3个文本"));
     EXPECT_EQ(out.Get(L"长篇_01.txt"), text.substr(0, 512));
     EXPECT_EQ(out.Get(L"长篇_03.txt"), text.substr(1024));
 }
 
 TEST_F(SplitPageTest, ExactMultipleOfTheSizeGivesNoEmptyPiece) {
-    SplitText(Text(4096000), "2000");
-    EXPECT_EQ(dialogs.messages.front(), ByteText("此次分割成2个文本"));
+    SplitText(Ascii(4096000), "2000");
+    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成2个文本"));
     EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt"}));
     EXPECT_EQ(out.Get(L"长篇_02.txt").size(), 2048000u);
 }
 
-TEST_F(SplitPageTest, TextEndsAtTheEofByte) {
-    SplitText("abc\x1A" + Text(3000), "1");
-    EXPECT_EQ(dialogs.messages.front(), ByteText("此次分割成1个文本"));
-    EXPECT_EQ(out.Get(L"长篇_01.txt"), "abc");
+TEST_F(SplitPageTest, TheWholeTextIsSplitPastAnEofByte) {
+    const std::string text = "abc\x1A" + Ascii(3000);
+    SplitText(text, "1");
+    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成3个文本"));
+    EXPECT_EQ(out.Get(L"长篇_01.txt") + out.Get(L"长篇_02.txt") + out.Get(L"长篇_03.txt"), text);
 }
 
 TEST_F(SplitPageTest, NameWithoutDotGivesPiecesWithoutBaseName) {
-    source.Put(L"README", Text(1500));
+    source.Put(L"README", Ascii(1500));
     Choose(L"README");
     page.保存路径编辑框.SetText(out.Gbk());
     page.分割长度编辑框.SetText("1");
-    OnSplitClick(page);
+    Split();
     EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"_01.txt", L"_02.txt"}));
 }
 
 TEST_F(SplitPageTest, CancelledConfirmationWritesNothing) {
     dialogs.answers = {IDCANCEL};
-    SplitText(Text(5000), "1");
-    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{"此次分割成5个文本"});
+    SplitText(Ascii(5000), "1");
+    EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(out.Names().empty());
 }
 
 TEST_F(SplitPageTest, MoreThan99PiecesGetWiderNumbers) {
-    const std::string text = Text(150);
+    const std::string text = Ascii(150);
     SplitText(text, "0.001", "p");
-    EXPECT_EQ(dialogs.messages, (std::vector<ByteText>{"此次分割成150个文本", "分割完毕"}));
+    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成150个文本"));
+    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
     const auto names = out.Names();
     EXPECT_EQ(names.size(), 150u);
     EXPECT_TRUE(names.count(L"p_001.txt"));
@@ -235,19 +270,169 @@ TEST_F(SplitPageTest, MoreThan99PiecesGetWiderNumbers) {
     EXPECT_EQ(out.Get(L"p_100.txt"), text.substr(99, 1));
 }
 
-TEST_F(SplitPageTest, FailedPiecesAreReported) {
-    // A folder in the way of the second piece.
-    std::filesystem::create_directory(out.Wide(L"长篇_02.txt"));
-    SplitText(Text(5000), "1");
-    EXPECT_EQ(dialogs.messages.back(),
-              "分割完毕，但有1个文本未能写入，第一个是：" + out.Gbk() + "\\长篇_02.txt");
-    EXPECT_TRUE(out.Has(L"长篇_05.txt"));
+TEST_F(SplitPageTest, NoTextAndEmptyTextAreRefused) {
+    SplitText(std::string("ab\0\0cd", 6), "1");
+    ASSERT_EQ(dialogs.messages.size(), 2u);  // told when chosen and at the split
+    EXPECT_TRUE(Holds(dialogs.messages[1], "不是文本"));
+    dialogs.messages.clear();
+    SplitText("", "1");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "空的"));
+    EXPECT_TRUE(out.Names().empty());
+}
+
+TEST_F(SplitPageTest, APieceThatWouldBeTheSourceRefusesTheSplit) {
+    const std::string text = Ascii(3000);
+    out.Put(L"book_01.txt", text);
+    page.打开路径编辑框.SetText(out.Gbk(L"book_01.txt"));
+    page.保存路径编辑框.SetText(out.Gbk() + "\\");
+    page.命名编辑框.SetText("book");
+    page.分割长度编辑框.SetText("1");
+    Split();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "原文本")) << dialogs.messages[0].str();
+    EXPECT_EQ(out.Get(L"book_01.txt"), text);
+    EXPECT_EQ(out.Names(), std::set<std::wstring>{L"book_01.txt"});
+}
+
+TEST_F(SplitPageTest, ExistingPiecesAreOverwrittenOnlyWhenTheUserSaysYes) {
+    out.Put(L"长篇_01.txt", "old one");
+    out.Put(L"长篇_03.txt", "old three");
+    dialogs.answers = {IDNO};
+    SplitText(Ascii(3000), "1");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "2个")) << dialogs.messages[0].str();
+    EXPECT_TRUE(Holds(dialogs.messages[0], out.Gbk() + "\\长篇_01.txt"));
+    EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_YESNO | MB_TASKMODAL));
+    EXPECT_EQ(out.Get(L"长篇_01.txt"), "old one");
+    EXPECT_FALSE(out.Has(L"长篇_02.txt"));
 
     dialogs.messages.clear();
-    page.保存路径编辑框.SetText(out.Gbk() + "\\没有");
+    dialogs.answers = {IDYES};
+    Split();
+    EXPECT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(out.Get(L"长篇_01.txt"), Ascii(3000).substr(0, 1024));
+    EXPECT_EQ(out.Get(L"长篇_03.txt"), Ascii(3000).substr(2048));
+}
+
+TEST_F(SplitPageTest, BaseNamesWithCharactersNoFileNameMayHoldAreRefused) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"..\\esc", "\\"}, {"a/b", "/"}, {"a:b", ":"}, {"a*b", "*"}, {"a?b", "?"}, {"a\"b", "\""},
+        {"a<b", "<"},      {"a>b", ">"}, {"a|b", "|"}, {"a\tb", "0x09"},
+    };
+    for (const auto& [name, character] : cases) {
+        dialogs.messages.clear();
+        SplitText(Ascii(100), "1", name);
+        ASSERT_EQ(dialogs.messages.size(), 1u) << name;
+        EXPECT_TRUE(Holds(dialogs.messages[0], character)) << dialogs.messages[0].str();
+    }
+    EXPECT_TRUE(out.Names().empty());
+    EXPECT_FALSE(source.Has(L"..\\esc_01.txt"));
+    // A double-byte character whose second byte is "\" is no separator.
+    dialogs.messages.clear();
+    SplitText(Ascii(100), "1", "乗");
+    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_TRUE(out.Has(L"乗_01.txt"));
+}
+
+TEST_F(SplitPageTest, AMissingFolderIsCreatedOnlyWhenTheUserSaysYes) {
+    source.Put(L"长篇.txt", Ascii(1500));
+    Choose(L"长篇.txt");
+    page.保存路径编辑框.SetText(out.Gbk() + "\\新\\书");
+    page.分割长度编辑框.SetText("1");
+    dialogs.answers = {IDNO};
+    Split();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], out.Gbk() + "\\新\\书"));
+    EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_YESNO | MB_TASKMODAL));
+    EXPECT_TRUE(out.Names().empty());
+
+    dialogs.messages.clear();
+    dialogs.answers = {IDYES};
+    Split();
+    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(source.Get(L"长篇.txt"), out.Get(L"新\\书\\长篇_01.txt") + out.Get(L"新\\书\\长篇_02.txt"));
+
+    // A file where the folder should be is refused.
+    dialogs.messages.clear();
+    out.Put(L"文件", "x");
+    page.保存路径编辑框.SetText(out.Gbk(L"文件"));
+    Split();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "不是文件夹"));
+}
+
+TEST_F(SplitPageTest, AFailedWriteIsToldAsAFailureWithTheReasonAndLeavesNoPartialPiece) {
+    // Another program holds the second piece open and lets nobody write it: that piece fails, and as
+    // the cause will not repeat for the others, they are written.
+    out.Put(L"长篇_02.txt", "kept");
+    HANDLE held = CreateFileW(out.Wide(L"长篇_02.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    dialogs.answers = {IDYES};
+    SplitText(Ascii(5000), "1");
+    CloseHandle(held);
+    ByteText last = dialogs.messages.back();
+    EXPECT_FALSE(StartsWith(last, "分割完毕")) << last.str();
+    EXPECT_TRUE(Holds(last, "已写入4个文本（共5个），1个未能写入")) << last.str();
+    EXPECT_TRUE(Holds(last, out.Gbk() + "\\长篇_02.txt\n原因：")) << last.str();
+    EXPECT_GT(last.size(), last.str().find("原因：") + 8);
+    EXPECT_EQ(out.Get(L"长篇_02.txt"), "kept");
+    EXPECT_EQ(out.Get(L"长篇_05.txt"), Ascii(5000).substr(4096));
+
+    // A folder in the way of the third piece: access is denied, which will repeat, so the split stops.
+    TestFolder other;
+    std::filesystem::create_directory(other.Wide(L"长篇_03.txt"));
+    dialogs.messages.clear();
+    dialogs.answers = {IDYES};
+    page.保存路径编辑框.SetText(other.Gbk());
+    Split();
+    last = dialogs.messages.back();
+    EXPECT_TRUE(StartsWith(last, "分割未完成：已写入2个文本（共5个），1个未能写入")) << last.str();
+    EXPECT_EQ(other.Names(), (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt"}));
+    EXPECT_TRUE(page.分割按钮.Enabled());
+}
+
+TEST_F(SplitPageTest, EscStopsTheSplitAfterThePieceBeingWritten) {
+    source.Put(L"长篇.txt", Ascii(20000));
+    Choose(L"长篇.txt");
+    page.保存路径编辑框.SetText(out.Gbk());
+    page.分割长度编辑框.SetText("0.001");
     OnSplitClick(page);
-    EXPECT_EQ(dialogs.messages.back(),
-              "分割完毕，但有5个文本未能写入，第一个是：" + out.Gbk() + "\\没有\\长篇_01.txt");
+    ASSERT_TRUE(SplitRunning(page));
+    EXPECT_FALSE(page.分割按钮.Enabled());
+    EXPECT_FALSE(page.打开路径按钮.Enabled());
+    // What the dialog manager sends for Esc.
+    SendMessageW(page.Handle(), WM_COMMAND, IDCANCEL, 0);
+    bool thenRan = false;
+    StopSplit(page, [&] { thenRan = true; });
+    ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+    EXPECT_TRUE(thenRan);
+    const ByteText last = dialogs.messages.back();
+    ASSERT_TRUE(StartsWith(last, "分割已停止：已写入")) << last.str();
+    const size_t written = std::stoul(last.str().substr(ByteText("分割已停止：已写入").size()));
+    EXPECT_LT(written, 20000u);
+    EXPECT_EQ(out.Names().size(), written);
+    EXPECT_TRUE(page.分割按钮.Enabled());
+}
+
+TEST_F(SplitPageTest, ClosingThePageWhileASplitRunsWaitsForThePieceBeingWritten) {
+    source.Put(L"长篇.txt", Ascii(20000));
+    {
+        SplitPage other;
+        ASSERT_TRUE(LoadWindow(other));
+        other.打开路径编辑框.SetText(source.Gbk(L"长篇.txt"));
+        other.保存路径编辑框.SetText(out.Gbk());
+        other.分割长度编辑框.SetText("0.001");
+        other.命名编辑框.SetText("b");
+        OnSplitClick(other);
+        ASSERT_TRUE(SplitRunning(other));
+    }  // gone while writing: no crash, no message
+    const size_t messages = dialogs.messages.size();
+    PumpPending();
+    EXPECT_EQ(dialogs.messages.size(), messages);
+    for (const std::wstring& name : out.Names()) EXPECT_EQ(out.Get(name).size(), 1u);
 }
 
 }  // namespace

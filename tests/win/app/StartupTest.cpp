@@ -100,12 +100,10 @@ TEST(StartupTest, CleanUpAtExitRunsOnce) {
     SkinEngine* saved = engine;
     engine = new SkinEngine(RecordingEngine::Ops());
     replaceFilePath = "D:\\书\\长篇.txt";
-    splitText = "天下大势";
     CreateWindowTable();
     CleanUpAtExit();
     EXPECT_EQ(engine, nullptr);
     EXPECT_TRUE(replaceFilePath.empty());
-    EXPECT_TRUE(splitText.empty());
     EXPECT_EQ(WindowTable, nullptr);
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
     EXPECT_EQ(RecordingEngine::calls[0].operation, "Destroy");
