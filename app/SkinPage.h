@@ -21,3 +21,5 @@ public:
 // The page's event handlers: they forward the user's choice to the skin engine.
 void OnSkinColorChanged(SkinPage& page);
 void OnChoosePictureClick(SkinPage& page);
+// What 选择图片 does with the path its dialog gave (also a picture dropped on the page).
+void ChooseSkinPicture(SkinPage& page, const ByteText& path);

@@ -12,7 +12,11 @@
 void OnOpenPathClick(SplitPage& page) {
     // A cancelled dialog changes nothing: not the chosen file, its text, nor the boxes.
     if (!ShowOpenDialog(page.通用对话框1)) return;
-    const ByteText name = page.通用对话框1.FileName();
+    ChooseFileToSplit(page, page.通用对话框1.FileName());
+}
+
+void ChooseFileToSplit(SplitPage& page, const ByteText& path) {
+    const ByteText& name = path;
 
     // The old text goes first, so that two large texts are never held at once.
     std::string().swap(splitText.str());
