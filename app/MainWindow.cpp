@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppState.h"
+#include "app/IncomingFiles.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "skin/SkinEngine.h"
 #include "toolkit/Dialogs.h"
@@ -17,6 +18,7 @@ WindowDefinition MainWindow::Definition() {
     // The skin engine finds the caption buttons it is to draw in these styles.
     definition.extraStyle = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
     definition.onCreated = OnMainWindowCreated;
+    definition.onFilesDropped = OnFilesDropped;
     return definition;
 }
 

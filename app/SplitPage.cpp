@@ -33,7 +33,7 @@ WindowDefinition SplitPage::Definition() {
              .text = "浏览"},
             {.control = &透明标签3, .name = "透明标签3", .parent = box, .place = {41, 102, 56, 20},
              .text = "分割长度：", .textColor = 0x0000FF},
-            {.control = &分割长度编辑框, .name = "分割长度编辑框", .parent = box, .place = {102, 102, 48, 20},
+            {.control = &分割长度编辑框, .name = "分割长度编辑框", .parent = box, .place = {102, 102, 54, 20},
              .text = "2000"},
             {.control = &透明标签4, .name = "透明标签4", .parent = box, .place = {157, 102, 90, 20},
              .text = "KB（1M=1024KB）", .textColor = 0x0000FF},

@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -49,6 +50,7 @@ private:
     COLORREF backgroundColor_ = 0;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
+    std::function<void(const ByteText&, size_t)> onFilesDropped_;
 };
 
 // Creates the window and every control of its table, runs the creation handler, then shows the
