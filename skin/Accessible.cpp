@@ -37,7 +37,8 @@ public:
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
         if (!object) return E_POINTER;
-        if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch) || IsEqualIID(riid, IID_IAccessible)) {
+        if (IsEqualIID(riid, __uuidof(IUnknown)) || IsEqualIID(riid, __uuidof(IDispatch)) ||
+            IsEqualIID(riid, __uuidof(IAccessible))) {
             *object = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;
@@ -310,11 +311,14 @@ LRESULT OnGetObject(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     // The object id is a 32-bit value, sign-extended or not depending on the caller.
     if (static_cast<LONG>(lParam) != OBJID_CLIENT || !SkinnedRecord(hWnd)) return 0;
     IAccessible* standard = nullptr;
-    if (FAILED(CreateStdAccessibleObject(hWnd, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard)))) {
+    // The interface ids by __uuidof: the import library's IID_IAccessible is a data import, which
+    // without dllimport resolves to its thunk instead of the id.
+    if (FAILED(CreateStdAccessibleObject(hWnd, OBJID_CLIENT, __uuidof(IAccessible),
+                                         reinterpret_cast<void**>(&standard)))) {
         return 0;
     }
     auto* object = new FrameAccessible(hWnd, standard);
-    const LRESULT result = LresultFromObject(IID_IAccessible, wParam, object);
+    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, object);
     object->Release();
     return result > 0 ? result : 0;
 }
