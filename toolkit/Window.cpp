@@ -183,10 +183,20 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
             return true;
         }
         return false;
+    case WM_ACTIVATE:
+        // Noted before the focus leaves: a message box or another program takes the activation.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            lastFocus_ = focus && IsChild(hWnd, focus) ? focus : nullptr;
+        }
+        return false;
     case WM_SETFOCUS:
-        // Focus handed to the window goes on to its first control that takes it (inside a hosted
-        // page too, as the pages are control parents).
-        if (HWND first = GetNextDlgTabItem(hWnd, nullptr, FALSE)) {
+        // Focus handed to the window goes back to the control that had it when the window was left
+        // (a button pressed by keyboard keeps it after its message box); else on to the first control
+        // that takes it (inside a hosted page too, as the pages are control parents).
+        if (lastFocus_ && IsChild(hWnd, lastFocus_) && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+            SetFocus(lastFocus_);
+        } else if (HWND first = GetNextDlgTabItem(hWnd, nullptr, FALSE)) {
             SetFocus(first);
         }
         result = 0;
