@@ -285,6 +285,19 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonOnce) {
     EXPECT_NE(GetFocus(), splitPage.分割按钮.Handle());
 }
 
+TEST_F(MainWindowTest, FocusComesBackToTheControlThatHadItWhenTheWindowWasLeft) {
+    // A message box takes the activation while the button pressed by keyboard has the focus.
+    SetFocus(splitPage.分割按钮.Handle());
+    SendMessageW(main_, WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(main_);
+    EXPECT_EQ(GetFocus(), splitPage.分割按钮.Handle());
+    // A control no longer shown gives way to the first control that is.
+    SendMessageW(main_, WM_ACTIVATE, WA_INACTIVE, 0);
+    engine->SelectPage(main_, "文本替换");
+    SetFocus(main_);
+    EXPECT_EQ(GetFocus(), replacePage.编辑框1.Handle());
+}
+
 TEST_F(MainWindowTest, TheSystemMenuOffersTheFrameCommands) {
     const HMENU menu = GetSystemMenu(main_, FALSE);
     ASSERT_NE(menu, nullptr);
