@@ -172,7 +172,8 @@ LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (const LRESULT object = OnGetObject(hWnd, wParam, lParam)) return object;
         return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     default:
-        if (uMsg == DefaultActionMessage()) {
+        // Registering the message can fail (0); WM_NULL must still pass on.
+        if (uMsg != 0 && uMsg == DefaultActionMessage()) {
             ClickElement(hWnd, static_cast<int32_t>(wParam));
             return 0;
         }

@@ -191,7 +191,9 @@ protected:
 };
 
 BOOL CALLBACK CollectAcceptingFiles(HWND hWnd, LPARAM found) {
-    if (GetWindowLongPtrW(hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) reinterpret_cast<std::vector<HWND>*>(found)->push_back(hWnd);
+    if (GetWindowLongPtrW(hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) {
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(hWnd);
+    }
     return TRUE;
 }
 
@@ -252,7 +254,6 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
 }
 
 TEST_F(MainWindowTest, PageKeysSwitchPagesFromAnyControlAndFocusTheNewPage) {
-    splitPage.分割长度编辑框.Handle();
     SetFocus(splitPage.分割长度编辑框.Handle());
     ASSERT_EQ(GetFocus(), splitPage.分割长度编辑框.Handle());
 
