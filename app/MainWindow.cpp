@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/SplitHandlers.h"
+#include "app/IncomingFiles.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "skin/SkinEngine.h"
 #include "toolkit/Dialogs.h"
@@ -33,6 +34,7 @@ WindowDefinition MainWindow::Definition() {
     // The skin engine finds the caption buttons it is to draw in these styles.
     definition.extraStyle = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
     definition.onCreated = OnMainWindowCreated;
+    definition.onFilesDropped = OnFilesDropped;
     return definition;
 }
 

@@ -27,7 +27,11 @@ ByteText BaseName(const ByteText& name) {
 void OnOpenTextClick(ReplacePage& page) {
     page.通用对话框1.SetFilter("文本文件|");
     if (!ShowOpenDialog(page.通用对话框1)) return;
-    const ByteText name = page.通用对话框1.FileName();
+    OpenFileToReplace(page, page.通用对话框1.FileName());
+}
+
+void OpenFileToReplace(ReplacePage& page, const ByteText& path) {
+    const ByteText& name = path;
 
     // LoadTextFile lets the previous text go before it reads, so two large texts are never held.
     const TextFileStatus status = LoadTextFile(name, replaceText);

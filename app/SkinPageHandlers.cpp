@@ -9,6 +9,8 @@ void OnSkinColorChanged(SkinPage& page) { engine->SetSkinColor(page.颜色选择
 
 void OnChoosePictureClick(SkinPage& page) {
     if (ShowOpenDialog(page.通用对话框1)) {
-        engine->SetPictureFromFile(page.通用对话框1.FileName());
+        ChooseSkinPicture(page, page.通用对话框1.FileName());
     }
 }
+
+void ChooseSkinPicture(SkinPage&, const ByteText& path) { engine->SetPictureFromFile(path); }

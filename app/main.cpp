@@ -1,6 +1,7 @@
 // Start-up: the skin engine and its table, the exit routine, the engine's resources, the main window
-// (whose creation handler loads the pages) and the message loop.
+// (whose creation handler loads the pages), a file named on the command line, and the message loop.
 #include "app/AppState.h"
+#include "app/IncomingFiles.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
 #include "toolkit/MessageLoop.h"
@@ -17,6 +18,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     std::atexit(CleanUpAtExit);
     StartSkinEngine();
     LoadWindow(mainWindow);
+    // Once the window is up, so that a message about the argument shows over it.
+    OpenCommandLineFile(GetCommandLineW());
     RunMessageLoop();
     return 0;
 }

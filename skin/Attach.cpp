@@ -119,6 +119,7 @@ bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusH
     }
 
     ComposeFrame(hWnd, heightsChanged);
+    SyncToolTips(hWnd);
     return true;
 }
 

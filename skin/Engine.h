@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 // ---- Resources and helpers (Resources.cpp, Imaging.cpp)
 GpStatus StartGdiplus();
@@ -69,6 +70,28 @@ bool TrackElements(HWND hWnd, UINT uMsg, int32_t x, int32_t y);
 void ResetElementStates(HWND hWnd);
 void ClickElement(HWND hWnd, int32_t index);
 void FireEventHandler(HWND hWnd, const wchar_t* propertyName);
+
+// ---- Keyboard (Keyboard.cpp)
+// Shows the page step tabs after (before, when negative) the selected one, wrapping around, as a click
+// on its tab would; false when the window has fewer than two pages.
+bool SelectAdjacentPage(HWND hWnd, int32_t step);
+// A WM_KEYDOWN of the window: true when it was a page key (and the page was switched).
+bool OnPageKey(HWND hWnd, WPARAM key);
+
+// ---- Accessibility and tooltips (Accessible.cpp, ToolTips.cpp, ElementNames.cpp)
+// What a screen reader and a tooltip call an element: the caption button's command or the tab's name.
+std::wstring ElementName(const FrameElement& element);
+// The WM_GETOBJECT answer for the client object: the standard one of the window with the drawn caption
+// buttons and tabs as its first children; 0 when the request is for another object.
+LRESULT OnGetObject(HWND hWnd, WPARAM wParam, LPARAM lParam);
+// The message the accessibility object posts for a default action, so that the action (which may show
+// a modal box) runs in the window's own message loop; wParam is the element index.
+UINT DefaultActionMessage();
+// The tooltip of the caption buttons: made on the first call, its tools set to the visible buttons'
+// rectangles and names. Called whenever the frame's layout or the buttons' visibility changes.
+void SyncToolTips(HWND hWnd);
+// Hands a mouse message to the window's tooltip, which shows a name when the mouse rests on a button.
+void RelayToToolTip(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 // ---- Pages (Pages.cpp)
 bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage);

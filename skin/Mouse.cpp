@@ -1,10 +1,11 @@
 // The caption buttons and page tabs behave like buttons: the element under the mouse is highlighted,
 // the one the left button went down on is drawn pressed, and a release over that same element acts.
-// A press on the banner or the status strip moves the window; a double-click there maximises or
-// restores it.
+// A press on the banner or the status strip moves the window once the mouse moves; a double-click there
+// maximises or restores it.
 #include "skin/Engine.h"
 #include "skin/Properties.h"
 
+#include <cstdlib>
 #include <windowsx.h>
 
 namespace {
@@ -96,6 +97,51 @@ LRESULT OnDoubleClick(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// A press on the drag zone moves the window once the mouse moves with the button held beyond the
+// system's drag distance, not at the press itself: a move handed to the platform at the press goes, under
+// Wine with a window manager, to the manager, which grabs the mouse until the next release and so
+// swallows the second click of a double-click. Until then the window keeps the capture, so the
+// movement or the release comes here.
+struct PendingMove {
+    HWND hWnd = nullptr;
+    POINT press{};  // window coordinates
+};
+PendingMove pendingMove;
+
+void BeginPendingMove(HWND hWnd, int32_t x, int32_t y) {
+    pendingMove = PendingMove{hWnd, {x, y}};
+    SetCapture(hWnd);
+}
+
+void EndPendingMove() {
+    if (!pendingMove.hWnd) return;
+    pendingMove = PendingMove{};
+    ReleaseCapture();
+}
+
+// True when the movement started the move.
+bool FollowPendingMove(HWND hWnd, WPARAM keys, int32_t x, int32_t y) {
+    if (pendingMove.hWnd != hWnd) return false;
+    if ((keys & MK_LBUTTON) == 0) {
+        // The release went elsewhere (the capture was taken away).
+        EndPendingMove();
+        return false;
+    }
+    const int32_t dx = x - pendingMove.press.x;
+    const int32_t dy = y - pendingMove.press.y;
+    if (std::abs(dx) <= GetSystemMetrics(SM_CXDRAG) / 2 && std::abs(dy) <= GetSystemMetrics(SM_CYDRAG) / 2) {
+        return false;
+    }
+    EndPendingMove();
+    // The window catches up with the mouse first, so that the whole way the mouse went moves it.
+    RECT window{};
+    GetWindowRect(hWnd, &window);
+    SetWindowPos(hWnd, nullptr, window.left + dx, window.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // A press on a standard caption: the platform runs its modal move loop inside the send.
+    SendMessageW(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    return true;
+}
+
 void RequestLeaveNotification(HWND hWnd) {
     if (GetWindowValue(hWnd, prop::Tracking) != 0) return;
     TRACKMOUSEEVENT request{};
@@ -119,6 +165,10 @@ LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return OnDoubleClick(hWnd, uMsg, wParam, lParam);
     case WM_MOUSEMOVE:
         RequestLeaveNotification(hWnd);
+        if (FollowPendingMove(hWnd, wParam, LowCoordinate(lParam), HighCoordinate(lParam))) return 0;
+        break;
+    case WM_LBUTTONUP:
+        EndPendingMove();
         break;
     default:
         break;
@@ -128,9 +178,8 @@ LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const int32_t y = GET_Y_LPARAM(lParam);
     if (TrackElements(hWnd, uMsg, x, y)) return 0;
     if (uMsg == WM_LBUTTONDOWN && GetWindowValue(hWnd, prop::Maximize) == 0 && InDragZone(hWnd, y)) {
-        // A press on a standard caption: the platform runs its modal move loop inside the send.
         ReleaseCapture();
-        SendMessageW(hWnd, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+        BeginPendingMove(hWnd, x, y);
         return 0;
     }
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);

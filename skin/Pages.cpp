@@ -38,6 +38,15 @@ void AdoptPageWindow(HWND hWnd, HWND page) {
 
 bool IsPageTab(const FrameElement& element) { return element.nGroup == ELEMENT_PAGE_TAB; }
 
+// The focus, when it was in the window, goes to the first control of the page just shown: it must not
+// stay on a control of a page now hidden, where the keys would go unseen.
+void FocusShownPage(HWND hWnd, HWND page) {
+    const HWND focus = GetFocus();
+    if (!focus || (focus != hWnd && !IsChild(hWnd, focus)) || focus == page || IsChild(page, focus)) return;
+    const HWND first = GetNextDlgTabItem(page, nullptr, FALSE);
+    SetFocus(first && IsChild(page, first) ? first : page);
+}
+
 }  // namespace
 
 bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage) {
@@ -111,6 +120,7 @@ void SwitchPage(HWND hWnd, int32_t index) {
     AdoptPageWindow(hWnd, page);
     PlacePageWindow(hWnd);
     ShowWindow(page, SW_SHOW);
+    FocusShownPage(hWnd, page);
 }
 
 void PlacePageWindow(HWND hWnd) {

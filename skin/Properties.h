@@ -31,12 +31,13 @@ inline constexpr wchar_t BackBitmap[] = L"VelkorBackBitmap";
 inline constexpr wchar_t BackOldBitmap[] = L"VelkorBackOldBitmap";
 inline constexpr wchar_t Width[] = L"Velkor_nWidth";
 inline constexpr wchar_t Height[] = L"Velkor_nHeight";
+inline constexpr wchar_t ToolTip[] = L"Velkor_hToolTip";
 
 // Every property above, for removing them all when a window goes away.
 inline constexpr const wchar_t* All[] = {
     WndProc, DUIIndex, BannerHeight, StatusHeight, SizeBox, MaximizeBox, Maximize, MinWidth,
     MinHeight, HelpClick, MainMenuClick, Minimize, Tracking, ChildWindow, CacheDC, CacheBitmap,
-    CacheOldBitmap, BackDC, BackBitmap, BackOldBitmap, Width, Height,
+    CacheOldBitmap, BackDC, BackBitmap, BackOldBitmap, Width, Height, ToolTip,
 };
 }  // namespace prop
 

@@ -102,6 +102,7 @@ LRESULT OnSize(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // The property, not the size type of the message: it is set before the minimise is carried out.
     if (GetWindowValue(hWnd, prop::Minimize) == 0) {
         ComposeFrame(hWnd, false);
+        SyncToolTips(hWnd);
         // Without erasing: WM_PAINT copies the whole frame from the cache, so nothing flickers.
         InvalidateRect(hWnd, nullptr, FALSE);
         PlacePageWindow(hWnd);
@@ -160,8 +161,20 @@ LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSELEAVE:
+        RelayToToolTip(hWnd, uMsg, wParam, lParam);
         return OnMouseMessage(hWnd, uMsg, wParam, lParam);
+    case WM_KEYDOWN:
+        if (OnPageKey(hWnd, wParam)) return 0;
+        return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+    case WM_GETOBJECT:
+        if (const LRESULT object = OnGetObject(hWnd, wParam, lParam)) return object;
+        return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     default:
+        // Registering the message can fail (0); WM_NULL must still pass on.
+        if (uMsg != 0 && uMsg == DefaultActionMessage()) {
+            ClickElement(hWnd, static_cast<int32_t>(wParam));
+            return 0;
+        }
         return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     }
 }

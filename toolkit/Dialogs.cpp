@@ -16,19 +16,6 @@ namespace {
 constexpr char kUnrepresentablePath[] =
     "所选路径中含有无法用GBK编码表示的字符，本程序不能使用它。请给文件或文件夹改名，或另选一个。";
 
-// The path in GBK, or empty after telling the user when it has no GBK form: converting it anyway
-// would name another file.
-ByteText RepresentablePath(const std::wstring& path, bool* refused) {
-    bool lossless = true;
-    ByteText text = WideToGbk(path, &lossless);
-    *refused = !lossless;
-    if (!lossless) {
-        ShowMessageBox(kUnrepresentablePath, BUTTONS_OK);
-        return {};
-    }
-    return text;
-}
-
 // The program's other top-level windows are disabled while the folder browser is open and enabled
 // again afterwards, the ones that were enabled before.
 class OtherWindowsDisabled {
@@ -75,6 +62,17 @@ std::wstring FolderPathForm(std::wstring path) {
 
 }  // namespace
 
+std::optional<ByteText> PathInGbk(const std::wstring& path) {
+    bool lossless = true;
+    ByteText text = WideToGbk(path, &lossless);
+    if (!lossless) {
+        // Converted anyway, it would name another file.
+        ShowMessageBox(kUnrepresentablePath, BUTTONS_OK);
+        return std::nullopt;
+    }
+    return text;
+}
+
 ByteText DefaultMessageTitle() { return "信息："; }
 
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons) {
@@ -115,12 +113,11 @@ bool ShowOpenDialog(CommonDialog& dialog) {
     if (!CurrentDialogSeam().openFile(request)) {
         return false;
     }
-    bool refused = false;
-    ByteText path = RepresentablePath(request.fileName, &refused);
-    if (refused) {
+    const std::optional<ByteText> path = PathInGbk(request.fileName);
+    if (!path) {
         return false;
     }
-    dialog.SetFileName(path);
+    dialog.SetFileName(*path);
     return true;
 }
 
@@ -135,8 +132,7 @@ ByteText BrowseForFolder(const ByteText& title) {
     if (!folder || folder->empty()) {
         return {};
     }
-    bool refused = false;
-    return RepresentablePath(FolderPathForm(*folder), &refused);
+    return PathInGbk(FolderPathForm(*folder)).value_or(ByteText());
 }
 
 void NavigateBrowser(BrowserBox& box, const ByteText& address) {

@@ -6,6 +6,8 @@
 #include "runtime/ByteText.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class BrowserBox;
 class CommonDialog;
@@ -33,6 +35,10 @@ enum : int32_t {
 // closing the box counts as Cancel.
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons);
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title);
+
+// A path that reaches the program from outside (a dialog, the command line, a drop) as GBK; none,
+// after telling the user in a message box, when it has no GBK form.
+std::optional<ByteText> PathInGbk(const std::wstring& path);
 
 // The title of ShowMessageBox when none is given.
 ByteText DefaultMessageTitle();

@@ -8,5 +8,6 @@ void RemoveLoadedWindow(HWND hWnd);
 bool IsLoadedWindow(HWND hWnd);
 
 // Gets and dispatches one message; false on the quit message (whose exit code is then in msg.wParam).
-// Keys go through the dialog manager of the loaded window they belong to, for Tab and Shift+Tab.
+// Keys go through the dialog manager of the loaded window they belong to, for Tab and Shift+Tab; the
+// page keys go to that window itself.
 bool PumpMessage(MSG& msg);

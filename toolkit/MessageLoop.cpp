@@ -11,6 +11,15 @@ std::set<HWND>& Loaded() {
     return windows;
 }
 
+// Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp switch the pages of the top window,
+// wherever the focus is inside it.
+bool IsPageKey(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) {
+        return false;
+    }
+    return msg.wParam == VK_TAB || msg.wParam == VK_NEXT || msg.wParam == VK_PRIOR;
+}
+
 }  // namespace
 
 void AddLoadedWindow(HWND hWnd) { Loaded().insert(hWnd); }
@@ -33,6 +42,13 @@ bool PumpMessage(MSG& msg) {
         // The top window decides: a page hosted in the main window tabs within the main window's
         // visible controls, a page on its own within its own.
         HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+        if (IsLoadedWindow(root) && IsPageKey(msg)) {
+            // The page keys go to the top window, whose frame hosts the pages, not to the focused
+            // control (an edit box would take Ctrl+Tab as a Tab).
+            msg.hwnd = root;
+            DispatchMessageW(&msg);
+            return true;
+        }
         if (IsLoadedWindow(root) && IsDialogMessageW(root, &msg)) {
             return true;
         }

@@ -55,11 +55,12 @@ LRESULT CALLBACK SubclassProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-const wchar_t* RegisterTargetClass(const wchar_t* className, HCURSOR cursor, HBRUSH background) {
+const wchar_t* RegisterTargetClass(const wchar_t* className, HCURSOR cursor, HBRUSH background, UINT classStyle) {
     static std::set<std::wstring> registered;
     if (registered.insert(className).second) {
         WNDCLASSEXW wc{};
         wc.cbSize = sizeof wc;
+        wc.style = classStyle;
         wc.lpfnWndProc = TargetProcedure;
         wc.cbWndExtra = sizeof(MessageTarget*);
         wc.hInstance = GetModuleHandleW(nullptr);

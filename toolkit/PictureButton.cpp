@@ -6,6 +6,8 @@
 #include "toolkit/Fonts.h"
 #include "toolkit/Window.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 
 namespace {
@@ -86,10 +88,30 @@ void PictureButton::OnCommand(WORD code) {
     }
 }
 
-bool PictureButton::HandleMessage(HWND hWnd, UINT message, WPARAM, LPARAM, LRESULT&) {
+bool PictureButton::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     hover_.Follow(hWnd, message);
-    // The button's own procedure still runs: it presses, captures and clicks.
-    return false;
+    switch (message) {
+    case WM_GETDLGCODE:
+        // The dialog manager would turn Enter into a default button's command sent to the top window,
+        // which has none; the focused button takes the key itself.
+        if (lParam && reinterpret_cast<const MSG*>(lParam)->message == WM_KEYDOWN && wParam == VK_RETURN) {
+            result = DefSubclassProc(hWnd, message, wParam, lParam) | DLGC_WANTMESSAGE;
+            return true;
+        }
+        return false;
+    case WM_KEYDOWN:
+        // Enter presses the button once, as a click does; a held key does not repeat it.
+        if (wParam == VK_RETURN && (lParam & (1 << 30)) == 0) {
+            SendMessageW(GetParent(hWnd), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hWnd), BN_CLICKED),
+                         reinterpret_cast<LPARAM>(hWnd));
+            result = 0;
+            return true;
+        }
+        return false;
+    default:
+        // The button's own procedure still runs: it presses, captures and clicks.
+        return false;
+    }
 }
 
 bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item) {

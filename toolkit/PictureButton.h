@@ -1,6 +1,6 @@
 #pragma once
 // A push button whose face is a picture of its caption, drawn here, with hover, pressed and focus
-// looks. Mouse clicks, Space and BM_CLICK all raise onClick.
+// looks. Mouse clicks, Space, Enter (when it has the focus) and BM_CLICK all raise onClick.
 
 #include "toolkit/Control.h"
 #include "toolkit/HoverTracker.h"

@@ -3,6 +3,7 @@
 #include "runtime/Gbk.h"
 #include "runtime/Invariant.h"
 #include "toolkit/ControlKind.h"
+#include "toolkit/DroppedFiles.h"
 #include "toolkit/LoadedWindows.h"
 
 namespace {
@@ -65,9 +66,14 @@ bool Window::Create(HWND owner) {
     backgroundColor_ = definition.background.value_or(GetSysColor(COLOR_BTNFACE));
     background_.Reset(CreateSolidBrush(backgroundColor_));
 
-    RegisterTargetClass(kWindowClass, nullptr, nullptr);
+    // Double-clicks: a skin engine maximises a frameless window on a double-click of its banner.
+    RegisterTargetClass(kWindowClass, nullptr, nullptr, CS_DBLCLKS);
     const Place& place = definition.place;
-    CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, GbkToWide(definition.title).c_str(),
+    onFilesDropped_ = definition.onFilesDropped;
+    // A drop goes to the window under the cursor or, when that one does not accept files, to its nearest
+    // ancestor that does: accepting them here takes drops on every control too.
+    const DWORD dropStyle = onFilesDropped_ ? WS_EX_ACCEPTFILES : 0;
+    CreateWindowExW(WS_EX_CONTROLPARENT | dropStyle, kWindowClass, GbkToWide(definition.title).c_str(),
                     WindowStyle(definition), place.left, place.top, place.width, place.height, owner, nullptr,
                     GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
     if (!hWnd_) {
@@ -175,6 +181,10 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
             }
         }
         return false;
+    case WM_DROPFILES:
+        DeliverDroppedFiles(reinterpret_cast<HDROP>(wParam), onFilesDropped_);
+        result = 0;
+        return true;
     case WM_TIMER:
         if (Control* control = ControlById(static_cast<int>(wParam))) {
             control->OnTimer();
@@ -182,10 +192,20 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
             return true;
         }
         return false;
+    case WM_ACTIVATE:
+        // Noted before the focus leaves: a message box or another program takes the activation.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            lastFocus_ = focus && IsChild(hWnd, focus) ? focus : nullptr;
+        }
+        return false;
     case WM_SETFOCUS:
-        // Focus handed to the window goes on to its first control that takes it (inside a hosted
-        // page too, as the pages are control parents).
-        if (HWND first = GetNextDlgTabItem(hWnd, nullptr, FALSE)) {
+        // Focus handed to the window goes back to the control that had it when the window was left
+        // (a button pressed by keyboard keeps it after its message box); else on to the first control
+        // that takes it (inside a hosted page too, as the pages are control parents).
+        if (lastFocus_ && IsChild(hWnd, lastFocus_) && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_)) {
+            SetFocus(lastFocus_);
+        } else if (HWND first = GetNextDlgTabItem(hWnd, nullptr, FALSE)) {
             SetFocus(first);
         }
         result = 0;

@@ -56,6 +56,8 @@ private:
     COLORREF backgroundColor_ = 0;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
+    std::function<void(const ByteText&, size_t)> onFilesDropped_;
+    HWND lastFocus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };
 
 // Creates the window and every control of its table, runs the creation handler, then shows the

@@ -68,9 +68,9 @@ e2e_shot() { import -window root "$E2E_OUT/$1.png"; }
 # Colour of a screen pixel of a screenshot as RRGGBB.
 e2e_pixel() { convert "$E2E_OUT/$1.png" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
-# Starts the program in the background; E2E_PID is the Wine process.
+# Starts the program in the background, with the arguments given; E2E_PID is the Wine process.
 e2e_start() {
-    wine "$E2E_EXE" >"$E2E_OUT/program.log" 2>&1 &
+    wine "$E2E_EXE" "$@" >"$E2E_OUT/program.log" 2>&1 &
     E2E_PID=$!
 }
 

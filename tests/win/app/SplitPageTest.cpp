@@ -436,3 +436,20 @@ TEST_F(SplitPageTest, ClosingThePageWhileASplitRunsWaitsForThePieceBeingWritten)
 }
 
 }  // namespace
+
+namespace {
+
+// A size typed into the box stays in sight whole, four full-width digits included (at 48 pixels wide
+// the box scrolled the first of them out of sight).
+TEST_F(SplitPageTest, ThePieceSizeBoxShowsWhatWasTypedWhole) {
+    const HWND box = page.分割长度编辑框.Handle();
+    for (const wchar_t* typed : {L"10", L"2000", L"0.5", L"204800", L"１０２４", L"０．５"}) {
+        SetWindowTextW(box, L"");
+        for (const wchar_t* c = typed; *c; ++c) SendMessageW(box, WM_CHAR, *c, 1);
+        EXPECT_EQ(WideText(box), typed);
+        // For a one-line box this is the first character in sight.
+        EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << typed;
+    }
+}
+
+}  // namespace

@@ -35,8 +35,9 @@ const Expected kSplitPage[] = {
     {"保存路径编辑框", E, true, 102, 62, 128, 20, L"", kNoColour},
     {"保存路径按钮", B, true, 248, 62, 72, 20, L"浏览", kNoColour},
     {"透明标签3", T, true, 41, 102, 56, 20, L"分割长度：", 0x0000FF},
-    {"分割长度编辑框", E, true, 102, 102, 48, 20, L"2000", kNoColour},
-    {"透明标签4", T, true, 157, 102, 90, 20, L"KB（1M=1024KB）", 0x0000FF},
+    // 12 pixels wider than first laid out, so that four full-width digits fit; the label moves along.
+    {"分割长度编辑框", E, true, 102, 102, 60, 20, L"2000", kNoColour},
+    {"透明标签4", T, true, 163, 102, 90, 20, L"KB（1M=1024KB）", 0x0000FF},
     {"透明标签5", T, true, 53, 142, 48, 20, L"重命名：", 0xFF0090},
     {"命名编辑框", E, true, 102, 142, 90, 20, L"", kNoColour},
     {"透明标签6", T, true, 200, 142, 48, 20, L"+_序号", 0x000000},

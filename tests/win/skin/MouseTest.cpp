@@ -229,7 +229,8 @@ TEST_F(MouseTest, ClickingTheFirstTabBeforeAnySelectionShowsNothing) {
 }
 
 // With H = 305, B = 80 and S = 26 the drag zone is y < 80 or y > 279. A press there asks the
-// platform for a caption move instead of reaching the previous procedure.
+// platform for a caption move, instead of reaching the previous procedure, once the mouse moves with the
+// button held beyond the drag distance; the window first catches up with the mouse.
 struct PressCase {
     const char* name;
     int32_t x, y;
@@ -245,26 +246,55 @@ const PressCase kPressCases[] = {
     {"banner of a maximised window", 200, 10, true, false},
 };
 
-TEST_F(MouseTest, PressInTheDragZoneMovesTheWindow) {
+TEST_F(MouseTest, PressAndDragInTheDragZoneMovesTheWindow) {
+    const int32_t dx = GetSystemMetrics(SM_CXDRAG) / 2 + 1;
+    const int32_t dy = 2;
     for (const PressCase& c : kPressCases) {
         SCOPED_TRACE(c.name);
         Calls().clear();
         UpdateMaximizeButtons(hWnd_, Given(c.shownMaximised));
-        const LRESULT result = SendMessageW(hWnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(c.x, c.y));
+        RECT before{};
+        GetWindowRect(hWnd_, &before);
+        EXPECT_EQ(SendMessageW(hWnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(c.x, c.y)), 0);
         EXPECT_EQ(CallsTo(hWnd_, WM_LBUTTONDOWN), c.moves ? 0 : 1);
+        EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 0) << "no move before the mouse moves";
+        if (c.moves) {
+            EXPECT_EQ(GetCapture(), hWnd_);
+        }
+        SendMessageW(hWnd_, WM_MOUSEMOVE, MK_LBUTTON, Point(c.x + dx, c.y + dy));
         EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), c.moves ? 1 : 0);
+        RECT after{};
+        GetWindowRect(hWnd_, &after);
         if (c.moves) {
             EXPECT_EQ(LastCallTo(hWnd_, WM_NCLBUTTONDOWN)->wParam, static_cast<WPARAM>(HTCAPTION));
-            EXPECT_EQ(result, 0);
+            EXPECT_EQ(after.left - before.left, dx);
+            EXPECT_EQ(after.top - before.top, dy);
+            EXPECT_NE(GetCapture(), hWnd_);
+            SetWindowPos(hWnd_, nullptr, before.left, before.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        } else {
+            EXPECT_EQ(after.left, before.left);
         }
+        SendMessageW(hWnd_, WM_LBUTTONUP, 0, Point(c.x + dx, c.y + dy));
         ExpectStates(kNone, kNone);
     }
+}
+
+TEST_F(MouseTest, PressAndReleaseOrAMoveWithinTheDragDistanceMovesNothing) {
+    const int32_t within = GetSystemMetrics(SM_CXDRAG) / 2;
+    SendMessageW(hWnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(300, 40));
+    SendMessageW(hWnd_, WM_MOUSEMOVE, MK_LBUTTON, Point(300 + within, 40));
+    SendMessageW(hWnd_, WM_LBUTTONUP, 0, Point(300 + within, 40));
+    EXPECT_NE(GetCapture(), hWnd_);
+    // The release ended the press: later movement, even with the button down again elsewhere, starts none.
+    SendMessageW(hWnd_, WM_MOUSEMOVE, MK_LBUTTON, Point(360, 40));
+    EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 0);
 }
 
 TEST_F(MouseTest, WindowWithoutARecordStillMoves) {
     const POINT close = At(kClose);
     SetWindowValue(hWnd_, prop::DUIIndex, 0);
     SendMessageW(hWnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(close.x, close.y));
+    SendMessageW(hWnd_, WM_MOUSEMOVE, MK_LBUTTON, Point(close.x - 20, close.y));
     EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 1);
     SetWindowValue(hWnd_, prop::DUIIndex, 1);
     ExpectStates(kNone, kNone);

@@ -2,9 +2,17 @@
 #include "runtime/ScopedWin32.h"
 #include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Controls.h"
+#include "runtime/Gbk.h"
+#include "toolkit/DialogSeam.h"
 #include "toolkit/MessageLoop.h"
 
 #include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -179,6 +187,61 @@ TEST_F(LoadWindowTest, AWindowCanBeLoadedAgainAfterItWasDestroyed) {
     EXPECT_EQ(edit.Handle(), nullptr);
     ASSERT_TRUE(LoadWindow(first));
     EXPECT_EQ(edit.Text(), ByteText("初始"));
+}
+
+}  // namespace
+
+namespace {
+
+// A drop as the shell makes it: DROPFILES, then the wide paths, each ended by a zero, and one more zero.
+HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
+    size_t chars = 1;
+    for (const std::wstring& path : paths) chars += path.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    auto* list = reinterpret_cast<wchar_t*>(header + 1);
+    for (const std::wstring& path : paths) {
+        path.copy(list, path.size());
+        list += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
+    std::vector<std::pair<ByteText, size_t>> drops;
+    first.definition = {.place = {50, 50, 300, 200}, .visible = false,
+                        .onFilesDropped = [&](const ByteText& path, size_t count) { drops.emplace_back(path, count); }};
+    second.definition = {.place = {50, 50, 300, 200}, .visible = false};
+    ASSERT_TRUE(LoadWindow(first));
+    ASSERT_TRUE(LoadWindow(second));
+    // Without CS_DBLCLKS a second press arrives as another WM_LBUTTONDOWN, never as WM_LBUTTONDBLCLK.
+    EXPECT_NE(GetClassLongPtrW(first.Handle(), GCL_STYLE) & CS_DBLCLKS, 0u);
+    EXPECT_NE(GetWindowLongPtrW(first.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    EXPECT_EQ(GetWindowLongPtrW(second.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+
+    std::vector<ByteText> messages;
+    DialogSeam script;
+    script.messageBox = [&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(WideToGbk(text));
+        return IDOK;
+    };
+    ScopedDialogSeam seam(script);
+    SendMessageW(first.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\书\\长 篇.txt"})), 0);
+    SendMessageW(first.Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\书", L"C:\\a.txt", L"C:\\b.txt"})), 0);
+    // A first path without a GBK form is refused, as the dialogs refuse it.
+    SendMessageW(first.Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\\U0001F600.txt", L"C:\\a.txt"})), 0);
+    ASSERT_EQ(drops.size(), 2u);
+    EXPECT_EQ(drops[0].first, ByteText("C:\\书\\长 篇.txt"));
+    EXPECT_EQ(drops[0].second, 1u);
+    EXPECT_EQ(drops[1].first, ByteText("C:\\书"));
+    EXPECT_EQ(drops[1].second, 3u);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].str().rfind("所选路径中含有无法用GBK编码表示的字符", 0), 0u);
 }
 
 }  // namespace

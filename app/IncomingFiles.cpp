@@ -1,0 +1,83 @@
+#include "app/IncomingFiles.h"
+
+#include "app/AppState.h"
+#include "app/ReplaceHandlers.h"
+#include "app/SkinPageHandlers.h"
+#include "app/SplitHandlers.h"
+#include "runtime/Gbk.h"
+#include "runtime/TextOps.h"
+#include "toolkit/Dialogs.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr char kNoSuchFile[] = "没有这个文件，程序没有打开任何文件：";
+constexpr char kOneFileOnly[] = "命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有";
+constexpr char kFirstOfSeveral[] = "一次只能打开一个文件，已打开拖入的第一个：";
+constexpr char kFolderNotFile[] = "这是一个文件夹，请拖入一个文件：";
+
+enum class PathKind { Missing, File, Folder };
+
+PathKind KindOf(const ByteText& path) {
+    const DWORD attributes = GetFileAttributesW(GbkToWide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+}
+
+// The arguments after the program's name, split as Windows splits every program's command line.
+std::vector<std::wstring> Arguments(const wchar_t* commandLine) {
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(commandLine, &count)) {
+        for (int i = 1; i < count; ++i) arguments.emplace_back(argv[i]);
+        LocalFree(argv);
+    }
+    return arguments;
+}
+
+bool Shown(const Window& page) { return page.Handle() && IsWindowVisible(page.Handle()); }
+
+}  // namespace
+
+void OpenCommandLineFile(const wchar_t* commandLine) {
+    const std::vector<std::wstring> arguments = Arguments(commandLine);
+    if (arguments.empty()) return;
+    if (arguments.size() > 1) {
+        ShowMessageBox(kOneFileOnly + ToText(static_cast<int64_t>(arguments.size())) + "个。", BUTTONS_OK);
+        return;
+    }
+    const std::optional<ByteText> path = PathInGbk(arguments.front());
+    if (!path) return;
+    if (KindOf(*path) != PathKind::File) {
+        ShowMessageBox(kNoSuchFile + *path, BUTTONS_OK);
+        return;
+    }
+    ChooseFileToSplit(splitPage, *path);
+}
+
+void OnFilesDropped(const ByteText& first, size_t count) {
+    const PathKind kind = KindOf(first);
+    if (Shown(splitPage)) {
+        if (kind == PathKind::Folder) {
+            splitPage.保存路径编辑框.SetText(first);
+        } else {
+            ChooseFileToSplit(splitPage, first);
+        }
+    } else if (kind == PathKind::Folder) {
+        ShowMessageBox(kFolderNotFile + first, BUTTONS_OK);
+        return;
+    } else if (Shown(replacePage)) {
+        OpenFileToReplace(replacePage, first);
+    } else if (Shown(skinPage)) {
+        ChooseSkinPicture(skinPage, first);
+    } else {
+        return;
+    }
+    if (count > 1) ShowMessageBox(kFirstOfSeveral + first, BUTTONS_OK);
+}

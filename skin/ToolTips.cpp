@@ -1,0 +1,63 @@
+// The tooltip of a skinned window's caption buttons. The buttons are drawn, not windows, so each is a
+// tool given by its rectangle, kept in step with the frame's layout, and the window hands the tooltip
+// its mouse messages itself (subclassing the window for the tooltip would stack a procedure over ours
+// that OnDestroy could not take out cleanly).
+#include "skin/Engine.h"
+#include "skin/Properties.h"
+
+#include <commctrl.h>
+
+namespace {
+
+HWND ToolTipOf(HWND hWnd) { return reinterpret_cast<HWND>(GetWindowValue(hWnd, prop::ToolTip)); }
+
+// Owned by the window, so it goes when the window does.
+HWND MakeToolTip(HWND hWnd) {
+    const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd, nullptr,
+                                     GetModuleHandleW(nullptr), nullptr);
+    if (tip) SetWindowValue(hWnd, prop::ToolTip, reinterpret_cast<intptr_t>(tip));
+    return tip;
+}
+
+TTTOOLINFOW ToolOf(HWND hWnd, int32_t index) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = hWnd;
+    tool.uId = static_cast<UINT_PTR>(index);
+    return tool;
+}
+
+}  // namespace
+
+void SyncToolTips(HWND hWnd) {
+    const SkinnedWindow* record = SkinnedRecord(hWnd);
+    if (!record) return;
+    HWND tip = ToolTipOf(hWnd);
+    if (!IsWindow(tip) && !(tip = MakeToolTip(hWnd))) return;
+    for (int32_t i = 1; i <= record->nElementCount; ++i) {
+        const FrameElement& element = record->Element(i);
+        if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
+        TTTOOLINFOW tool = ToolOf(hWnd, i);
+        SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        if (element.bVisible != 1) continue;
+        std::wstring name = ElementName(element);
+        tool.uFlags = 0;
+        tool.rect = *element.rcHit;
+        tool.lpszText = name.data();
+        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void RelayToToolTip(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    const HWND tip = ToolTipOf(hWnd);
+    if (!IsWindow(tip)) return;
+    // The whole window is client area, so the message's window coordinates are what the tooltip expects.
+    MSG message{};
+    message.hwnd = hWnd;
+    message.message = uMsg;
+    message.wParam = wParam;
+    message.lParam = lParam;
+    message.time = static_cast<DWORD>(GetMessageTime());
+    SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
+}

@@ -1,0 +1,328 @@
+// Files that reach the program from outside its dialogs: a file named on the command line, and real
+// WM_DROPFILES messages on the main window hosted by the real skin engine, page by page. Also the keys
+// that the whole program answers: the page keys, Enter on a button, the system menu.
+#include "app/AppState.h"
+#include "app/IncomingFiles.h"
+#include "skin/Records.h"
+#include "skin/Resources.h"
+#include "skin/SkinEngine.h"
+#include "tests/win/app/SplitReplaceFixture.h"
+#include "tests/win/toolkit/TestSupport.h"
+#include "toolkit/LoadedWindows.h"
+
+#include <gtest/gtest.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A 2 x 2 24-bit bitmap file, bottom-up, each row padded to 8 bytes.
+std::string TinyBitmap() {
+    const unsigned char bytes[] = {
+        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                   // file header
+        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,       // info header
+        16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 255, 0, 0, 255, 0, 0,                                         // two red pixels
+        0, 0, 255, 0, 0, 255, 0, 0,
+    };
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+class CommandLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        splitFileNumber = 0;
+        splitText = ByteText();
+        ASSERT_TRUE(LoadWindow(splitPage));
+    }
+    void TearDown() override {
+        splitPage.Destroy();
+        PumpPending();
+        splitFileNumber = 0;
+        splitText = ByteText();
+    }
+
+    TestFolder folder;
+    DialogScript dialogs;
+};
+
+TEST_F(CommandLineTest, AQuotedPathWithChineseAndSpacesIsChosenAsTheFirstBrowseWould) {
+    folder.Put(L"长 篇 小说.txt", "第一章 abc");
+    OpenCommandLineFile((L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(L"长 篇 小说.txt") + L"\"")
+                            .c_str());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.openDialogs, 0);
+    EXPECT_NE(splitFileNumber, 0);
+    EXPECT_EQ(splitText, ByteText("第一章 abc"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长 篇 小说.txt"));
+    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Gbk() + "\\");
+    EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长 篇 小说"));
+}
+
+TEST_F(CommandLineTest, AnUnquotedPathWithoutSpacesIsTakenToo) {
+    folder.Put(L"长篇.txt", "x");
+    OpenCommandLineFile((L"TarnelTXT.exe " + folder.Wide(L"长篇.txt")).c_str());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长篇"));
+}
+
+TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
+    folder.Put(L"长 篇.txt", "x");
+    const std::wstring unquoted = L"TarnelTXT.exe " + folder.Wide(L"长 篇.txt");
+    const std::wstring missing = L"TarnelTXT.exe \"" + folder.Wide(L"没有.txt") + L"\"";
+    const std::wstring aFolder = L"TarnelTXT.exe \"" + folder.Wide() + L"\"";
+    const std::wstring noGbk = L"TarnelTXT.exe \"" + folder.Wide(L"\U0001F600.txt") + L"\"";
+    const struct {
+        std::wstring commandLine;
+        ByteText message;  // empty: none
+    } cases[] = {
+        {L"TarnelTXT.exe", ByteText()},
+        {L"\"TarnelTXT.exe\"  ", ByteText()},
+        {unquoted, "命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有2个。"},
+        {missing, "没有这个文件，程序没有打开任何文件：" + folder.Gbk(L"没有.txt")},
+        {aFolder, "没有这个文件，程序没有打开任何文件：" + folder.Gbk()},
+        {noGbk, "所选路径中含有无法用GBK编码表示的字符，本程序不能使用它。请给文件或文件夹改名，或另选一个。"},
+    };
+    for (const auto& [commandLine, message] : cases) {
+        SCOPED_TRACE(testing::Message() << WideToGbk(commandLine).str());
+        dialogs.messages.clear();
+        OpenCommandLineFile(commandLine.c_str());
+        if (message.empty()) {
+            EXPECT_TRUE(dialogs.messages.empty());
+        } else {
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0], message);
+            EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OK | MB_TASKMODAL));
+        }
+        EXPECT_EQ(splitFileNumber, 0);
+        EXPECT_TRUE(splitPage.打开路径编辑框.Text().empty());
+    }
+}
+
+// The real program: the skin engine hosts the pages in the main window.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const bool started = [] {
+            StartSkinEngine();
+            return true;
+        }();
+        (void)started;
+        saved_ = engine;
+        engine = NewSkinEngine();
+        CreateWindowTable();
+        ASSERT_TRUE(LoadWindow(mainWindow));
+        main_ = GetWindowHandle(mainWindow);
+        SetForegroundWindow(main_);
+        PumpProgram();
+    }
+    void TearDown() override {
+        SetKeys(false, false);
+        engine->SetSkinColor(0xD2B30E);
+        for (Window* window : std::initializer_list<Window*>{&mainWindow, &splitPage, &replacePage, &skinPage}) {
+            window->Destroy();
+        }
+        PumpPending();
+        delete engine;
+        engine = saved_;
+        ReleaseWindowTable();
+        splitFileNumber = 0;
+        splitText = ByteText();
+        replaceFilePath = ByteText();
+        replaceText = ByteText();
+    }
+
+    // Dispatches what is queued the way the program's own loop does (page keys, dialog keys).
+    static void PumpProgram() {
+        MSG msg;
+        for (int i = 0; i < 300 && PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE); ++i) {
+            if (msg.message == WM_QUIT) {
+                PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+                continue;
+            }
+            PumpMessage(msg);
+        }
+    }
+
+    static void SetKeys(bool control, bool shift) {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[VK_CONTROL] = control ? 0x80 : 0;
+        keys[VK_SHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(keys);
+    }
+
+    // A key pressed while the focus is where it is.
+    static void Press(WPARAM key, bool control = false, bool shift = false, LPARAM flags = 1) {
+        SetKeys(control, shift);
+        PostMessageW(GetFocus(), WM_KEYDOWN, key, flags);
+        PumpProgram();
+        SetKeys(false, false);
+    }
+
+    // A drop as the shell makes it: a DROPFILES header, then the wide paths, each ended by a zero and the
+    // list by one more. The receiver releases it.
+    void Drop(const std::vector<std::wstring>& paths, HWND target = nullptr) {
+        size_t chars = 1;
+        for (const std::wstring& path : paths) chars += path.size() + 1;
+        HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+        auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+        header->pFiles = sizeof(DROPFILES);
+        header->pt = {200, 150};
+        header->fWide = TRUE;
+        auto* list = reinterpret_cast<wchar_t*>(header + 1);
+        for (const std::wstring& path : paths) {
+            path.copy(list, path.size());
+            list += path.size() + 1;
+        }
+        GlobalUnlock(memory);
+        SendMessageW(target ? target : main_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    }
+
+    static bool Shown(const Window& page) { return IsWindowVisible(page.Handle()) != FALSE; }
+
+    HWND main_ = nullptr;
+    SkinEngine* saved_ = nullptr;
+    TestFolder folder;
+    DialogScript dialogs;
+};
+
+BOOL CALLBACK CollectAcceptingFiles(HWND hWnd, LPARAM found) {
+    if (GetWindowLongPtrW(hWnd, GWL_EXSTYLE) & WS_EX_ACCEPTFILES) {
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(hWnd);
+    }
+    return TRUE;
+}
+
+TEST_F(MainWindowTest, DropsAnywhereReachTheMainWindow) {
+    // The shell gives a drop to the window under the cursor or its nearest ancestor accepting files:
+    // only the main window accepts them, so every control, page and frame part passes the drop to it.
+    EXPECT_NE(GetWindowLongPtrW(main_, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+    std::vector<HWND> accepting;
+    EnumChildWindows(main_, CollectAcceptingFiles, reinterpret_cast<LPARAM>(&accepting));
+    EXPECT_TRUE(accepting.empty());
+    EXPECT_TRUE(IsChild(main_, splitPage.分割长度编辑框.Handle()));
+}
+
+TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
+    folder.Put(L"长篇.txt", "第一章 天下大势");
+    folder.Put(L"另一篇.txt", "第二章");
+    folder.Put(L"替换.txt", "甲乙丙");
+    folder.Put(L"图片.bmp", TinyBitmap());
+    std::filesystem::create_directories(folder.Wide(L"输出"));
+    ASSERT_TRUE(Shown(splitPage));
+
+    Drop({folder.Wide(L"长篇.txt")});
+    EXPECT_EQ(splitText, ByteText("第一章 天下大势"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长篇.txt"));
+    EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长篇"));
+
+    // A folder is the output folder; the chosen file stays.
+    Drop({folder.Wide(L"输出")});
+    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Gbk(L"输出"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长篇.txt"));
+    EXPECT_TRUE(dialogs.messages.empty());
+
+    // Of several files the first is taken, and the user is told.
+    Drop({folder.Wide(L"另一篇.txt"), folder.Wide(L"长篇.txt")});
+    EXPECT_EQ(splitText, ByteText("第二章"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "一次只能打开一个文件，已打开拖入的第一个：" + folder.Gbk(L"另一篇.txt"));
+    dialogs.messages.clear();
+
+    engine->SelectPage(main_, "文本替换");
+    Drop({folder.Wide(L"替换.txt")});
+    EXPECT_EQ(replaceFilePath, folder.Gbk(L"替换.txt"));
+    EXPECT_EQ(replacePage.编辑框3.Text(), ByteText("甲乙丙"));
+    Drop({folder.Wide(L"输出")});
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], "这是一个文件夹，请拖入一个文件：" + folder.Gbk(L"输出"));
+    EXPECT_EQ(replaceFilePath, folder.Gbk(L"替换.txt"));
+    dialogs.messages.clear();
+
+    engine->SelectPage(main_, "皮肤设置");
+    Drop({folder.Wide(L"图片.bmp")});
+    EXPECT_NE(skinPicture, nullptr);
+    EXPECT_EQ(skinPictureWidth, 2);
+    EXPECT_EQ(skinPictureColor, RGB(255, 0, 0));
+    EXPECT_TRUE(dialogs.messages.empty());
+    // The split page was left alone all along.
+    EXPECT_EQ(splitText, ByteText("第二章"));
+}
+
+TEST_F(MainWindowTest, PageKeysSwitchPagesFromAnyControlAndFocusTheNewPage) {
+    SetFocus(splitPage.分割长度编辑框.Handle());
+    ASSERT_EQ(GetFocus(), splitPage.分割长度编辑框.Handle());
+
+    Press(VK_TAB, true);
+    EXPECT_TRUE(Shown(replacePage));
+    EXPECT_FALSE(Shown(splitPage));
+    EXPECT_EQ(GetFocus(), replacePage.编辑框1.Handle());
+    Press(VK_NEXT, true);
+    EXPECT_TRUE(Shown(skinPage));
+    Press(VK_TAB, true, true);
+    EXPECT_TRUE(Shown(replacePage));
+    Press(VK_PRIOR, true);
+    EXPECT_TRUE(Shown(splitPage));
+    EXPECT_EQ(GetFocus(), splitPage.打开路径编辑框.Handle());
+    // The edit box never saw the keys as a Tab of its own.
+    EXPECT_EQ(WideText(splitPage.打开路径编辑框.Handle()), L"");
+}
+
+TEST_F(MainWindowTest, EnterPressesTheFocusedButtonOnce) {
+    SetFocus(splitPage.分割按钮.Handle());
+    ASSERT_EQ(GetFocus(), splitPage.分割按钮.Handle());
+    // Held down, the key repeats with bit 30 set: no second press.
+    Press(VK_RETURN, false, false, 1 | (1 << 30));
+    EXPECT_TRUE(dialogs.messages.empty());
+    Press(VK_RETURN);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0], ByteText("请选择一个文本来分割"));
+    // Tab still moves on from the button.
+    Press(VK_TAB);
+    EXPECT_NE(GetFocus(), splitPage.分割按钮.Handle());
+}
+
+TEST_F(MainWindowTest, FocusComesBackToTheControlThatHadItWhenTheWindowWasLeft) {
+    // A message box takes the activation while the button pressed by keyboard has the focus.
+    SetFocus(splitPage.分割按钮.Handle());
+    SendMessageW(main_, WM_ACTIVATE, WA_INACTIVE, 0);
+    SetFocus(main_);
+    EXPECT_EQ(GetFocus(), splitPage.分割按钮.Handle());
+    // A control no longer shown gives way to the first control that is.
+    SendMessageW(main_, WM_ACTIVATE, WA_INACTIVE, 0);
+    engine->SelectPage(main_, "文本替换");
+    SetFocus(main_);
+    EXPECT_EQ(GetFocus(), replacePage.编辑框1.Handle());
+}
+
+TEST_F(MainWindowTest, TheSystemMenuOffersTheFrameCommands) {
+    const HMENU menu = GetSystemMenu(main_, FALSE);
+    ASSERT_NE(menu, nullptr);
+    // The menu's items are enabled as the window's state allows when it opens.
+    SendMessageW(main_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), MAKELPARAM(0, TRUE));
+    for (UINT command : {SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE}) {
+        const UINT state = GetMenuState(menu, command, MF_BYCOMMAND);
+        ASSERT_NE(state, static_cast<UINT>(-1)) << std::hex << command;
+        EXPECT_EQ(state & (MF_GRAYED | MF_DISABLED), 0u) << std::hex << command;
+    }
+
+    // Alt+Space from a control opens it: the popup shows, and is closed again.
+    static HWND shownMenu;
+    shownMenu = nullptr;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR, DWORD) {
+        const HWND popup = FindWindowW(L"#32768", nullptr);
+        if (popup && IsWindowVisible(popup)) shownMenu = popup;
+        EndMenu();
+    });
+    SetFocus(splitPage.打开路径编辑框.Handle());
+    PostMessageW(GetFocus(), WM_SYSCHAR, VK_SPACE, 1 | KF_ALTDOWN << 16);
+    PumpProgram();
+    KillTimer(nullptr, timer);
+    EXPECT_NE(shownMenu, nullptr);
+}
+
+}  // namespace
