@@ -41,22 +41,18 @@ private:
     Handle handle_ = nullptr;
 };
 
-struct GdiObjectDeleter {
-    void operator()(HGDIOBJ object) const { DeleteObject(object); }
-};
-struct MemoryDCDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct IconDeleter {
-    void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-struct TaskMemoryDeleter {
-    void operator()(void* block) const { CoTaskMemFree(block); }
+// Releases a handle with the call that matches the way it was obtained.
+template <auto Free>
+struct FreeWith {
+    template <typename Handle>
+    void operator()(Handle handle) const {
+        Free(handle);
+    }
 };
 
 // GDI objects this code created; deleted with DeleteObject.
 template <typename Handle>
-using OwnedGdiObject = Owned<Handle, GdiObjectDeleter>;
+using OwnedGdiObject = Owned<Handle, FreeWith<&DeleteObject>>;
 using OwnedFont = OwnedGdiObject<HFONT>;
 using OwnedBrush = OwnedGdiObject<HBRUSH>;
 using OwnedPen = OwnedGdiObject<HPEN>;
@@ -64,11 +60,11 @@ using OwnedBitmap = OwnedGdiObject<HBITMAP>;
 using OwnedRegion = OwnedGdiObject<HRGN>;
 
 // A memory DC from CreateCompatibleDC, deleted with DeleteDC.
-using MemoryDC = Owned<HDC, MemoryDCDeleter>;
+using MemoryDC = Owned<HDC, FreeWith<&DeleteDC>>;
 inline MemoryDC CreateMemoryDC(HDC compatibleWith) { return MemoryDC(CreateCompatibleDC(compatibleWith)); }
 
 // An icon this code created (CreateIconIndirect and the like), destroyed with DestroyIcon.
-using OwnedIcon = Owned<HICON, IconDeleter>;
+using OwnedIcon = Owned<HICON, FreeWith<&DestroyIcon>>;
 
 // An icon's description from GetIconInfo, and the two bitmaps GetIconInfo makes for its caller.
 class IconInfo {
@@ -86,7 +82,7 @@ private:
 };
 
 // An item id list the shell allocated for us, freed with CoTaskMemFree.
-using OwnedItemIdList = Owned<PIDLIST_ABSOLUTE, TaskMemoryDeleter>;
+using OwnedItemIdList = Owned<PIDLIST_ABSOLUTE, FreeWith<&CoTaskMemFree>>;
 
 // Gives a region to a window (SetWindowRgn); the window owns it from then on. A region the window
 // refused is deleted with its owner.
@@ -161,35 +157,13 @@ private:
 };
 
 // GDI+ objects of the flat interface, each released by its own call.
-struct GpImageDeleter {
-    void operator()(Gdiplus::GpImage* image) const { Gdiplus::DllExports::GdipDisposeImage(image); }
-};
-struct GpBrushDeleter {
-    void operator()(Gdiplus::GpBrush* brush) const { Gdiplus::DllExports::GdipDeleteBrush(brush); }
-};
-struct GpPenDeleter {
-    void operator()(Gdiplus::GpPen* pen) const { Gdiplus::DllExports::GdipDeletePen(pen); }
-};
-struct GpFontDeleter {
-    void operator()(Gdiplus::GpFont* font) const { Gdiplus::DllExports::GdipDeleteFont(font); }
-};
-struct GpFontFamilyDeleter {
-    void operator()(Gdiplus::GpFontFamily* family) const { Gdiplus::DllExports::GdipDeleteFontFamily(family); }
-};
-struct GpStringFormatDeleter {
-    void operator()(Gdiplus::GpStringFormat* format) const { Gdiplus::DllExports::GdipDeleteStringFormat(format); }
-};
-struct GpGraphicsDeleter {
-    void operator()(Gdiplus::GpGraphics* graphics) const { Gdiplus::DllExports::GdipDeleteGraphics(graphics); }
-};
-
-using OwnedGpImage = Owned<Gdiplus::GpImage*, GpImageDeleter>;
-using OwnedGpBrush = Owned<Gdiplus::GpBrush*, GpBrushDeleter>;
-using OwnedGpPen = Owned<Gdiplus::GpPen*, GpPenDeleter>;
-using OwnedGpFont = Owned<Gdiplus::GpFont*, GpFontDeleter>;
-using OwnedGpFontFamily = Owned<Gdiplus::GpFontFamily*, GpFontFamilyDeleter>;
-using OwnedGpStringFormat = Owned<Gdiplus::GpStringFormat*, GpStringFormatDeleter>;
-using OwnedGpGraphics = Owned<Gdiplus::GpGraphics*, GpGraphicsDeleter>;
+using OwnedGpImage = Owned<Gdiplus::GpImage*, FreeWith<&Gdiplus::DllExports::GdipDisposeImage>>;
+using OwnedGpBrush = Owned<Gdiplus::GpBrush*, FreeWith<&Gdiplus::DllExports::GdipDeleteBrush>>;
+using OwnedGpPen = Owned<Gdiplus::GpPen*, FreeWith<&Gdiplus::DllExports::GdipDeletePen>>;
+using OwnedGpFont = Owned<Gdiplus::GpFont*, FreeWith<&Gdiplus::DllExports::GdipDeleteFont>>;
+using OwnedGpFontFamily = Owned<Gdiplus::GpFontFamily*, FreeWith<&Gdiplus::DllExports::GdipDeleteFontFamily>>;
+using OwnedGpStringFormat = Owned<Gdiplus::GpStringFormat*, FreeWith<&Gdiplus::DllExports::GdipDeleteStringFormat>>;
+using OwnedGpGraphics = Owned<Gdiplus::GpGraphics*, FreeWith<&Gdiplus::DllExports::GdipDeleteGraphics>>;
 
 // A GDI+ Graphics drawing on a DC; empty when GDI+ refused it.
 inline OwnedGpGraphics GraphicsOn(HDC dc) {

@@ -83,11 +83,26 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
             e2e_check "no other piece" test ! -e "$work/book_02.txt" && e2e_ok
     fi
 
-    e2e_case "closing the window while a long split runs stops it after whole pieces, tells it, then closes"
+    e2e_case "Esc stops a long split after whole pieces and the window goes on"
     split_set_box "$main" $((51 + 102 + 64)) $((82 + 22 + 10)) "$winwork\\many.txt"
     split_set_box "$main" $((51 + 102 + 64)) $((82 + 62 + 10)) "$winwork\\many"        # 保存路径编辑框
-    split_set_box "$main" $((51 + 102 + 45)) $((82 + 142 + 10)) m
+    split_set_box "$main" $((51 + 102 + 45)) $((82 + 142 + 10)) e
     e2e_set_edit "$main" $((51 + 102 + 24)) $((82 + 102 + 10)) 0.001
+    e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))
+    if e2e_check "confirmation" e2e_answer_box Return 30; then
+        sleep 1.5
+        xdotool key Escape
+        if e2e_check "stopped message" e2e_answer_box Return 30; then
+            written=$(ls "$work/many" | wc -l)
+            wrong=$(find "$work/many" -type f ! -size 1c | wc -l)
+            e2e_check "$written pieces written, $wrong not whole" test "$written" -gt 0 -a "$written" -lt 200000 -a "$wrong" = 0 &&
+                e2e_check "window still there" e2e_wait_window "$E2E_TITLE" 5 >/dev/null && e2e_ok
+        fi
+    fi
+    rm -f "$work"/many/*
+
+    e2e_case "closing the window while a long split runs stops it after whole pieces, tells it, then closes"
+    split_set_box "$main" $((51 + 102 + 45)) $((82 + 142 + 10)) m
     e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))
     if e2e_check "confirmation" e2e_answer_box Return 30; then
         sleep 1.5

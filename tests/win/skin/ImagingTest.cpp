@@ -128,14 +128,13 @@ TEST(ImagingIcon, EmbeddedIconsAreThirtyTwoSquare) {
         const ByteBuffer file(bytes, 4286);
         int32_t width = 0;
         int32_t height = 0;
-        const HICON icon = IconFromIcoData(file, 0, &width, &height);
-        ASSERT_NE(icon, nullptr);
+        const OwnedIcon icon(IconFromIcoData(file, 0, &width, &height));
+        ASSERT_NE(icon.Get(), nullptr);
         EXPECT_EQ(width, 32);
         EXPECT_EQ(height, 32);
-        const SIZE size = render_test::IconBitmapSize(icon);
+        const SIZE size = render_test::IconBitmapSize(icon.Get());
         EXPECT_EQ(size.cx, 32);
         EXPECT_EQ(size.cy, 32);
-        DestroyIcon(icon);
     }
 }
 
