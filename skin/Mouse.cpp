@@ -165,7 +165,7 @@ LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
         return OnDoubleClick(hWnd, uMsg, wParam, lParam);
     case WM_MOUSEMOVE:
         RequestLeaveNotification(hWnd);
-        if (FollowPendingMove(hWnd, wParam, LowCoordinate(lParam), HighCoordinate(lParam))) return 0;
+        if (FollowPendingMove(hWnd, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
         break;
     case WM_LBUTTONUP:
         EndPendingMove();

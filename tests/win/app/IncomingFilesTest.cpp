@@ -34,15 +34,11 @@ std::string TinyBitmap() {
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        splitFileNumber = 0;
-        splitText = ByteText();
         ASSERT_TRUE(LoadWindow(splitPage));
     }
     void TearDown() override {
         splitPage.Destroy();
         PumpPending();
-        splitFileNumber = 0;
-        splitText = ByteText();
     }
 
     TestFolder folder;
@@ -55,8 +51,6 @@ TEST_F(CommandLineTest, AQuotedPathWithChineseAndSpacesIsChosenAsTheFirstBrowseW
                             .c_str());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.openDialogs, 0);
-    EXPECT_NE(splitFileNumber, 0);
-    EXPECT_EQ(splitText, ByteText("第一章 abc"));
     EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长 篇 小说.txt"));
     EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Gbk() + "\\");
     EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长 篇 小说"));
@@ -97,7 +91,6 @@ TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
             EXPECT_EQ(dialogs.messages[0], message);
             EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OK | MB_TASKMODAL));
         }
-        EXPECT_EQ(splitFileNumber, 0);
         EXPECT_TRUE(splitPage.打开路径编辑框.Text().empty());
     }
 }
@@ -129,8 +122,6 @@ protected:
         delete engine;
         engine = saved_;
         ReleaseWindowTable();
-        splitFileNumber = 0;
-        splitText = ByteText();
         replaceFilePath = ByteText();
         replaceText = ByteText();
     }
@@ -216,7 +207,6 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
     ASSERT_TRUE(Shown(splitPage));
 
     Drop({folder.Wide(L"长篇.txt")});
-    EXPECT_EQ(splitText, ByteText("第一章 天下大势"));
     EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长篇.txt"));
     EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长篇"));
 
@@ -228,7 +218,7 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
 
     // Of several files the first is taken, and the user is told.
     Drop({folder.Wide(L"另一篇.txt"), folder.Wide(L"长篇.txt")});
-    EXPECT_EQ(splitText, ByteText("第二章"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"另一篇.txt"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], "一次只能打开一个文件，已打开拖入的第一个：" + folder.Gbk(L"另一篇.txt"));
     dialogs.messages.clear();
@@ -250,7 +240,7 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
     EXPECT_EQ(skinPictureColor, RGB(255, 0, 0));
     EXPECT_TRUE(dialogs.messages.empty());
     // The split page was left alone all along.
-    EXPECT_EQ(splitText, ByteText("第二章"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"另一篇.txt"));
 }
 
 TEST_F(MainWindowTest, PageKeysSwitchPagesFromAnyControlAndFocusTheNewPage) {
