@@ -1,0 +1,77 @@
+// Streamed files on Windows, with Chinese paths: errors keep the system's code and words, unfinished
+// files vanish, folders are made along the path, and one file is known under two names.
+#include "runtime/FileEncoding.h"
+#include "runtime/StreamFile.h"
+#include "tests/win/app/SplitReplaceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+class StreamFileWin32Test : public ::testing::Test {
+protected:
+    TestFolder folder;
+};
+
+TEST_F(StreamFileWin32Test, CreateRefusesExistingFilesAndUnfinishedOnesVanish) {
+    folder.Put(L"旧.txt", "old");
+    OutputFile file;
+    EXPECT_FALSE(file.Create(folder.Gbk(L"旧.txt"), OutputFile::Existing::Fail));
+    EXPECT_EQ(file.error(), static_cast<SystemError>(ERROR_FILE_EXISTS));
+    {
+        OutputFile half;
+        ASSERT_TRUE(half.Create(folder.Gbk(L"新.txt"), OutputFile::Existing::Fail));
+        ASSERT_TRUE(half.Write("abc", 3));
+    }
+    EXPECT_FALSE(folder.Has(L"新.txt"));
+    ASSERT_TRUE(file.Create(folder.Gbk(L"旧.txt"), OutputFile::Existing::Overwrite));
+    ASSERT_TRUE(file.Write("new", 3));
+    ASSERT_TRUE(file.Flush());
+    ASSERT_TRUE(file.Finish());
+    EXPECT_EQ(folder.Get(L"旧.txt"), "new");
+}
+
+TEST_F(StreamFileWin32Test, ErrorsCarryTheSystemsReason) {
+    // A folder where the file should be: access is denied, and would be for the next name too.
+    SystemError error = 0;
+    ASSERT_TRUE(CreateFolders(folder.Gbk(L"占位.txt"), &error));
+    OutputFile file;
+    EXPECT_FALSE(file.Create(folder.Gbk(L"占位.txt"), OutputFile::Existing::Overwrite));
+    EXPECT_EQ(file.error(), static_cast<SystemError>(ERROR_ACCESS_DENIED));
+    EXPECT_TRUE(ErrorWillRepeat(file.error()));
+    EXPECT_FALSE(SystemMessage(file.error()).empty());
+    EXPECT_FALSE(file.Create(folder.Gbk(L"没有\\a.txt"), OutputFile::Existing::Fail));
+    EXPECT_EQ(file.error(), static_cast<SystemError>(ERROR_PATH_NOT_FOUND));
+    EXPECT_FALSE(ErrorWillRepeat(ERROR_FILE_EXISTS));
+}
+
+TEST_F(StreamFileWin32Test, FoldersAndIdentity) {
+    SystemError error = 0;
+    ASSERT_TRUE(CreateFolders(folder.Gbk(L"甲\\乙\\丙\\"), &error)) << error;
+    EXPECT_TRUE(IsFolder(folder.Gbk(L"甲\\乙\\丙")));
+    folder.Put(L"书.txt", "1");
+    EXPECT_FALSE(CreateFolders(folder.Gbk(L"书.txt\\下"), &error));
+    EXPECT_TRUE(SameFile(folder.Gbk(L"书.txt"), folder.Gbk(L"甲\\..\\书.txt")));
+    EXPECT_TRUE(SameFile(folder.Gbk(L"书.txt"), folder.Gbk() + "\\\\" + WideToGbk(L"书.txt")));
+    EXPECT_FALSE(SameFile(folder.Gbk(L"书.txt"), folder.Gbk(L"甲")));
+    EXPECT_FALSE(SameFile(folder.Gbk(L"书.txt"), folder.Gbk(L"无.txt")));
+}
+
+TEST_F(StreamFileWin32Test, ReadsAFileAnotherProgramHoldsOpenForWriting) {
+    folder.Put(L"开着.txt", "\xEF\xBB\xBF" "abc");
+    HANDLE other = CreateFileW(folder.Wide(L"开着.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const FileEncoding found = DetectFileEncoding(folder.Gbk(L"开着.txt"));
+    CloseHandle(other);
+    EXPECT_EQ(found.status, FileEncoding::Status::Text);
+    EXPECT_EQ(found.detected.encoding, TextEncoding::Utf8);
+    EXPECT_EQ(found.size, 6);
+}
+
+}  // namespace
