@@ -6,6 +6,7 @@
 #include "runtime/ByteText.h"
 
 #include <cstdint>
+#include <string>
 
 class BrowserBox;
 class CommonDialog;
@@ -32,6 +33,8 @@ enum : int32_t {
 // counts as Cancel.
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons);
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title);
+// The same with the default title, for a text that GBK cannot hold (it names a character outside GBK).
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons);
 
 // The title of ShowMessageBox when none is given.
 ByteText DefaultMessageTitle();
