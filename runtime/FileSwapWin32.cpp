@@ -41,6 +41,23 @@ void RecycleOrDelete(const std::wstring& path) {
     }
 }
 
+// The original's attributes and creation time on the new file, before the swap. ReplaceFileW carries
+// them over on Windows, but not every implementation does (Wine keeps only the new file's own).
+void TakeOverAttributes(const std::wstring& original, const std::wstring& fresh) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(original.c_str(), GetFileExInfoStandard, &data)) return;
+    HANDLE h = CreateFileW(fresh.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        SetFileTime(h, &data.ftCreationTime, nullptr, nullptr);
+        CloseHandle(h);
+    }
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = data.dwFileAttributes & kKept;
+    SetFileAttributesW(fresh.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
 
 bool CanReplaceFile(const ByteText& path, SystemError* error) {
@@ -79,6 +96,7 @@ FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
         if (!fresh.empty()) DeleteFileW(fresh.c_str());
         return swap;
     }
+    TakeOverAttributes(target, fresh);
     const std::wstring backup = BackupNameFor(target);
     if (ReplaceFileW(target.c_str(), fresh.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
