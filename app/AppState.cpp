@@ -6,7 +6,6 @@
 
 SkinEngine* engine = nullptr;
 ByteText replaceFilePath;
-ByteText replaceText;
 int32_t splitFileNumber = 0;
 ByteText splitText;
 
@@ -27,7 +26,6 @@ void CleanUpAtExit() {
         engine = nullptr;
     }
     replaceFilePath = ByteText();
-    replaceText = ByteText();
     splitText = ByteText();
     ReleaseWindowTable();
 }
