@@ -149,6 +149,8 @@ bool OutputFile::Flush() {
     return false;
 }
 
+void OutputFile::StartFlush() {}
+
 bool OutputFile::Finish() {
     if (handle_ == kNoHandle) return false;
     HANDLE h = AsHandle(handle_);
