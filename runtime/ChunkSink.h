@@ -29,6 +29,17 @@ public:
             AppendLarge(data, size);
         }
     }
+    // The same for pieces that are mostly short, where at least kPadding bytes may be read from data
+    // whatever size is: those go in with one fixed-size copy rather than a call.
+    static constexpr size_t kPadding = 16;
+    void AppendPadded(const unsigned char* data, size_t size) {
+        if (size <= kPadding && capacity_ - filled_ >= kPadding) {
+            std::memcpy(bytes_.get() + filled_, data, kPadding);
+            filled_ += size;
+        } else {
+            Append(data, size);
+        }
+    }
     // Hands on what is held; false once the sink has refused anything.
     bool Flush() {
         if (filled_ != 0 && ok_) ok_ = sink_.Take(bytes_.get(), filled_);

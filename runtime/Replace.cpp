@@ -20,7 +20,11 @@ class FileSink : public ChunkSink {
 public:
     explicit FileSink(OutputFile& file) : file_(file) {}
     bool Take(const unsigned char* data, size_t size) override {
-        return file_.Write(data, static_cast<int64_t>(size));
+        if (!file_.Write(data, static_cast<int64_t>(size))) return false;
+        // The new file is flushed before it takes the original's place: the disk starts on each
+        // chunk at once, so that the flush at the end waits only for the last ones.
+        file_.StartFlush();
+        return true;
     }
 
 private:

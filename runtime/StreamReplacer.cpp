@@ -3,21 +3,29 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
 #include <emmintrin.h>
-#endif
 
 namespace {
 
 bool IsAsciiLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// In GBK, a byte that can be neither the first byte of a character longer than one byte nor the
-// second or third byte of a four-byte character: whatever comes before it, a character ends with it.
-// (0x40-0x7E and 0x80 may be second bytes, but those end their character too.)
-bool EndsCharacter(unsigned char c) { return c < 0x30 || (c > 0x39 && c < 0x81) || c == 0xFF; }
+constexpr size_t kBlockBits = 64;
+constexpr uint64_t kEvenBits = 0x5555555555555555ull;
+constexpr uint64_t kOddBits = ~kEvenBits;
 
-bool IsLeadByte(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
-bool IsSecondByte(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFE); }
+uint64_t LowBits(size_t count) { return count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1; }
+
+// Bit i set where the 16-byte part at p holds a byte that part's test accepts, for four parts.
+template <class Test>
+uint64_t MaskOf(const unsigned char* p, Test test) {
+    uint64_t bits = 0;
+    for (size_t part = 0; part < 4; ++part) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * part));
+        bits |= static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(test(v)))) << (16 * part);
+    }
+    return bits;
+}
 
 bool IsHighSurrogateUnit(const unsigned char* p, bool bigEndian) {
     const unsigned char high = bigEndian ? p[0] : p[1];
@@ -66,7 +74,8 @@ StreamReplacer::StreamReplacer(TextEncoding encoding, const std::string& find, c
                                ChunkBuffer& out)
     : encoding_(encoding),
       fold_(LetterFolds(encoding, find)),
-      with_(with),
+      with_(with + std::string(ChunkBuffer::kPadding, '\0')),
+      withSize_(with.size()),
       out_(out),
       // What is carried from one block to the next is less than the find text and a character.
       buffer_(new unsigned char[kBlock + find.size() + 8 + kOverread]) {
@@ -100,103 +109,85 @@ bool StreamReplacer::AgreesAt(const unsigned char* p) const {
     return true;
 }
 
-size_t StreamReplacer::NextAgreement(size_t from, size_t end) const {
-    const unsigned char* p = buffer_.get();
-#if defined(__SSE2__)
-    // The first two bytes (or the first alone) are compared 16 positions at a time.
-    const size_t second = want_.size() > 1 ? 1 : 0;
-    const __m128i fold0 = _mm_set1_epi8(fold_[0]);
-    const __m128i want0 = _mm_set1_epi8(want_[0]);
-    const __m128i fold1 = _mm_set1_epi8(fold_[second]);
-    const __m128i want1 = _mm_set1_epi8(want_[second]);
-    for (size_t k = from; k < end; k += 16) {
-        const __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
-        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k + second));
-        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            _mm_cmpeq_epi8(_mm_or_si128(v0, fold0), want0), _mm_cmpeq_epi8(_mm_or_si128(v1, fold1), want1))));
-        if (end - k < 16) mask &= (1u << (end - k)) - 1;
-        for (; mask != 0; mask &= mask - 1) {
-            const size_t at = k + static_cast<size_t>(__builtin_ctz(mask));
-            if (AgreesAt(p + at)) return at;
-        }
+uint64_t StreamReplacer::AgreementsIn(size_t base) const {
+    const unsigned char* p = buffer_.get() + base;
+    // A short find text is compared whole at every position; a longer one by its first two bytes,
+    // and each candidate then checked with AgreesAt.
+    const size_t compared = want_.size() <= kMostComparedWhole ? want_.size() : 2;
+    uint64_t agree = ~uint64_t{0};
+    for (size_t j = 0; j < compared; ++j) {
+        const __m128i fold = _mm_set1_epi8(fold_[j]);
+        const __m128i want = _mm_set1_epi8(want_[j]);
+        agree &= MaskOf(p + j, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_or_si128(v, fold), want); });
     }
-    return end;
-#else
-    for (size_t k = from; k < end; ++k) {
-        if (AgreesAt(p + k)) return k;
-    }
-    return end;
-#endif
+    return agree;
 }
 
-bool StreamReplacer::StartsCharacter(size_t k, size_t length) {
-    const unsigned char* p = buffer_.get();
+uint64_t StreamReplacer::StartsIn(size_t base, size_t length) {
     switch (encoding_) {
     case TextEncoding::Utf8:
         // The find text never begins with a continuation byte, and any other byte begins a
         // character (a broken sequence counts as its first byte alone).
-        return true;
+        return ~uint64_t{0};
     case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16Be: {
-        // The block begins at an even offset of the text; a low surrogate right after a high one
-        // is the second half of a character.
-        const bool bigEndian = encoding_ == TextEncoding::Utf16Be;
-        if (k % 2 != 0) return false;
-        return k < 2 || !IsLowSurrogateUnit(p + k, bigEndian) || !IsHighSurrogateUnit(p + k - 2, bigEndian);
-    }
+    case TextEncoding::Utf16Be:
+        // Blocks begin at even offsets of the text. (The second half of a surrogate pair is never
+        // where a valid find text begins.)
+        return kEvenBits;
     case TextEncoding::Gbk: break;
     }
-    if (k < cursor_) return false;  // inside the character that ends at cursor_
-    // In GBK only the bytes just before k can tell. Mostly they are a run of bytes 0x81-0xFE after a
-    // character's end: such a run is made of two-byte characters, so its length decides.
-    size_t at = k;
-    while (at > cursor_ && IsLeadByte(p[at - 1])) --at;
-    if (at == cursor_ || EndsCharacter(p[at - 1])) {
-        if ((k - at) % 2 == 0) {
-            cursor_ = k;
-            return true;
-        }
-        if (IsSecondByte(p[k])) {  // the run's last byte and p[k] are one character
-            cursor_ = k + 1;
-            return false;
-        }
+    const unsigned char* p = buffer_.get();
+    const unsigned char* block = p + base;
+    // Bytes 0x81-0xFE (the signed bytes -127 to -2), and bytes that cannot be second bytes, one on.
+    const uint64_t leadRange = MaskOf(block, [](__m128i v) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-128)), _mm_cmplt_epi8(v, _mm_set1_epi8(-1)));
+    });
+    const uint64_t noSecondNext = MaskOf(block + 1, [](__m128i v) {
+        const __m128i ascii = _mm_cmpgt_epi8(v, _mm_set1_epi8(-1));
+        const __m128i second = _mm_and_si128(ascii, _mm_cmpgt_epi8(v, _mm_set1_epi8(0x3F)));
+        const __m128i noSecond = _mm_andnot_si128(second, ascii);
+        return _mm_or_si128(noSecond, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(-1))));
+    });
+    // Every run of bytes 0x81-0xFE begins on a character start, as the byte before it ends a
+    // character, and is made of two-byte characters; a run of odd length takes the byte after it
+    // along. Adding a run's lowest bit to the run clears the run and sets the bit after it, so each
+    // run with the byte after it is one mask, and the parity of the run's start picks its second bytes.
+    const uint64_t inside = LowBits(carry_);  // the end of a character begun in the block before
+    const uint64_t high = leadRange & ~inside;
+    const uint64_t runStarts = high & ~(high << 1);
+    const uint64_t evenRuns = (high + (runStarts & kEvenBits)) ^ high;
+    const uint64_t oddRuns = (high + (runStarts & kOddBits)) ^ high;
+    const uint64_t seconds = (evenRuns & kOddBits) | (oddRuns & kEvenBits) | inside;
+    const uint64_t firsts = high & ~seconds;
+    if ((firsts & noSecondNext) == 0) {
+        carry_ = static_cast<size_t>(firsts >> 63);
+        return ~seconds;
     }
-    // Otherwise back to the nearest byte that ends a character (or to what is known), then forward
-    // character by character.
-    at = k;
-    while (at > cursor_ && !EndsCharacter(p[at - 1])) --at;
-    while (at < k) at += static_cast<size_t>(CharacterLength(encoding_, p + at, length - at));
-    cursor_ = at;
-    return at == k;
+    // A lead byte without a second byte after it (a four-byte character, or a lone lead byte): this
+    // block is walked character by character.
+    uint64_t starts = 0;
+    size_t at = base + carry_;
+    const size_t end = base + kBlockBits;
+    while (at < end && at < length) {
+        starts |= uint64_t{1} << (at - base);
+        at += static_cast<size_t>(CharacterLength(encoding_, p + at, length - at));
+    }
+    carry_ = at > end ? at - end : 0;
+    return starts;
 }
 
-size_t StreamReplacer::CharacterStartBefore(size_t q, size_t length) {
+size_t StreamReplacer::CharacterStartBefore(size_t q) const {
     const unsigned char* p = buffer_.get();
-    switch (encoding_) {
-    case TextEncoding::Utf8: {
+    if (encoding_ == TextEncoding::Utf8) {
         // A byte that is not a continuation byte always starts a character.
         size_t at = q;
         while (at > 0 && at + 3 > q && (p[at] & 0xC0) == 0x80) --at;
         return (p[at] & 0xC0) == 0x80 ? q : at;
     }
-    case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16Be: {
-        const bool bigEndian = encoding_ == TextEncoding::Utf16Be;
-        size_t at = q & ~size_t{1};
-        if (at >= 2 && IsLowSurrogateUnit(p + at, bigEndian) && IsHighSurrogateUnit(p + at - 2, bigEndian)) at -= 2;
-        return at;
-    }
-    case TextEncoding::Gbk: break;
-    }
-    // Past q the walk has crossed only the inside of a character that began before q.
-    if (cursor_ >= q) return cursor_;
-    size_t at = q;
-    while (at > cursor_ && !EndsCharacter(p[at - 1])) --at;
-    for (;;) {
-        const size_t next = at + static_cast<size_t>(CharacterLength(encoding_, p + at, length - at));
-        if (next > q) break;
-        at = next;
-    }
+    const bool bigEndian = encoding_ == TextEncoding::Utf16Be;
+    size_t at = q & ~size_t{1};
+    if (at >= 2 && IsLowSurrogateUnit(p + at, bigEndian) && IsHighSurrogateUnit(p + at - 2, bigEndian)) at -= 2;
     return at;
 }
 
@@ -215,17 +206,25 @@ void StreamReplacer::Process(bool atEnd) {
     }
     size_t emitted = 0;  // bytes before this have been handed on (or replaced)
     size_t resume = 0;   // bytes before this are inside the last match
-    for (size_t from = 0; from < scanEnd;) {
-        const size_t k = NextAgreement(from, scanEnd);
-        if (k == scanEnd) break;
-        if (!StartsCharacter(k, length)) {
-            from = k + 1;
-            continue;
+    size_t lastStart = 0;  // a character start before scanEnd, the last one known
+    carry_ = 0;
+    for (size_t base = 0; base < scanEnd; base += kBlockBits) {
+        const uint64_t starts = StartsIn(base, length);
+        const uint64_t before = LowBits(scanEnd - base);
+        if (starts & before) lastStart = base + static_cast<size_t>(63 - __builtin_clzll(starts & before));
+        uint64_t found = AgreementsIn(base) & starts & before;
+        if (resume > base) found &= ~LowBits(resume - base);
+        while (found != 0) {
+            const size_t k = base + static_cast<size_t>(__builtin_ctzll(found));
+            found &= found - 1;
+            if (m > kMostComparedWhole && !AgreesAt(p + k)) continue;
+            out_.AppendPadded(p + emitted, k - emitted);
+            out_.AppendPadded(reinterpret_cast<const unsigned char*>(with_.data()), withSize_);
+            ++replacements_;
+            emitted = resume = k + m;
+            // A find text that can overlap itself ("aa") may agree again inside this match.
+            if (resume > base) found &= ~LowBits(resume - base);
         }
-        out_.Append(p + emitted, k - emitted);
-        out_.Append(reinterpret_cast<const unsigned char*>(with_.data()), with_.size());
-        ++replacements_;
-        emitted = resume = from = cursor_ = k + m;
     }
     if (atEnd) {
         out_.Append(p + emitted, length - emitted);
@@ -234,9 +233,9 @@ void StreamReplacer::Process(bool atEnd) {
     }
     // Every character start before the carry point has been examined; the rest waits for the next
     // block, beginning on a character start.
-    const size_t carry = std::max(resume, CharacterStartBefore(scanEnd, length));
+    const size_t start = encoding_ == TextEncoding::Gbk ? lastStart : CharacterStartBefore(scanEnd);
+    const size_t carry = std::max(resume, start);
     out_.Append(p + emitted, carry - emitted);
     std::memmove(p, p + carry, length - carry);
     filled_ = length - carry;
-    cursor_ = 0;
 }

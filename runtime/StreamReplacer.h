@@ -8,9 +8,10 @@
 // character start on covers whole characters there. Matches are found left to right and never
 // overlap, and the result never depends on how the stream is cut into blocks.
 //
-// Candidates are found by comparing the find text's first two bytes 16 positions at a time; a
-// candidate is then checked to start a character by a look at the bytes just before it (see
-// StartsCharacter), never by walking the text from its beginning.
+// The text is looked at 64 bytes at a time: where the find text agrees with it (compared 16 positions
+// at once), and where its characters start, which in GBK is settled for the whole block with a few
+// word operations (StartsIn). Replacing a short text that occurs every few bytes therefore costs
+// about the same as copying.
 
 #include "runtime/ChunkSink.h"
 #include "runtime/TextEncoding.h"
@@ -37,27 +38,30 @@ public:
 
 private:
     static constexpr size_t kBlock = size_t{1} << 20;
+    // Find texts up to this long are compared whole at every position of a block.
+    static constexpr size_t kMostComparedWhole = 16;
     // Bytes past the end of what was read that the comparisons may load (and then ignore).
-    static constexpr size_t kOverread = 64;
+    static constexpr size_t kOverread = 64 + kMostComparedWhole + 16;
 
     void Process(bool atEnd);
-    // The first position in [from, end) where the find text agrees with the text, or end.
-    size_t NextAgreement(size_t from, size_t end) const;
+    // Bit i set where the find text agrees with the text from base + i on (for a long find text:
+    // where its first two bytes do).
+    uint64_t AgreementsIn(size_t base) const;
     bool AgreesAt(const unsigned char* p) const;
-    // Whether a character starts at k; the text from cursor_ (a character start) to k is known.
-    bool StartsCharacter(size_t k, size_t length);
-    // A character start at or before q, such that no character starts between it and q that the
-    // scan has not examined.
-    size_t CharacterStartBefore(size_t q, size_t length);
+    // Bit i set where a character starts at base + i; blocks are asked for in order from 0.
+    uint64_t StartsIn(size_t base, size_t length);
+    // UTF-8 and UTF-16: a character start at or before q.
+    size_t CharacterStartBefore(size_t q) const;
 
     TextEncoding encoding_;
     std::string want_;  // the find text, its single-byte letters in lower case
     std::string fold_;  // 0x20 where want_ holds such a letter, else 0
-    std::string with_;
+    std::string with_;  // followed by ChunkBuffer::kPadding zero bytes, for AppendPadded
+    size_t withSize_;
     uint64_t wantWord_ = 0, foldWord_ = 0, lengthMask_ = 0;  // the first 8 bytes of want_ and fold_
     ChunkBuffer& out_;
     std::unique_ptr<unsigned char[]> buffer_;
     size_t filled_ = 0;
-    size_t cursor_ = 0;  // a character start at or before the next candidate
+    size_t carry_ = 0;  // GBK: bytes at the next block's start that end a character begun before it
     int64_t replacements_ = 0;
 };
