@@ -36,13 +36,21 @@ bool IsUtf16(TextEncoding encoding) {
 
 // How the bytes begun compare with a sequence: 0 not its start, 1 its start, 2 all of it.
 int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) {
-    if (size > sequence.size() || std::memcmp(bytes, sequence.data(), size) != 0) return 0;
+    if (size > sequence.size()) return 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != static_cast<unsigned char>(sequence[i])) return 0;
+    }
     return size == sequence.size() ? 2 : 1;
 }
 
 }  // namespace
 
-BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : encoding_(encoding), out_(out) {}
+BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : encoding_(encoding), out_(out) {
+    const LineBytes& bytes = LineBytesOf(encoding);
+    for (const std::string_view blank : bytes.blanks) beginsBlankOrBreak_[static_cast<unsigned char>(blank[0])] = true;
+    for (const std::string_view lineBreak : bytes.breaks)
+        beginsBlankOrBreak_[static_cast<unsigned char>(lineBreak[0])] = true;
+}
 
 bool BlankLineFilter::Take(const unsigned char* data, size_t size) {
     if (IsUtf16(encoding_)) {
@@ -146,6 +154,13 @@ void BlankLineFilter::Filter(const unsigned char* data, size_t size) {
             pending_.clear();
             partialSize_ = 0;
             start_ = Start::Text;
+            continue;
+        }
+        if (partialSize_ == 0 && !beginsBlankOrBreak_[data[i]]) {
+            // Most lines begin with text: no blank or line break starts with this byte.
+            start_ = Start::Text;
+            out_.Append(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
+            pending_.clear();
             continue;
         }
         if (StepStart(data[i++])) {

@@ -54,5 +54,6 @@ private:
     std::string pending_;  // the line's bytes from earlier chunks while it may still be blank
     unsigned char oddByte_ = 0;  // in UTF-16, the first byte of a unit whose second is still to come
     bool haveOddByte_ = false;
+    bool beginsBlankOrBreak_[256] = {};  // the first bytes of the blanks and line breaks
     int64_t removed_ = 0;
 };
