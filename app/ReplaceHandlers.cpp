@@ -105,8 +105,8 @@ void OpenFileToReplace(ReplacePage& page, const ByteText& path) {
         replaceFilePath = ByteText();
         page.标签3.SetCaption(ByteText());
         page.编辑框3.SetText(ByteText());
-        ShowMessageBox(detected.status == FileEncoding::Status::NotText ? ByteText(kNotTextMessage)
-                                                                        : kUnreadableMessage + path + Reason(detected.error),
+        const bool notText = detected.status == FileEncoding::Status::NotText;
+        ShowMessageBox(notText ? ByteText(kNotTextMessage) : kUnreadableMessage + path + Reason(detected.error),
                        BUTTONS_OK);
         return;
     }

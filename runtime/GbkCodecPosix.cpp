@@ -67,7 +67,7 @@ std::u16string GbkToUtf16(const unsigned char* data, size_t size) {
     }
     std::u16string out;
     out.reserve(units.size() / 2);
-    for (size_t i = 0; i + 1 < units.size(); i += 2)
-        out += static_cast<char16_t>(static_cast<unsigned char>(units[i]) | (static_cast<unsigned char>(units[i + 1]) << 8));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(units.data());
+    for (size_t i = 0; i + 1 < units.size(); i += 2) out += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
     return out;
 }

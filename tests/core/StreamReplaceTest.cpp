@@ -92,8 +92,10 @@ TEST(StreamReplacer, RandomTextsInEveryEncodingMatchTheReferenceWhereverTheSeams
         };
         for (int round = 0; round < 300; ++round) {
             const std::u32string text = pick(80);
-            // Never empty: an empty find text replaces nothing.
-            const std::u32string find = pick(3) + letters[static_cast<size_t>(round) % letters.size()];
+            // Never empty: an empty find text replaces nothing. Every fifth one is longer than the
+            // texts compared whole at every position.
+            const std::u32string start = round % 5 == 0 ? text.substr(text.size() / 3, 9) : pick(3);
+            const std::u32string find = start + letters[static_cast<size_t>(round) % letters.size()];
             const std::u32string with = pick(3);
             const bool blank = round % 3 == 0;
             int64_t replaced = 0, removed = 0;

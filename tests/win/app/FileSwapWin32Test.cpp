@@ -17,7 +17,8 @@ namespace {
 std::optional<std::filesystem::path> WineTrash() {
     const char* home = std::getenv("WINEHOMEDIR");
     if (!home) return std::nullopt;
-    if (const char* data = std::getenv("XDG_DATA_HOME")) return std::filesystem::path(std::string("Z:") + data) / "Trash";
+    if (const char* data = std::getenv("XDG_DATA_HOME"))
+        return std::filesystem::path(std::string("Z:") + data) / "Trash";
     std::string windowsHome = home;
     if (windowsHome.rfind("\\??\\", 0) == 0) windowsHome.erase(0, 4);
     return std::filesystem::path(windowsHome) / ".local" / "share" / "Trash";
@@ -69,7 +70,8 @@ TEST_F(FileSwapTest, AFailedSwapLeavesTheOriginalWholeUnderItsName) {
 }
 
 TEST_F(FileSwapTest, ThePreviousVersionGoesToTheRecycleBin) {
-    const std::wstring name = L"回收-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()) + L".txt";
+    const std::wstring name =
+        L"回收-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()) + L".txt";
     const std::wstring stem = name.substr(0, name.size() - 4);
     folder.Put(name, "previous");
     folder.Put(name + L".1.tmp", "new");
