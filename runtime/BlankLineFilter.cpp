@@ -136,41 +136,46 @@ size_t BlankLineFilter::LineEnd(const unsigned char* data, size_t from, size_t s
     return lineFeed ? static_cast<size_t>(static_cast<const unsigned char*>(lineFeed) - data) + 1 : kNoLineEnd;
 }
 
+void BlankLineFilter::TakeAsText() {
+    // The line's bytes from earlier chunks come first: when there are any, nothing of this chunk
+    // before the line is still held.
+    if (!pending_.empty()) out_.Append(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
+    pending_.clear();
+    partialSize_ = 0;
+    start_ = Start::Text;
+}
+
 void BlankLineFilter::Filter(const unsigned char* data, size_t size) {
-    size_t emitted = 0;  // bytes before this are handed on or dropped
+    // Lines of text are handed on in one piece up to the next blank line or the chunk's end.
+    size_t emitted = 0;    // bytes before this are handed on or dropped
+    size_t lineStart = 0;  // where the current line began (0 also when it began in an earlier chunk)
     size_t i = 0;
     while (i < size) {
         if (start_ == Start::Text) {
             i = LineEnd(data, i, size);
             if (i == kNoLineEnd) break;
-            out_.Append(data + emitted, i - emitted);
-            emitted = i;
+            lineStart = i;
             start_ = Start::Blanks;
             continue;
         }
-        if (pending_.size() + (i - emitted) >= kMostPendingBlanks) {
+        if (pending_.size() + (i - lineStart) >= kMostPendingBlanks) {
             // Too long to hold: taken as a line of text, wherever the chunks happen to end.
-            out_.Append(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
-            pending_.clear();
-            partialSize_ = 0;
-            start_ = Start::Text;
+            TakeAsText();
             continue;
         }
         if (partialSize_ == 0 && !beginsBlankOrBreak_[data[i]]) {
             // Most lines begin with text: no blank or line break starts with this byte.
-            start_ = Start::Text;
-            out_.Append(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
-            pending_.clear();
+            TakeAsText();
             continue;
         }
         if (StepStart(data[i++])) {
-            // A blank line with its line break: nothing of it is handed on.
+            // A blank line with its line break: what came before it goes on, nothing of it.
+            out_.Append(data + emitted, lineStart - emitted);
             pending_.clear();
-            emitted = i;
+            emitted = lineStart = i;
             ++removed_;
         } else if (start_ == Start::Text) {
-            out_.Append(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
-            pending_.clear();
+            TakeAsText();
             // The byte that showed text may be the line feed that ends it (a lone GBK lead byte
             // before it, say): the search for the line's end begins with it.
             --i;
@@ -180,5 +185,6 @@ void BlankLineFilter::Filter(const unsigned char* data, size_t size) {
         out_.Append(data + emitted, size - emitted);
         return;
     }
-    pending_.append(reinterpret_cast<const char*>(data + emitted), size - emitted);
+    out_.Append(data + emitted, lineStart - emitted);
+    pending_.append(reinterpret_cast<const char*>(data + lineStart), size - lineStart);
 }

@@ -41,6 +41,8 @@ private:
 
     // Data of whole units (two bytes each in UTF-16).
     void Filter(const unsigned char* data, size_t size);
+    // The line shows text: what is held of it goes on, and the rest of it will follow.
+    void TakeAsText();
     // The next byte of a line's start; tells whether the line has just ended as a blank line.
     bool StepStart(unsigned char byte);
     // Where the line feed that ends the current line of text ends in data[from, size), if it is there.
