@@ -6,7 +6,6 @@
 
 SkinEngine* engine = nullptr;
 ByteText replaceFilePath;
-ByteText replaceText;
 
 MainWindow mainWindow;
 SplitPage splitPage;
@@ -25,6 +24,5 @@ void CleanUpAtExit() {
         engine = nullptr;
     }
     replaceFilePath = ByteText();
-    replaceText = ByteText();
     ReleaseWindowTable();
 }

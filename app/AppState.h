@@ -13,9 +13,6 @@ class SkinEngine;
 extern SkinEngine* engine;
 // The path of the file opened on ReplacePage; empty until one is opened.
 extern ByteText replaceFilePath;
-// The whole text of that file, the page's working text. It is held here rather than in 编辑框3, so
-// that a file of hundreds of megabytes opens and replaces quickly; 编辑框3 shows its start.
-extern ByteText replaceText;
 
 // The program's four windows.
 extern MainWindow mainWindow;

@@ -2,27 +2,118 @@
 
 #include "app/AppState.h"
 #include "app/ReplacePage.h"
+#include "runtime/FileEncoding.h"
+#include "runtime/Gbk.h"
 #include "runtime/Replace.h"
 #include "runtime/TextOps.h"
 #include "toolkit/Dialogs.h"
 
+#include <string>
+
 namespace {
 
-constexpr char kZeroBytesMessage[] =
-    "此文件含有零字节（例如UTF-16编码的文本），替换后写回会截断并毁坏它，因此不能打开。";
+constexpr char kNotTextMessage[] = "此文件含有零字节，不是文本文件，因此不能打开。";
 constexpr char kUnreadableMessage[] = "无法读取此文件：";
 constexpr char kNoFileMessage[] = "请先打开一个文本";
-constexpr char kWriteFailedMessage[] = "无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
+constexpr char kRefusedMessage[] = "无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
 
-void ShowWorkingText(ReplacePage& page) { page.编辑框3.SetText(TextStart(replaceText, kShownTextLimit)); }
+// The file's name without its folder.
+ByteText FileName(const ByteText& path) {
+    return TextRight(path, TruncToInt(static_cast<double>(TextLength(path) - FindTextReverse(path, "\\"))));
+}
 
 // The file name without its folder and its last extension; empty when it has no ".".
-ByteText BaseName(const ByteText& name) {
-    const ByteText fileName = TextRight(name, TruncToInt(static_cast<double>(TextLength(name) - FindTextReverse(name, "\\"))));
+ByteText BaseName(const ByteText& path) {
+    const ByteText fileName = FileName(path);
     return TextLeft(fileName, TruncToInt(static_cast<double>(FindTextReverse(fileName, ".") - 1)));
 }
 
+// The system's reason, on a line of its own.
+ByteText Reason(SystemError error) { return "\r\n" + SystemMessage(error); }
+
+std::u16string FromWide(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+
+void ShowFileStart(ReplacePage& page, const ByteText& path) {
+    const std::u16string start = path.empty() ? std::u16string() : FileTextStart(path, kShownTextLimit);
+    page.编辑框3.SetWideText(std::wstring(start.begin(), start.end()));
+}
+
+// "U+1F600" for a character's code point.
+std::wstring CodePointName(char32_t c) {
+    wchar_t name[16];
+    swprintf(name, 16, L"U+%04X", static_cast<unsigned>(c));
+    return name;
+}
+
+// A character that the file's encoding cannot hold is named in the message itself, so it is shown
+// in UTF-16 rather than GBK.
+void ShowUnencodable(const ReplaceOutcome& outcome) {
+    std::wstring character;
+    if (outcome.unencodable >= 0x10000 && outcome.unencodable <= 0x10FFFF) {
+        character += static_cast<wchar_t>(0xD800 + ((outcome.unencodable - 0x10000) >> 10));
+        character += static_cast<wchar_t>(0xDC00 + ((outcome.unencodable - 0x10000) & 0x3FF));
+    } else if (outcome.unencodable < 0xD800 || outcome.unencodable > 0xDFFF) {
+        character += static_cast<wchar_t>(outcome.unencodable);
+    }
+    const ByteText box = outcome.unencodableInFind ? "欲寻找文本" : "替换为文本";
+    ShowMessageBox(GbkToWide(box + "中的字符") + L"“" + character + L"”（" + CodePointName(outcome.unencodable) +
+                       GbkToWide(ByteText("）无法用此文件的编码（") + EncodingName(outcome.encoding) +
+                                 "）表示，文件未改动。"),
+                   BUTTONS_OK);
+}
+
+// The answer to a press of 开始替换.
+void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
+    using Status = ReplaceOutcome::Status;
+    const ByteText& path = request.path;
+    switch (outcome.status) {
+    case Status::Replaced:
+        ShowMessageBox("替换完毕：" + FileName(path) + "\r\n替换了" + ToText(outcome.replacements) + "处，删除了" +
+                           ToText(outcome.blankLinesRemoved) + "个空行。",
+                       BUTTONS_OK);
+        return;
+    case Status::NothingChanged:
+        if (request.find.empty() && !request.deleteBlankLines) {
+            ShowMessageBox("欲寻找文本为空，也没有勾选删除空行，文件未改动：" + FileName(path), BUTTONS_OK);
+        } else {
+            ShowMessageBox(ByteText(request.find.empty() ? "" : "没有找到欲寻找文本，") +
+                               (request.deleteBlankLines ? "没有空行可删除，" : "") + "文件未改动：" + FileName(path),
+                           BUTTONS_OK);
+        }
+        return;
+    case Status::Unreadable: ShowMessageBox(kUnreadableMessage + path + Reason(outcome.error), BUTTONS_OK); return;
+    case Status::NotText: ShowMessageBox(kNotTextMessage, BUTTONS_OK); return;
+    case Status::Unencodable: ShowUnencodable(outcome); return;
+    case Status::Refused: ShowMessageBox(kRefusedMessage + path, BUTTONS_OK); return;
+    case Status::WriteFailed:
+        ShowMessageBox("无法写入新的文本，文件保持原样：" + path + Reason(outcome.error), BUTTONS_OK);
+        return;
+    case Status::OriginalMoved:
+        ShowMessageBox("替换未能完成。原文件完好，现在的名字是：" + outcome.movedTo + Reason(outcome.error), BUTTONS_OK);
+        return;
+    case Status::Stopped: ShowMessageBox("替换已停止，文件保持原样：" + path, BUTTONS_OK); return;
+    }
+}
+
 }  // namespace
+
+void OpenFileToReplace(ReplacePage& page, const ByteText& path) {
+    const FileEncoding detected = DetectFileEncoding(path);
+    if (detected.status != FileEncoding::Status::Text) {
+        // Nothing of the refused file is taken, and the previous file is let go too, so that the
+        // next replace cannot write to a file the user did not mean.
+        replaceFilePath = ByteText();
+        page.标签3.SetCaption(ByteText());
+        page.编辑框3.SetText(ByteText());
+        const bool notText = detected.status == FileEncoding::Status::NotText;
+        ShowMessageBox(notText ? ByteText(kNotTextMessage) : kUnreadableMessage + path + Reason(detected.error),
+                       BUTTONS_OK);
+        return;
+    }
+    replaceFilePath = path;
+    page.标签3.SetCaption(BaseName(path));
+    ShowFileStart(page, path);
+}
 
 void OnOpenTextClick(ReplacePage& page) {
     page.通用对话框1.SetFilter("文本文件|");
@@ -30,34 +121,18 @@ void OnOpenTextClick(ReplacePage& page) {
     OpenFileToReplace(page, page.通用对话框1.FileName());
 }
 
-void OpenFileToReplace(ReplacePage& page, const ByteText& path) {
-    const ByteText& name = path;
-
-    // LoadTextFile lets the previous text go before it reads, so two large texts are never held.
-    const TextFileStatus status = LoadTextFile(name, replaceText);
-    if (status != TextFileStatus::Loaded) {
-        // Nothing of the refused file is taken, and the previous file is let go too, so that the
-        // next replace cannot write to a file the user did not mean.
-        replaceFilePath = ByteText();
-        page.标签3.SetCaption(ByteText());
-        ShowWorkingText(page);
-        ShowMessageBox(status == TextFileStatus::HoldsZeroBytes ? ByteText(kZeroBytesMessage)
-                                                                : kUnreadableMessage + name,
-                       BUTTONS_OK);
-        return;
-    }
-    replaceFilePath = name;
-    page.标签3.SetCaption(BaseName(name));
-    ShowWorkingText(page);
-}
-
 void OnReplaceClick(ReplacePage& page) {
     if (replaceFilePath.empty()) {
         ShowMessageBox(kNoFileMessage, BUTTONS_OK);
         return;
     }
-    const bool written = ReplaceInFile(replaceFilePath, replaceText, page.编辑框1.Text(), page.编辑框2.Text(),
-                                       page.选择框1.Checked());
-    ShowWorkingText(page);
-    if (!written) ShowMessageBox(kWriteFailedMessage + replaceFilePath, BUTTONS_OK);
+    const ReplaceRequest request{
+        .path = replaceFilePath,
+        .find = FromWide(page.编辑框1.WideText()),
+        .with = FromWide(page.编辑框2.WideText()),
+        .deleteBlankLines = page.选择框1.Checked(),
+    };
+    const ReplaceOutcome outcome = ReplaceInFile(request);
+    ShowFileStart(page, replaceFilePath);
+    ShowAnswer(request, outcome);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The click handlers of ReplacePage's two buttons.
+// The click handlers of ReplacePage's two buttons, and opening a file on the page.
 
 #include "runtime/ByteText.h"
 
@@ -7,13 +7,15 @@
 
 class ReplacePage;
 
-// How much of the working text (replaceText) 编辑框3 shows.
+// How many bytes of the file's start 编辑框3 shows.
 constexpr int64_t kShownTextLimit = 256 * 1024;
+
+// Opens the file at path on the page, as 打开文本 does once its dialog has chosen it (dropping a
+// file on the page does the same): its name in 标签3 and its start in 编辑框3; a file that cannot be
+// read or is not a text is refused with a message, and then no file is open on the page.
+void OpenFileToReplace(ReplacePage& page, const ByteText& path);
 
 // 按钮1 "打开文本": open a file.
 void OnOpenTextClick(ReplacePage& page);
-// What 打开文本 does with the path its dialog gave (also a file dropped on the page): load the file as
-// the working text, or refuse it with a message.
-void OpenFileToReplace(ReplacePage& page, const ByteText& path);
-// 按钮2 "开始替换": replace and write back.
+// 按钮2 "开始替换": replace in the file as it is now, write it back and answer.
 void OnReplaceClick(ReplacePage& page);

@@ -3,12 +3,16 @@
 //
 //   tarnel_bench generate FILE BYTES
 //   tarnel_bench split FILE FOLDER SIZE_KB NAME         detect, plan and write the pieces as SplitPage does
-//   tarnel_bench replace FILE FIND WITH [spaces]        open as ReplacePage opens, replace, write back
+//   tarnel_bench generate-replace FILE BYTES gbk|utf8   a text for the replace benchmark
+//   tarnel_bench replace FILE FIND WITH [blank-lines]   press 开始替换 as ReplacePage does (FIND and
+//                                                       WITH in UTF-8), written back durably
 #include "runtime/FileEncoding.h"
 #include "runtime/FileOps.h"
 #include "runtime/Replace.h"
 #include "runtime/Split.h"
+#include "runtime/Transcode.h"
 #include "bench/GbkTextGenerator.h"
+#include "bench/ReplaceTextGenerator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +25,8 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: tarnel_bench generate FILE BYTES\n"
                  "       tarnel_bench split FILE FOLDER SIZE_KB NAME\n"
-                 "       tarnel_bench replace FILE FIND WITH [spaces]\n");
+                 "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
+                 "       tarnel_bench replace FILE FIND WITH [blank-lines]\n");
     return 2;
 }
 
@@ -51,14 +56,19 @@ int Split(const char* file, const char* folder, const char* sizeInKb, const char
     return 0;
 }
 
-int Replace(const char* file, const char* find, const char* with, bool removeSpaces) {
-    ByteText text;
-    if (LoadTextFile(file, text) != TextFileStatus::Loaded) {
-        std::fprintf(stderr, "cannot load %s\n", file);
-        return 1;
-    }
-    if (!ReplaceInFile(file, text, find, with, removeSpaces)) {
-        std::fprintf(stderr, "cannot write %s\n", file);
+std::u16string FromUtf8(const char* text) {
+    return DecodeText(reinterpret_cast<const unsigned char*>(text), std::strlen(text), TextEncoding::Utf8);
+}
+
+int Replace(const char* file, const char* find, const char* with, bool deleteBlankLines) {
+    const ReplaceRequest request{
+        .path = file, .find = FromUtf8(find), .with = FromUtf8(with), .deleteBlankLines = deleteBlankLines};
+    const ReplaceOutcome outcome = ReplaceInFile(request);
+    std::fprintf(stderr, "%s: %lld replacements, %lld blank lines removed\n", EncodingName(outcome.encoding),
+                 static_cast<long long>(outcome.replacements), static_cast<long long>(outcome.blankLinesRemoved));
+    if (outcome.status != ReplaceOutcome::Status::Replaced) {
+        std::fprintf(stderr, "not replaced: status %d, %s\n", static_cast<int>(outcome.status),
+                     SystemMessage(outcome.error).str().c_str());
         return 1;
     }
     return 0;
@@ -71,7 +81,12 @@ int main(int argc, char** argv) {
     if (command == "generate" && argc == 4)
         return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10)) ? 0 : 1;
     if (command == "split" && argc == 6) return Split(argv[2], argv[3], argv[4], argv[5]);
-    if (command == "replace" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "spaces") == 0)))
+    if (command == "generate-replace" && argc == 5)
+        return GenerateReplaceText(argv[2], std::strtoll(argv[3], nullptr, 10),
+                                   std::strcmp(argv[4], "utf8") == 0 ? TextEncoding::Utf8 : TextEncoding::Gbk)
+                   ? 0
+                   : 1;
+    if (command == "replace" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "blank-lines") == 0)))
         return Replace(argv[2], argv[3], argv[4], argc == 6);
     return Usage();
 }

@@ -18,12 +18,6 @@ bool WriteFileBytes(const ByteText& path, const ByteBuffer& b);
 // The same for size bytes at data, so that a part of a larger text is written without a copy.
 bool WriteFileRange(const ByteText& path, const char* data, int64_t size);
 
-// Replaces the file's content with size bytes at data so that the file is never seen half written:
-// the bytes go to a new file in the same folder, are flushed, and that file then takes the original's
-// place with the original's attributes. A read-only file is refused. On any failure the new file is
-// removed and the original is left as it was. A file that does not exist yet is created.
-bool ReplaceFileContents(const ByteText& path, const char* data, int64_t size);
-
 // Opens the file for reading, letting other programs read and write it meanwhile. A non-zero file
 // number, or 0 when the path is empty or the file cannot be opened.
 int32_t OpenFileNumber(const ByteText& path);

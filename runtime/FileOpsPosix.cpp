@@ -40,24 +40,6 @@ bool WriteAll(int fd, const char* data, int64_t size) {
     return true;
 }
 
-// Writes all bytes of a file that is flushed to disk right after. On Linux each part is handed to
-// the disk as soon as it is written, so that the disk works while the rest is still being copied
-// and the flush that follows only waits for the last part.
-bool WriteAllForFlush(int fd, const char* data, int64_t size) {
-#ifdef __linux__
-    constexpr int64_t kPart = int64_t{32} << 20;
-    for (int64_t at = 0; at < size; at += kPart) {
-        const int64_t part = std::min(kPart, size - at);
-        if (!WriteAll(fd, data + at, part)) return false;
-        // Only a head start: a failure here shows up again in the flush.
-        ::sync_file_range(fd, at, part, SYNC_FILE_RANGE_WRITE);
-    }
-    return true;
-#else
-    return WriteAll(fd, data, size);
-#endif
-}
-
 // Reads the rest of an open file; expected is what fstat says remains.
 bool ReadRest(int fd, bool stopAtTextEnd, std::string& out) {
     struct stat st;
@@ -96,29 +78,6 @@ bool WriteFileRange(const ByteText& path, const char* data, int64_t size) {
     if (fd < 0) return false;
     const bool written = WriteAll(fd, data, size);
     return ::close(fd) == 0 && written;
-}
-
-bool ReplaceFileContents(const ByteText& path, const char* data, int64_t size) {
-    if (!UsablePath(path) || size < 0) return false;
-    struct stat original;
-    const bool exists = ::stat(path.str().c_str(), &original) == 0;
-    // Without write permission the file counts as read-only, even for a user whom the system would
-    // let write it anyway.
-    if (exists && (!S_ISREG(original.st_mode) || (original.st_mode & S_IWUSR) == 0)) return false;
-
-    std::string temp = path.str() + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    bool ok = WriteAllForFlush(fd, data, size) && ::fsync(fd) == 0;
-    if (ok && exists) {
-        ok = ::fchmod(fd, original.st_mode & 07777) == 0;
-        // Keeping the owner needs the right to give files away; without it the file becomes ours.
-        if (ok && ::fchown(fd, original.st_uid, original.st_gid) != 0) errno = 0;
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temp.c_str(), path.str().c_str()) == 0;
-    if (!ok) ::unlink(temp.c_str());
-    return ok;
 }
 
 int32_t OpenFileNumber(const ByteText& path) {

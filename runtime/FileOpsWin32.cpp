@@ -71,14 +71,6 @@ bool ReadRest(HANDLE h, bool stopAtTextEnd, std::string& out) {
         expected, stopAtTextEnd, out);
 }
 
-// A name for the new content beside the file, unique among this process's writes.
-std::wstring TemporaryNameBeside(const std::wstring& path) {
-    static unsigned counter = 0;
-    wchar_t suffix[48];
-    wsprintfW(suffix, L".%lx-%x.tmp", GetCurrentProcessId(), ++counter);
-    return path + suffix;
-}
-
 }  // namespace
 
 bool TryReadFileBytes(const ByteText& path, ByteBuffer& out) {
@@ -95,37 +87,6 @@ bool WriteFileRange(const ByteText& path, const char* data, int64_t size) {
     if (!file.valid()) return false;
     const bool written = WriteAll(file.get(), data, size);
     return file.Close() && written;
-}
-
-bool ReplaceFileContents(const ByteText& path, const char* data, int64_t size) {
-    const std::wstring wide = WidePath(path);
-    if (wide.empty() || size < 0) return false;
-    WIN32_FILE_ATTRIBUTE_DATA original{};
-    const bool exists = GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &original) != 0;
-    if (exists && (original.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)))
-        return false;
-
-    const std::wstring temp = TemporaryNameBeside(wide);
-    ScopedHandle file(CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
-    bool ok = WriteAll(file.get(), data, size) && FlushFileBuffers(file.get());
-    if (ok && exists) ok = SetFileTime(file.get(), &original.ftCreationTime, nullptr, nullptr) != 0;
-    ok = file.Close() && ok;
-    if (ok && exists) {
-        constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-        const DWORD kept = original.dwFileAttributes & kKept;
-        ok = SetFileAttributesW(temp.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL) != 0;
-    }
-    // A rename within one folder replaces the original in one step: a reader sees either the old or
-    // the new content, never a mixture.
-    if (ok) ok = MoveFileExW(temp.c_str(), wide.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    if (!ok) {
-        SetFileAttributesW(temp.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(temp.c_str());
-    }
-    return ok;
 }
 
 int32_t OpenFileNumber(const ByteText& path) {

@@ -1,51 +1,191 @@
 #include "runtime/Replace.h"
 
-#include "runtime/FileOps.h"
+#include "runtime/BlankLineFilter.h"
+#include "runtime/ChunkSink.h"
+#include "runtime/FileEncoding.h"
+#include "runtime/FileSwap.h"
+#include "runtime/StreamReplacer.h"
 #include "runtime/TextOps.h"
+#include "runtime/Transcode.h"
 
-#include <cstring>
-#include <string>
-#include <utility>
+#include <memory>
+#include <optional>
 
-TextFileStatus LoadTextFile(const ByteText& path, ByteText& text) {
-    std::string().swap(text.str());
-    ByteBuffer bytes;
-    if (!TryReadFileBytes(path, bytes)) return TextFileStatus::Unreadable;
-    if (std::memchr(bytes.data(), 0, static_cast<size_t>(bytes.size())) != nullptr)
-        return TextFileStatus::HoldsZeroBytes;
-    text = ByteText(std::move(bytes.str()));
-    return TextFileStatus::Loaded;
-}
+namespace {
 
-ByteText ApplyReplacement(ByteText text, const ByteText& find, const ByteText& with, bool removeSpaces) {
-    text = ReplaceSubtext(std::move(text), find, with);
-    if (removeSpaces) text = RemoveAllSpaces(std::move(text));
-    return text;
-}
+using Status = ReplaceOutcome::Status;
 
-ByteText TextStart(const ByteText& text, int64_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data());
-    int64_t end = 0;
-    while (end < maxBytes) {
-        const int64_t step = p[end] >= 0x80 ? 2 : 1;
-        if (end + step > maxBytes) break;
-        end += step;
-    }
-    return ByteText(text.data(), end);
-}
-
-bool ReplaceInFile(const ByteText& path, ByteText& text, const ByteText& find, const ByteText& with,
-                   bool removeSpaces) {
-    text = ApplyReplacement(std::move(text), find, with, removeSpaces);
-    if (ReplaceFileContents(path, text.data(), text.size())) {
-        // The file now holds exactly these bytes (flushed, and without zero bytes, since a text with
-        // one is never loaded): reading them back would only cost time and a second copy.
+// The file being written, as the last stage of the stream.
+class FileSink : public ChunkSink {
+public:
+    explicit FileSink(OutputFile& file) : file_(file) {}
+    bool Take(const unsigned char* data, size_t size) override {
+        if (!file_.Write(data, static_cast<int64_t>(size))) return false;
+        // The new file is flushed before it takes the original's place: the disk starts on each
+        // chunk at once, so that the flush at the end waits only for the last ones.
+        file_.StartFlush();
         return true;
     }
-    // Let the text go before reading the file again, so that two copies are never held at once.
-    // (Assigning an empty text would keep the old capacity.)
-    std::string().swap(text.str());
-    LoadTextFile(path, text);
+
+private:
+    OutputFile& file_;
+};
+
+// A name beside the file for its new version while it is written.
+bool CreateBeside(const ByteText& path, OutputFile& file) {
+    for (int64_t n = 1; n < 1000; ++n) {
+        const ByteText name = path + "." + ToText(n) + ".tmp";
+        if (PathExists(name)) continue;
+        if (file.Create(name, OutputFile::Existing::Fail)) return true;
+    }
     return false;
+}
+
+// The texts of the request in the file's encoding; false (with the outcome filled in) when a
+// character cannot be held there.
+bool EncodeRequest(const ReplaceRequest& request, std::string* find, std::string* with, ReplaceOutcome& outcome) {
+    if (!EncodeText(request.find, outcome.encoding, find, &outcome.unencodable)) {
+        outcome.unencodableInFind = true;
+        return false;
+    }
+    return EncodeText(request.with, outcome.encoding, with, &outcome.unencodable);
+}
+
+// Reads the file through the stages into out. The replacer (if any) reads into its own buffer; else
+// the blocks come through buffer to the filter.
+bool StreamFile(InputFile& input, StreamReplacer* replacer, BlankLineFilter* filter, const ReplaceProgress& progress,
+                int64_t done, ReplaceOutcome& outcome) {
+    std::unique_ptr<unsigned char[]> buffer;
+    if (!replacer) buffer.reset(new unsigned char[kStreamCallLimit]);
+    for (;;) {
+        unsigned char* to = replacer ? replacer->Space() : buffer.get();
+        const int64_t room = replacer ? static_cast<int64_t>(replacer->SpaceSize()) : kStreamCallLimit;
+        const int64_t got = input.Read(to, room);
+        if (got < 0) {
+            outcome.status = Status::Unreadable;
+            outcome.error = input.error();
+            return false;
+        }
+        if (got == 0) break;
+        if (replacer) {
+            replacer->Commit(static_cast<size_t>(got));
+        } else {
+            filter->Take(to, static_cast<size_t>(got));
+        }
+        done += got;
+        if (progress && !progress(done, input.Size())) {
+            outcome.status = Status::Stopped;
+            return false;
+        }
+    }
+    if (replacer) replacer->Finish();
+    return true;
+}
+
+}  // namespace
+
+ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgress& progress) {
+    ReplaceOutcome outcome;
+    const FileEncoding detected = DetectFileEncoding(request.path);
+    if (detected.status != FileEncoding::Status::Text) {
+        outcome.status = detected.status == FileEncoding::Status::NotText ? Status::NotText : Status::Unreadable;
+        outcome.error = detected.error;
+        return outcome;
+    }
+    outcome.encoding = detected.detected.encoding;
+    std::string find, with;
+    if (!EncodeRequest(request, &find, &with, outcome)) {
+        outcome.status = Status::Unencodable;
+        return outcome;
+    }
+    if (find.empty() && !request.deleteBlankLines) {
+        outcome.status = Status::NothingChanged;
+        return outcome;
+    }
+    if (!CanReplaceFile(request.path, &outcome.error)) {
+        outcome.status = Status::Refused;
+        return outcome;
+    }
+
+    InputFile input;
+    if (!input.Open(request.path)) {
+        outcome.status = Status::Unreadable;
+        outcome.error = input.error();
+        return outcome;
+    }
+    OutputFile output;
+    if (!CreateBeside(request.path, output)) {
+        outcome.status = Status::WriteFailed;
+        outcome.error = output.error();
+        return outcome;
+    }
+    FileSink fileSink(output);
+    ChunkBuffer toFile(fileSink, static_cast<size_t>(kStreamCallLimit));
+
+    // The byte-order mark goes over as it is; the stages see only the text after it.
+    unsigned char mark[4];
+    const int64_t markLength = detected.detected.bomLength;
+    if (markLength > 0 && input.Read(mark, markLength) != markLength) {
+        outcome.status = Status::Unreadable;
+        outcome.error = input.error();
+        return outcome;
+    }
+    toFile.Append(mark, static_cast<size_t>(markLength));
+
+    std::optional<BlankLineFilter> filter;
+    std::optional<ChunkBuffer> toFilter;
+    std::optional<StreamReplacer> replacer;
+    if (request.deleteBlankLines) filter.emplace(outcome.encoding, toFile);
+    if (!find.empty()) {
+        ChunkBuffer* next = &toFile;
+        if (filter) next = &toFilter.emplace(*filter, static_cast<size_t>(kStreamCallLimit));
+        replacer.emplace(outcome.encoding, find, with, *next);
+    }
+    if (!StreamFile(input, replacer ? &*replacer : nullptr, filter ? &*filter : nullptr, progress, markLength,
+                    outcome))
+        return outcome;
+    input.Close();
+    if (toFilter) toFilter->Flush();
+    if (filter) filter->Finish();
+    outcome.replacements = replacer ? replacer->replacements() : 0;
+    outcome.blankLinesRemoved = filter ? filter->removed() : 0;
+    if (outcome.replacements == 0 && outcome.blankLinesRemoved == 0) {
+        outcome.status = Status::NothingChanged;
+        return outcome;
+    }
+    const ByteText fresh = output.path();
+    if (!toFile.Flush() || !output.Flush() || !output.Finish()) {
+        outcome.status = Status::WriteFailed;
+        outcome.error = output.error();
+        return outcome;
+    }
+    const FileSwap swap = SwapInReplacement(request.path, fresh);
+    outcome.error = swap.error;
+    outcome.movedTo = swap.movedTo;
+    switch (swap.status) {
+    case FileSwap::Status::Replaced: outcome.status = Status::Replaced; break;
+    case FileSwap::Status::OriginalKept: outcome.status = Status::WriteFailed; break;
+    case FileSwap::Status::OriginalMoved: outcome.status = Status::OriginalMoved; break;
+    }
+    return outcome;
+}
+
+std::u16string FileTextStart(const ByteText& path, size_t maxBytes) {
+    const FileEncoding detected = DetectFileEncoding(path);
+    InputFile input;
+    if (detected.status != FileEncoding::Status::Text || !input.Open(path)) return {};
+    // A few bytes more than will be shown tell whether the last character is whole.
+    constexpr size_t kLookAhead = 4;
+    const size_t markLength = static_cast<size_t>(detected.detected.bomLength);
+    std::string bytes(markLength + maxBytes + kLookAhead, '\0');
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        const int64_t got = input.Read(bytes.data() + filled, static_cast<int64_t>(bytes.size() - filled));
+        if (got <= 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    if (filled <= markLength) return {};
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes.data()) + markLength;
+    const size_t known = filled - markLength;
+    return DecodeText(text, CutBefore(detected.detected.encoding, text, known, maxBytes), detected.detected.encoding);
 }

@@ -1,31 +1,56 @@
 #pragma once
-// The replace page's work on a text file, portable: loading the file as a working text, and
-// replacing in that text with an atomic write-back. ReplacePage, the tests and the benchmark all
-// call it.
+// 开始替换's work on a file, portable: ReplacePage, the tests and the benchmark all call it.
+//
+// Each call works on what the file holds at that moment, in the file's own encoding (detected
+// afresh): the text streams from the file through the replacement and, if asked, the deletion of
+// blank lines into a new file beside it, in blocks of at most 1 MiB through one buffer, whatever the
+// file's size. Only when something changed is the new file flushed and swapped in (FileSwap.h); the
+// original stays whole byte for byte in every failure. The call does not touch any window, so it can
+// run on a worker thread.
 
 #include "runtime/ByteText.h"
+#include "runtime/StreamFile.h"
+#include "runtime/TextEncoding.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
 
-enum class TextFileStatus {
-    Loaded,
-    Unreadable,      // the file could not be read
-    HoldsZeroBytes,  // not a GBK text (a UTF-16 file, say): writing its text back would cut it short
+struct ReplaceRequest {
+    ByteText path;
+    std::u16string find;  // empty: nothing is replaced
+    std::u16string with;
+    bool deleteBlankLines = false;
 };
 
-// The whole file as the working text. Anything but Loaded leaves text empty.
-TextFileStatus LoadTextFile(const ByteText& path, ByteText& text);
+// Called after each block with the bytes read so far and the file's size; false stops the work,
+// and the file stays as it was.
+using ReplaceProgress = std::function<bool(int64_t done, int64_t total)>;
 
-// Every occurrence of find in text replaced by with (ReplaceSubtext), then, if asked, every space
-// removed (RemoveAllSpaces). The text is moved in and rewritten in place where it does not grow.
-ByteText ApplyReplacement(ByteText text, const ByteText& find, const ByteText& with, bool removeSpaces);
+struct ReplaceOutcome {
+    enum class Status {
+        Replaced,         // the file holds the result
+        NothingChanged,   // nothing matched and no blank line was found: the file was not rewritten
+        Unreadable,       // the file could not be read (error)
+        NotText,          // it holds zero bytes and is not UTF-16
+        Unencodable,      // a character of the find or replacement text has no form in the encoding
+        Refused,          // the file cannot be replaced now: read-only or held by a program (error)
+        WriteFailed,      // the new file could not be written or swapped in; the original is whole (error)
+        OriginalMoved,    // the swap stopped halfway: the original is whole under movedTo (error)
+        Stopped,          // the progress callback stopped the work
+    } status = Status::Unreadable;
+    TextEncoding encoding = TextEncoding::Gbk;
+    int64_t replacements = 0;
+    int64_t blankLinesRemoved = 0;
+    SystemError error = 0;
+    char32_t unencodable = 0;     // the character, when Unencodable
+    bool unencodableInFind = false;  // whether it is in the find text (else in the replacement)
+    ByteText movedTo;
+};
 
-// The start of text, at most maxBytes long and ending on a whole character: what an edit box can
-// show of a very large text without taking long.
-ByteText TextStart(const ByteText& text, int64_t maxBytes);
+ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgress& progress = {});
 
-// Replaces in the working text and writes the result back over the file at path atomically. After
-// it, text is what the file holds: the new text when the write worked; when it did not (false), the
-// file is unchanged and text is loaded from it again (empty if it cannot be loaded).
-bool ReplaceInFile(const ByteText& path, ByteText& text, const ByteText& find, const ByteText& with,
-                   bool removeSpaces);
+// The start of what the file holds now, for showing: at most maxBytes of it, ending between whole
+// characters, without its byte-order mark, as UTF-16. Empty when the file cannot be read or is not a text.
+std::u16string FileTextStart(const ByteText& path, size_t maxBytes);

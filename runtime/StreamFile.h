@@ -62,6 +62,10 @@ public:
     bool Write(const void* data, int64_t size);
     // Flushes to the disk (FlushFileBuffers / fsync).
     bool Flush();
+    // Hands what has been written so far to the disk without waiting for it, so that a Flush later
+    // waits only for the last part. Natively sync_file_range; Windows' cache writes behind by itself.
+    // Only a head start: a failure shows up in Flush.
+    void StartFlush();
     // Closes the file and keeps it; false when the close itself fails (the file is then deleted).
     bool Finish();
     // Closes and deletes the file: nothing of a failed write is left behind.

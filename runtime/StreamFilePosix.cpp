@@ -135,6 +135,12 @@ bool OutputFile::Flush() {
     return false;
 }
 
+void OutputFile::StartFlush() {
+#ifdef __linux__
+    if (handle_ >= 0) ::sync_file_range(static_cast<int>(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 bool OutputFile::Finish() {
     if (handle_ < 0) return false;
     const int fd = static_cast<int>(handle_);

@@ -157,6 +157,8 @@ bool OutputFile::Flush() {
     return false;
 }
 
+void OutputFile::StartFlush() {}
+
 bool OutputFile::Finish() {
     if (handle_ == kNoHandle) return false;
     HANDLE h = AsHandle(handle_);

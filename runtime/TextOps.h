@@ -1,8 +1,8 @@
 #pragma once
 // Text and number operations on GBK byte texts. None of them fails: bad input gives an empty text or 0.
 //
-// Searching and replacing step over a double-byte character (a byte of 0x80 or more and the byte
-// after it) as a whole, so a match only ever starts on a character boundary.
+// Searching steps over a double-byte character (a byte of 0x80 or more and the byte after it) as a
+// whole, so a match only ever starts on a character boundary.
 
 #include "runtime/ByteText.h"
 
@@ -18,16 +18,6 @@ ByteText TextMid(const ByteText& t, int64_t start, int64_t n);
 // 1-based position of the last occurrence of s (case-sensitive, on character boundaries), -1 when
 // none. An empty s gives 1 for a non-empty t, else -1.
 int64_t FindTextReverse(const ByteText& t, const ByteText& s);
-
-// Every occurrence of f replaced by r, left to right, non-overlapping, on character boundaries.
-// Single-byte ASCII letters compare without regard to case; both bytes of a double-byte character
-// compare exactly. t or f empty: t unchanged. Linear in the length of t; t is taken by value so that
-// a caller who moves its text in gets it back rewritten in place when r is not longer than f.
-ByteText ReplaceSubtext(ByteText t, const ByteText& f, const ByteText& r);
-
-// t without every 0x20 byte and every full-width space (0xA1 0xA1); tabs, CR and LF stay. A lone
-// lead byte at the very end is dropped. Works in place on the moved-in text.
-ByteText RemoveAllSpaces(ByteText t);
 
 // Decimal reading of a real, full-width digits and signs (GBK row 0xA3) read as their ASCII forms and
 // the full-width space as a blank: leading blanks, a sign, digits, a point with digits, an exponent,

@@ -11,7 +11,7 @@ export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 
 TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
-  wine wine64 xvfb xauth xdotool openbox imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
+  wine wine64 xvfb xauth xdotool xclip openbox imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
   coreutils procps"
 
 tarnel_log() { printf '[tarnel] %s\n' "$*" >&2; }

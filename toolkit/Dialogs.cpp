@@ -60,6 +60,22 @@ std::wstring FolderPathForm(std::wstring path) {
     return path;
 }
 
+int32_t ShowWideMessageBox(const std::wstring& text, int32_t buttons, const std::wstring& title) {
+    UINT type = static_cast<UINT>(buttons);
+    if ((type & MB_SYSTEMMODAL) == 0) {
+        type |= MB_TASKMODAL;
+    }
+    switch (CurrentDialogSeam().messageBox(nullptr, text, title, type)) {
+    case IDOK: return ANSWER_OK;
+    case IDABORT: return ANSWER_ABORT;
+    case IDRETRY: return ANSWER_RETRY;
+    case IDIGNORE: return ANSWER_IGNORE;
+    case IDYES: return ANSWER_YES;
+    case IDNO: return ANSWER_NO;
+    default: return ANSWER_CANCEL;  // Cancel, the box closed, or no box at all
+    }
+}
+
 }  // namespace
 
 std::optional<ByteText> PathInGbk(const std::wstring& path) {
@@ -80,19 +96,11 @@ int32_t ShowMessageBox(const ByteText& text, int32_t buttons) {
 }
 
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title) {
-    UINT type = static_cast<UINT>(buttons);
-    if ((type & MB_SYSTEMMODAL) == 0) {
-        type |= MB_TASKMODAL;
-    }
-    switch (CurrentDialogSeam().messageBox(nullptr, GbkToWide(text), GbkToWide(title), type)) {
-    case IDOK: return ANSWER_OK;
-    case IDABORT: return ANSWER_ABORT;
-    case IDRETRY: return ANSWER_RETRY;
-    case IDIGNORE: return ANSWER_IGNORE;
-    case IDYES: return ANSWER_YES;
-    case IDNO: return ANSWER_NO;
-    default: return ANSWER_CANCEL;  // Cancel, the box closed, or no box at all
-    }
+    return ShowWideMessageBox(GbkToWide(text), buttons, GbkToWide(title));
+}
+
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons) {
+    return ShowWideMessageBox(text, buttons, GbkToWide(DefaultMessageTitle()));
 }
 
 ByteText CompleteFilter(const ByteText& filter) {

@@ -35,6 +35,8 @@ enum : int32_t {
 // closing the box counts as Cancel.
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons);
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title);
+// The same with the default title, for a text that GBK cannot hold (it names a character outside GBK).
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons);
 
 // A path that reaches the program from outside (a dialog, the command line, a drop) as GBK; none,
 // after telling the user in a message box, when it has no GBK form.

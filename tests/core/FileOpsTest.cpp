@@ -128,53 +128,6 @@ TEST_F(FileOpsTest, OpenFileNumberReadsReadOnlyFilesAndRefusesTheRest) {
     EXPECT_EQ(OpenFileNumber(ByteText(folder_)), 0);
 }
 
-TEST_F(FileOpsTest, ReplaceFileContentsSwapsInTheNewContent) {
-    Put("a.txt", std::string(100, 'x'));
-    ASSERT_EQ(chmod((folder_ + "/a.txt").c_str(), 0640), 0);
-    const std::string text = "新的内容";
-    EXPECT_TRUE(ReplaceFileContents(Path("a.txt"), text.data(), static_cast<int64_t>(text.size())));
-    EXPECT_EQ(Get("a.txt"), text);
-    struct stat st;
-    ASSERT_EQ(stat((folder_ + "/a.txt").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    // No temporary file stays behind.
-    EXPECT_EQ(Names(), std::set<std::string>{"a.txt"});
-
-    EXPECT_TRUE(ReplaceFileContents(Path("a.txt"), text.data(), 0));
-    EXPECT_EQ(Get("a.txt"), "");
-}
-
-TEST_F(FileOpsTest, ReplaceFileContentsLeavesTheOriginalWholeWhenRefused) {
-    Put("ro.txt", "original");
-    ASSERT_EQ(chmod((folder_ + "/ro.txt").c_str(), 0444), 0);
-    EXPECT_FALSE(ReplaceFileContents(Path("ro.txt"), "new", 3));
-    EXPECT_EQ(Get("ro.txt"), "original");
-
-    mkdir((folder_ + "/sub").c_str(), 0755);
-    EXPECT_FALSE(ReplaceFileContents(Path("sub"), "new", 3));
-    EXPECT_FALSE(ReplaceFileContents(Path("missing/a.txt"), "new", 3));
-    EXPECT_FALSE(ReplaceFileContents(ByteText(), "new", 3));
-
-    // A folder where no new file can be made: the original stays and nothing is left beside it.
-    mkdir((folder_ + "/locked").c_str(), 0755);
-    Put("locked/a.txt", "original");
-    ASSERT_EQ(chmod((folder_ + "/locked").c_str(), 0555), 0);
-    if (access((folder_ + "/locked").c_str(), W_OK) == 0) {
-        // Running with the right to write anywhere: the folder cannot be locked for us.
-        EXPECT_EQ(Names(), (std::set<std::string>{"locked", "ro.txt", "sub"}));
-        return;
-    }
-    EXPECT_FALSE(ReplaceFileContents(Path("locked/a.txt"), "new", 3));
-    EXPECT_EQ(Get("locked/a.txt"), "original");
-    EXPECT_EQ(Names(), (std::set<std::string>{"locked", "ro.txt", "sub"}));
-}
-
-TEST_F(FileOpsTest, ReplaceFileContentsCreatesAMissingFile) {
-    EXPECT_TRUE(ReplaceFileContents(Path("new.txt"), "abc", 3));
-    EXPECT_EQ(Get("new.txt"), "abc");
-    EXPECT_EQ(Names(), std::set<std::string>{"new.txt"});
-}
-
 TEST_F(FileOpsTest, FilesPastTwoGiBAreReadWhole) {
     // A sparse file: its length is past 2 GiB without taking the disk space.
     const int64_t size = (int64_t{1} << 31) + 4096;

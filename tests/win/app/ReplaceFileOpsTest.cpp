@@ -36,7 +36,6 @@ TEST_F(FileOpsWin32Test, PathsThatNameNoFileGiveEmptyZeroOrFalse) {
     // Writing to them fails and leaves nothing behind.
     for (const ByteText& path : {bad[0], bad[2], bad[3], bad[4], bad[5]}) {
         EXPECT_FALSE(WriteFileBytes(path, ByteBuffer("x"s))) << path.str();
-        EXPECT_FALSE(ReplaceFileContents(path, "x", 1)) << path.str();
     }
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
     EXPECT_EQ(folder.Get(L"a.txt"), "abc");
@@ -59,8 +58,6 @@ TEST_F(FileOpsWin32Test, ChinesePathsEmptyFilesAndEveryByte) {
     EXPECT_EQ(ReadTextFromFile(number), ByteText(""));
     CloseFileNumber(number);
 
-    EXPECT_TRUE(ReplaceFileContents(folder.Gbk(L"文本.txt"), "新", 2));
-    EXPECT_EQ(folder.Get(L"文本.txt"), "新");
     EXPECT_EQ(folder.Names(), (std::set<std::wstring>{L"文本.txt", L"空.txt"}));
 }
 

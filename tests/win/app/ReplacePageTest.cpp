@@ -1,5 +1,5 @@
-// ReplacePage's two buttons with scripted dialogs and real files: opening a text, replacing in it
-// and writing it back.
+// ReplacePage's two buttons with scripted dialogs and real files: opening a text, replacing in the
+// file as it is at each press, the answer, and files that cannot be replaced.
 #include "app/AppState.h"
 #include "app/ReplaceHandlers.h"
 #include "app/ReplacePage.h"
@@ -14,28 +14,60 @@ using namespace std::string_literals;
 
 namespace {
 
+constexpr char kRefused[] = "无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
+
+// UTF-8 bytes of a wide text, written here by hand so that no code under test makes them.
+std::string Utf8(const std::wstring& text) {
+    std::string out;
+    for (const wchar_t c : text) {
+        const unsigned u = c;
+        if (u < 0x80) {
+            out += static_cast<char>(u);
+        } else if (u < 0x800) {
+            out += static_cast<char>(0xC0 | (u >> 6));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (u >> 12));
+            out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string Utf16Le(const std::wstring& text) {
+    std::string out = "\xFF\xFE";
+    for (const wchar_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
 class ReplacePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
         replaceFilePath = ByteText();
-        replaceText = ByteText();
         ASSERT_TRUE(LoadWindow(page));
     }
     void TearDown() override {
         page.Destroy();
         replaceFilePath = ByteText();
-        replaceText = ByteText();
     }
 
     void Open(const std::wstring& name) {
         dialogs.chosenFile = folder.Wide(name);
         OnOpenTextClick(page);
     }
-    void Replace(const char* find, const char* with, bool removeSpaces = false) {
-        page.编辑框1.SetText(find);
-        page.编辑框2.SetText(with);
-        page.选择框1.SetChecked(removeSpaces);
+    void Replace(const std::wstring& find, const std::wstring& with, bool deleteBlankLines = false) {
+        page.编辑框1.SetWideText(find);
+        page.编辑框2.SetWideText(with);
+        page.选择框1.SetChecked(deleteBlankLines);
         OnReplaceClick(page);
+    }
+    ByteText Done(const std::wstring& file, int replaced, int removed) const {
+        return "替换完毕：" + WideToGbk(file) + "\r\n替换了" + ByteText(std::to_string(replaced)) + "处，删除了" +
+               ByteText(std::to_string(removed)) + "个空行。";
     }
 
     TestFolder folder;
@@ -43,15 +75,26 @@ protected:
     ReplacePage page;
 };
 
-TEST_F(ReplacePageTest, OpeningTakesTheWholeTextAndShowsTheName) {
-    folder.Put(L"长篇.txt", "第一章\r\nabc\x1A" "after");
-    Open(L"长篇.txt");
-    EXPECT_EQ(page.通用对话框1.Filter(), ByteText("文本文件|"));
-    EXPECT_EQ(replaceFilePath, folder.Gbk(L"长篇.txt"));
-    EXPECT_EQ(page.标签3.Caption(), ByteText("长篇"));
-    // Only the zero byte ends a text here: 0x1A is an ordinary byte.
-    EXPECT_EQ(replaceText, ByteText("第一章\r\nabc\x1A" "after"));
-    EXPECT_EQ(page.编辑框3.Text(), replaceText);
+TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
+    struct OpenCase {
+        std::wstring file;
+        std::string bytes;
+        std::wstring shown;
+        const char* caption;
+    };
+    const OpenCase cases[] = {
+        {L"长篇.txt", "第一章\r\nabc\x1A" "after", L"第一章\r\nabc\x1A" L"after", "长篇"},
+        {L"u8.txt", Utf8(L"风云变幻\r\n衡山"), L"风云变幻\r\n衡山", "u8"},
+        {L"u16.txt", Utf16Le(L"第一章 ab\r\n"), L"第一章 ab\r\n", "u16"},
+    };
+    for (const OpenCase& c : cases) {
+        folder.Put(c.file, c.bytes);
+        Open(c.file);
+        EXPECT_EQ(page.通用对话框1.Filter(), ByteText("文本文件|"));
+        EXPECT_EQ(replaceFilePath, folder.Gbk(c.file));
+        EXPECT_EQ(page.标签3.Caption(), ByteText(c.caption));
+        EXPECT_EQ(page.编辑框3.WideText(), c.shown);
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -72,109 +115,165 @@ TEST_F(ReplacePageTest, CancellingTheOpenDialogKeepsFileCaptionAndText) {
     OnOpenTextClick(page);
     EXPECT_EQ(replaceFilePath, folder.Gbk(L"a.txt"));
     EXPECT_EQ(page.标签3.Caption(), ByteText("a"));
-    EXPECT_EQ(replaceText, ByteText("keep me"));
     EXPECT_EQ(page.编辑框3.Text(), ByteText("keep me"));
 }
 
-TEST_F(ReplacePageTest, ReplacesLettersWithoutCaseAndWritesBack) {
+TEST_F(ReplacePageTest, ReplacesLettersWithoutCaseWritesBackAndAnswers) {
     folder.Put(L"a.txt", "aBcABab");
     Open(L"a.txt");
-    Replace("ab", "X");
+    Replace(L"ab", L"X");
     EXPECT_EQ(folder.Get(L"a.txt"), "XcXX");
     EXPECT_EQ(page.编辑框3.Text(), ByteText("XcXX"));
-    EXPECT_TRUE(dialogs.messages.empty());
-    // A second press works on the replaced text.
-    Replace("xx", "Y");
+    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{Done(L"a.txt", 3, 0)});
+    // A second press works on what the file holds now.
+    Replace(L"xx", L"Y");
     EXPECT_EQ(folder.Get(L"a.txt"), "XcY");
+    EXPECT_EQ(dialogs.messages.back(), Done(L"a.txt", 1, 0));
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
 }
 
 TEST_F(ReplacePageTest, ChineseFindTextsMatchWholeCharactersOnly) {
     struct Case {
+        const wchar_t* find;
+        const wchar_t* with;
         const char* text;
-        const char* find;
-        const char* with;
         const char* expected;
     };
     const Case cases[] = {
-        {"中文中文", "形", "X", "中文中文"},  // 形 is the middle two bytes of 中文
-        {"中文中文", "文", "字", "中字中字"},
-        {"癮a", "a", "X", "癮X"},              // 癮 is B0 61: its second byte is "a"
-        {"丄乤", "乤", "X", "丄X"},            // 81 41 and 81 61: not the same letter in two cases
+        {L"形", L"X", "中文中文", "中文中文"},  // 形 is the middle two bytes of 中文
+        {L"文", L"字", "中文中文", "中字中字"},
+        {L"a", L"X", "癮a", "癮X"},              // 癮 is B0 61: its second byte is "a"
+        {L"乤", L"X", "丄乤", "丄X"},            // 81 41 and 81 61: not the same letter in two cases
     };
     for (const Case& c : cases) {
         folder.Put(L"c.txt", c.text);
         Open(L"c.txt");
         Replace(c.find, c.with);
-        EXPECT_EQ(folder.Get(L"c.txt"), c.expected) << c.find;
+        EXPECT_EQ(folder.Get(L"c.txt"), c.expected) << c.text;
     }
 }
 
-TEST_F(ReplacePageTest, RemovingSpacesKeepsLineBreaksAndEmptyLines) {
-    folder.Put(L"s.txt", "a b\r\n  \r\n中\xA1\xA1文\tz");
+TEST_F(ReplacePageTest, TypedTextsReachUtf8AndUtf16FilesAsTheirOwnCharacters) {
+    folder.Put(L"u8.txt", Utf8(L"风云变幻 Hello 风云"));
+    Open(L"u8.txt");
+    Replace(L"风云", L"雷电");
+    EXPECT_EQ(folder.Get(L"u8.txt"), Utf8(L"雷电变幻 Hello 雷电"));
+    EXPECT_EQ(page.编辑框3.WideText(), L"雷电变幻 Hello 雷电");
+    EXPECT_EQ(dialogs.messages.back(), Done(L"u8.txt", 2, 0));
+
+    folder.Put(L"u16.txt", Utf16Le(L"第一章 hello\r\n\r\n　　正文"));
+    Open(L"u16.txt");
+    Replace(L"HELLO", L"你好", true);
+    EXPECT_EQ(folder.Get(L"u16.txt"), Utf16Le(L"第一章 你好\r\n　　正文"));
+    EXPECT_EQ(dialogs.messages.back(), Done(L"u16.txt", 1, 1));
+}
+
+TEST_F(ReplacePageTest, ACharacterTheFileCannotHoldIsRefusedByName) {
+    folder.Put(L"a.txt", "abab");
+    Open(L"a.txt");
+    Replace(L"ab", L"\uD55C");
+    EXPECT_EQ(folder.Get(L"a.txt"), "abab");
+    // The message names the character; the script's record of it is in GBK, which shows it as "?".
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0],
+              WideToGbk(L"替换为文本中的字符“\uD55C”（U+D55C）无法用此文件的编码（GBK）表示，文件未改动。"));
+}
+
+TEST_F(ReplacePageTest, DeletingBlankLinesKeepsIndentsAndSpacesInsideLines) {
+    folder.Put(L"s.txt", "第一章 开始\r\n\r\n　　正文 一\r\n \t\xA1\xA1\r\nend");
     Open(L"s.txt");
-    Replace("", "", true);
-    EXPECT_EQ(folder.Get(L"s.txt"), "ab\r\n\r\n中文\tz");
+    Replace(L"", L"", true);
+    EXPECT_EQ(folder.Get(L"s.txt"), "第一章 开始\r\n　　正文 一\r\nend");
+    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{Done(L"s.txt", 0, 2)});
     EXPECT_EQ(page.选择框1.Caption(), ByteText("删除空行"));
 }
 
-TEST_F(ReplacePageTest, ReadOnlyFileIsReportedAndKeptWhole) {
+TEST_F(ReplacePageTest, WhenNothingIsFoundItIsSaidAndTheFileIsNotRewritten) {
+    folder.Put(L"a.txt", "第一章\r\n正文");
+    Open(L"a.txt");
+    WIN32_FILE_ATTRIBUTE_DATA before{}, after{};
+    GetFileAttributesExW(folder.Wide(L"a.txt").c_str(), GetFileExInfoStandard, &before);
+    Sleep(20);
+    Replace(L"风云", L"雷电", true);
+    Replace(L"", L"");
+    GetFileAttributesExW(folder.Wide(L"a.txt").c_str(), GetFileExInfoStandard, &after);
+    EXPECT_EQ(dialogs.messages, (std::vector<ByteText>{"没有找到欲寻找文本，没有空行可删除，文件未改动：a.txt",
+                                                       "欲寻找文本为空，也没有勾选删除空行，文件未改动：a.txt"}));
+    EXPECT_EQ(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
+    EXPECT_EQ(folder.Get(L"a.txt"), "第一章\r\n正文");
+}
+
+TEST_F(ReplacePageTest, AFileChangedAfterOpeningKeepsTheChange) {
+    folder.Put(L"a.txt", "abab");
+    Open(L"a.txt");
+    folder.Put(L"a.txt", "abab\r\nadded by another program: ab");
+    Replace(L"ab", L"X");
+    EXPECT_EQ(folder.Get(L"a.txt"), "XX\r\nadded by another program: X");
+    EXPECT_EQ(page.编辑框3.Text(), ByteText("XX\r\nadded by another program: X"));
+}
+
+TEST_F(ReplacePageTest, ReadOnlyFileIsRefusedAndKeptWholeAtEveryPress) {
     folder.Put(L"ro.txt", "abab");
     folder.MakeReadOnly(L"ro.txt");
     Open(L"ro.txt");
-    Replace("ab", "X");
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0],
-              "无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：" + folder.Gbk(L"ro.txt"));
-    EXPECT_EQ(folder.Get(L"ro.txt"), "abab");
-    EXPECT_EQ(page.编辑框3.Text(), ByteText("abab"));
+    for (int press = 0; press < 2; ++press) {
+        Replace(L"ab", L"X");
+        EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Gbk(L"ro.txt"));
+        EXPECT_EQ(folder.Get(L"ro.txt"), "abab");
+        EXPECT_EQ(page.编辑框3.Text(), ByteText("abab"));
+    }
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"ro.txt"});
     EXPECT_NE(GetFileAttributesW(folder.Wide(L"ro.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
-TEST_F(ReplacePageTest, WriteBackKeepsTheFilesAttributes) {
-    folder.Put(L"h.txt", "abab");
-    SetFileAttributesW(folder.Wide(L"h.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
-    Open(L"h.txt");
-    Replace("ab", "X");
-    EXPECT_EQ(folder.Get(L"h.txt"), "XX");
-    EXPECT_NE(GetFileAttributesW(folder.Wide(L"h.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
-}
-
-TEST_F(ReplacePageTest, AFileLockedByAnotherProgramIsReportedAndKeptWhole) {
+TEST_F(ReplacePageTest, AFileHeldWithoutSharingIsRefusedThenReplacedOnceLetGo) {
     folder.Put(L"locked.txt", "abab");
     Open(L"locked.txt");
     HANDLE other = CreateFileW(folder.Wide(L"locked.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    Replace("ab", "X");
+    Replace(L"ab", L"X");
     CloseHandle(other);
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Gbk(L"locked.txt"));
     EXPECT_EQ(folder.Get(L"locked.txt"), "abab");
     EXPECT_EQ(page.编辑框3.Text(), ByteText("abab"));
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"locked.txt"});
+
+    Replace(L"ab", L"X");
+    EXPECT_EQ(folder.Get(L"locked.txt"), "XX");
+    EXPECT_EQ(dialogs.messages.back(), Done(L"locked.txt", 2, 0));
 }
 
-TEST_F(ReplacePageTest, FilesHoldingZeroBytesAreRefusedAndNeverWritten) {
-    const std::string utf16 = "\xFF\xFE" "a\0b\0"s;
+TEST_F(ReplacePageTest, WriteBackKeepsTheFilesAttributesAndLeavesNothingBeside) {
+    folder.Put(L"h.txt", "abab");
+    SetFileAttributesW(folder.Wide(L"h.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    Open(L"h.txt");
+    Replace(L"ab", L"X");
+    EXPECT_EQ(folder.Get(L"h.txt"), "XX");
+    EXPECT_NE(GetFileAttributesW(folder.Wide(L"h.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    // The previous version went to the Recycle Bin, not beside the file.
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"h.txt"});
+}
+
+TEST_F(ReplacePageTest, FilesThatAreNotTextAreRefusedAndNeverWritten) {
+    const std::string zeros = "ab\0\0\0cd"s;
     folder.Put(L"a.txt", "other file");
     Open(L"a.txt");
-    folder.Put(L"u16.txt", utf16);
-    Open(L"u16.txt");
-    EXPECT_EQ(dialogs.messages,
-              std::vector<ByteText>{"此文件含有零字节（例如UTF-16编码的文本），替换后写回会截断并毁坏它，因此不能打开。"});
+    folder.Put(L"z.bin", zeros);
+    Open(L"z.bin");
+    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{"此文件含有零字节，不是文本文件，因此不能打开。"});
     EXPECT_EQ(page.标签3.Caption(), ByteText(""));
     EXPECT_EQ(page.编辑框3.Text(), ByteText(""));
 
     // Replacing now writes to neither file.
-    Replace("a", "X");
+    Replace(L"a", L"X");
     EXPECT_EQ(dialogs.messages.back(), ByteText("请先打开一个文本"));
-    EXPECT_EQ(folder.Get(L"u16.txt"), utf16);
+    EXPECT_EQ(folder.Get(L"z.bin"), zeros);
     EXPECT_EQ(folder.Get(L"a.txt"), "other file");
 }
 
 TEST_F(ReplacePageTest, ReplacingWithoutAFileWritesNothing) {
-    Replace("a", "X");
+    Replace(L"a", L"X");
     EXPECT_EQ(dialogs.messages, std::vector<ByteText>{"请先打开一个文本"});
     EXPECT_TRUE(folder.Names().empty());
 }
@@ -189,7 +288,7 @@ TEST_F(ReplacePageTest, ALargeTextIsReplacedWholeWhileTheBoxShowsItsStart) {
     EXPECT_GT(shown.size(), kShownTextLimit - 2);
     EXPECT_EQ(shown.str(), text.substr(0, static_cast<size_t>(shown.size())));
 
-    Replace("ab", "");
+    Replace(L"ab", L"");
     std::string expected;
     while (expected.size() < text.size()) expected += "中文 第一章\r\n";
     expected.resize(folder.Get(L"big.txt").size());

@@ -1,0 +1,190 @@
+#include "runtime/BlankLineFilter.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// The blanks and the two line breaks of an encoding, as bytes.
+struct LineBytes {
+    std::string_view blanks[3];
+    std::string_view breaks[2];
+};
+
+const LineBytes& LineBytesOf(TextEncoding encoding) {
+    static const LineBytes gbk{{" "sv, "\t"sv, "\xA1\xA1"sv}, {"\r\n"sv, "\n"sv}};
+    static const LineBytes utf8{{" "sv, "\t"sv, "\xE3\x80\x80"sv}, {"\r\n"sv, "\n"sv}};
+    static const LineBytes utf16le{{"\x20\x00"sv, "\x09\x00"sv, "\x00\x30"sv}, {"\x0D\x00\x0A\x00"sv, "\x0A\x00"sv}};
+    static const LineBytes utf16be{{"\x00\x20"sv, "\x00\x09"sv, "\x30\x00"sv}, {"\x00\x0D\x00\x0A"sv, "\x00\x0A"sv}};
+    switch (encoding) {
+    case TextEncoding::Utf8: return utf8;
+    case TextEncoding::Utf16Le: return utf16le;
+    case TextEncoding::Utf16Be: return utf16be;
+    case TextEncoding::Gbk: break;
+    }
+    return gbk;
+}
+
+constexpr size_t kNoLineEnd = SIZE_MAX;
+
+bool IsUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
+
+// How the bytes begun compare with a sequence: 0 not its start, 1 its start, 2 all of it.
+int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) {
+    if (size > sequence.size()) return 0;
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != static_cast<unsigned char>(sequence[i])) return 0;
+    }
+    return size == sequence.size() ? 2 : 1;
+}
+
+}  // namespace
+
+BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : encoding_(encoding), out_(out) {
+    const LineBytes& bytes = LineBytesOf(encoding);
+    for (const std::string_view blank : bytes.blanks) beginsBlankOrBreak_[static_cast<unsigned char>(blank[0])] = true;
+    for (const std::string_view lineBreak : bytes.breaks)
+        beginsBlankOrBreak_[static_cast<unsigned char>(lineBreak[0])] = true;
+}
+
+bool BlankLineFilter::Take(const unsigned char* data, size_t size) {
+    if (IsUtf16(encoding_)) {
+        if (haveOddByte_ && size > 0) {
+            const unsigned char unit[2] = {oddByte_, data[0]};
+            haveOddByte_ = false;
+            Filter(unit, 2);
+            ++data;
+            --size;
+        }
+        if (size % 2 != 0) {
+            oddByte_ = data[size - 1];
+            haveOddByte_ = true;
+            --size;
+        }
+    }
+    Filter(data, size);
+    return out_.ok();
+}
+
+void BlankLineFilter::Finish() {
+    if (start_ == Start::Blanks && !pending_.empty() && !haveOddByte_) {
+        ++removed_;
+    } else if (start_ != Start::Text) {
+        out_.Append(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
+    }
+    pending_.clear();
+    if (haveOddByte_) out_.Append(&oddByte_, 1);
+    haveOddByte_ = false;
+}
+
+bool BlankLineFilter::StepStart(unsigned char byte) {
+    partial_[partialSize_++] = byte;
+    const LineBytes& bytes = LineBytesOf(encoding_);
+    bool begun = false;
+    for (const std::string_view blank : bytes.blanks) {
+        const int found = Compare(partial_, partialSize_, blank);
+        if (found == 2) {
+            partialSize_ = 0;
+            start_ = Start::Blanks;
+            return false;
+        }
+        begun = begun || found == 1;
+    }
+    for (const std::string_view lineBreak : bytes.breaks) {
+        const int found = Compare(partial_, partialSize_, lineBreak);
+        if (found == 2) {
+            partialSize_ = 0;
+            start_ = Start::Blanks;
+            return true;
+        }
+        begun = begun || found == 1;
+    }
+    if (!begun) partialSize_ = 0;
+    start_ = begun ? Start::Partial : Start::Text;
+    return false;
+}
+
+size_t BlankLineFilter::LineEnd(const unsigned char* data, size_t from, size_t size) const {
+    switch (encoding_) {
+    case TextEncoding::Utf16Le:
+        // A line feed is 0A 00 at a unit start (data begins at one).
+        for (const unsigned char* at = data + from;;) {
+            at = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<size_t>(data + size - at)));
+            if (at == nullptr) return kNoLineEnd;
+            const size_t j = static_cast<size_t>(at - data);
+            if (j % 2 == 0 && j + 1 < size && data[j + 1] == 0) return j + 2;
+            ++at;
+        }
+    case TextEncoding::Utf16Be:
+        for (const unsigned char* at = data + from;;) {
+            at = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<size_t>(data + size - at)));
+            if (at == nullptr) return kNoLineEnd;
+            const size_t j = static_cast<size_t>(at - data);
+            if (j % 2 == 1 && data[j - 1] == 0) return j + 1;
+            ++at;
+        }
+    case TextEncoding::Gbk:
+    case TextEncoding::Utf8: break;
+    }
+    // 0x0A is never part of a longer character in GBK or UTF-8.
+    const void* lineFeed = std::memchr(data + from, '\n', size - from);
+    return lineFeed ? static_cast<size_t>(static_cast<const unsigned char*>(lineFeed) - data) + 1 : kNoLineEnd;
+}
+
+void BlankLineFilter::TakeAsText() {
+    // The line's bytes from earlier chunks come first: when there are any, nothing of this chunk
+    // before the line is still held.
+    if (!pending_.empty()) out_.Append(reinterpret_cast<const unsigned char*>(pending_.data()), pending_.size());
+    pending_.clear();
+    partialSize_ = 0;
+    start_ = Start::Text;
+}
+
+void BlankLineFilter::Filter(const unsigned char* data, size_t size) {
+    // Lines of text are handed on in one piece up to the next blank line or the chunk's end.
+    size_t emitted = 0;    // bytes before this are handed on or dropped
+    size_t lineStart = 0;  // where the current line began (0 also when it began in an earlier chunk)
+    size_t i = 0;
+    while (i < size) {
+        if (start_ == Start::Text) {
+            i = LineEnd(data, i, size);
+            if (i == kNoLineEnd) break;
+            lineStart = i;
+            start_ = Start::Blanks;
+            continue;
+        }
+        if (pending_.size() + (i - lineStart) >= kMostPendingBlanks) {
+            // Too long to hold: taken as a line of text, wherever the chunks happen to end.
+            TakeAsText();
+            continue;
+        }
+        if (partialSize_ == 0 && !beginsBlankOrBreak_[data[i]]) {
+            // Most lines begin with text: no blank or line break starts with this byte.
+            TakeAsText();
+            continue;
+        }
+        if (StepStart(data[i++])) {
+            // A blank line with its line break: what came before it goes on, nothing of it.
+            out_.Append(data + emitted, lineStart - emitted);
+            pending_.clear();
+            emitted = lineStart = i;
+            ++removed_;
+        } else if (start_ == Start::Text) {
+            TakeAsText();
+            // The byte that showed text may be the line feed that ends it (a lone GBK lead byte
+            // before it, say): the search for the line's end begins with it.
+            --i;
+        }
+    }
+    if (start_ == Start::Text) {
+        out_.Append(data + emitted, size - emitted);
+        return;
+    }
+    out_.Append(data + emitted, lineStart - emitted);
+    pending_.append(reinterpret_cast<const char*>(data + lineStart), size - lineStart);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Putting a rewritten file in the place of the original, the way each system does it safely. GBK
+// paths as everywhere in the runtime.
+//
+// On Windows, ReplaceFileW swaps the new file in with a backup name for the original: it keeps the
+// original's ACL, owner, named streams, compression or encryption, short name and creation time, and
+// its failure codes say where the original is, so that it is never lost. The previous version then
+// goes to the Recycle Bin, from where the user can take it back; when that fails it is deleted.
+// Natively (tests and benchmark) the new file takes the original's mode and replaces it by a rename,
+// and the folder is flushed so that the rename survives a crash.
+
+#include "runtime/ByteText.h"
+#include "runtime/StreamFile.h"
+
+// False (with *error) when the file cannot be replaced now: it is read-only or a folder, or another
+// program holds it open without letting others change it.
+bool CanReplaceFile(const ByteText& path, SystemError* error);
+
+struct FileSwap {
+    enum class Status {
+        Replaced,       // path holds the new file; the replacement's name is gone
+        OriginalKept,   // path holds the original, whole; the replacement is deleted
+        OriginalMoved,  // the swap stopped halfway and the original could not be moved back: it is
+                        // whole under movedTo, and path may be missing
+    } status = Status::OriginalKept;
+    SystemError error = 0;
+    ByteText movedTo;
+};
+
+// Puts the finished (flushed and closed) file at replacement, in the same folder, in path's place.
+FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement);

@@ -1,0 +1,121 @@
+// Swapping a file in on Windows: ReplaceFileW with a backup name, then the backup to the Recycle Bin.
+#include "runtime/FileSwap.h"
+#include "runtime/Gbk.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A free name beside the file for its previous version, as it will show in the Recycle Bin:
+// "长篇.txt" gives "长篇（替换前）.txt", then "长篇（替换前2）.txt" and so on.
+std::wstring BackupNameFor(const std::wstring& path) {
+    const size_t folderEnd = path.find_last_of(L"\\/");
+    const size_t dot = path.rfind(L'.');
+    const size_t stemEnd = dot != std::wstring::npos && (folderEnd == std::wstring::npos || dot > folderEnd + 1)
+                               ? dot
+                               : path.size();
+    const std::wstring stem = path.substr(0, stemEnd);
+    const std::wstring extension = path.substr(stemEnd);
+    for (unsigned n = 1;; ++n) {
+        const std::wstring name = stem + L"（替换前" + (n == 1 ? L"" : std::to_wstring(n)) + L"）" + extension;
+        if (!Exists(name)) return name;
+    }
+}
+
+// The file goes to the Recycle Bin without any question or progress shown; deleted when that fails.
+void RecycleOrDelete(const std::wstring& path) {
+    std::wstring from = path;
+    from.append(2, L'\0');  // a list of names, ended by an empty one
+    SHFILEOPSTRUCTW operation{};
+    operation.wFunc = FO_DELETE;
+    operation.pFrom = from.c_str();
+    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
+    if (SHFileOperationW(&operation) != 0 || operation.fAnyOperationsAborted || Exists(path)) {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(path.c_str());
+    }
+}
+
+// The original's attributes and creation time on the new file, before the swap. ReplaceFileW carries
+// them over on Windows, but not every implementation does (Wine keeps only the new file's own).
+void TakeOverAttributes(const std::wstring& original, const std::wstring& fresh) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(original.c_str(), GetFileExInfoStandard, &data)) return;
+    HANDLE h = CreateFileW(fresh.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        SetFileTime(h, &data.ftCreationTime, nullptr, nullptr);
+        CloseHandle(h);
+    }
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = data.dwFileAttributes & kKept;
+    SetFileAttributesW(fresh.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+}
+
+}  // namespace
+
+bool CanReplaceFile(const ByteText& path, SystemError* error) {
+    const std::wstring wide = WidePath(path);
+    if (wide.empty()) {
+        *error = ERROR_INVALID_NAME;
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        *error = GetLastError();
+        return false;
+    }
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+        *error = ERROR_ACCESS_DENIED;
+        return false;
+    }
+    // Opening it for writing and deleting, as the swap will, fails while another program holds it
+    // without sharing those. Nothing is written.
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        *error = GetLastError();
+        return false;
+    }
+    CloseHandle(h);
+    return true;
+}
+
+FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
+    FileSwap swap;
+    const std::wstring target = WidePath(path);
+    const std::wstring fresh = WidePath(replacement);
+    if (target.empty() || fresh.empty()) {
+        swap.error = ERROR_INVALID_NAME;
+        if (!fresh.empty()) DeleteFileW(fresh.c_str());
+        return swap;
+    }
+    TakeOverAttributes(target, fresh);
+    const std::wstring backup = BackupNameFor(target);
+    if (ReplaceFileW(target.c_str(), fresh.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                     nullptr)) {
+        swap.status = FileSwap::Status::Replaced;
+        RecycleOrDelete(backup);
+        return swap;
+    }
+    swap.error = GetLastError();
+    if (swap.error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The original already carries the backup name and the new file could not take its place:
+        // the original goes back. Should even that fail, it stays whole under the backup name.
+        if (!MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+            swap.status = FileSwap::Status::OriginalMoved;
+            swap.movedTo = WideToGbk(backup);
+        }
+    }
+    // Every other failure (ERROR_UNABLE_TO_MOVE_REPLACEMENT, ERROR_UNABLE_TO_REMOVE_REPLACED, a sharing
+    // violation, ...) leaves both files under their own names.
+    SetFileAttributesW(fresh.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(fresh.c_str());
+    return swap;
+}

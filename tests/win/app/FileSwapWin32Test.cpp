@@ -1,0 +1,95 @@
+// Swapping a rewritten file in on Windows: ReplaceFileW's failures keep the original where it was,
+// and the previous version of a replaced file goes to the Recycle Bin (Wine keeps it in the XDG trash).
+#include "runtime/FileSwap.h"
+#include "tests/win/app/SplitReplaceFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace {
+
+// The XDG trash folder as Wine uses it: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash (Wine names
+// the Unix home in WINEHOMEDIR as "\??\Z:\root"). None when not running under Wine.
+std::optional<std::filesystem::path> WineTrash() {
+    const char* home = std::getenv("WINEHOMEDIR");
+    if (!home) return std::nullopt;
+    if (const char* data = std::getenv("XDG_DATA_HOME"))
+        return std::filesystem::path(std::string("Z:") + data) / "Trash";
+    std::string windowsHome = home;
+    if (windowsHome.rfind("\\??\\", 0) == 0) windowsHome.erase(0, 4);
+    return std::filesystem::path(windowsHome) / ".local" / "share" / "Trash";
+}
+
+class FileSwapTest : public ::testing::Test {
+protected:
+    TestFolder folder;
+};
+
+TEST_F(FileSwapTest, WhatCannotBeReplacedNowIsToldBeforehand) {
+    folder.Put(L"ro.txt", "x");
+    folder.MakeReadOnly(L"ro.txt");
+    folder.Put(L"held.txt", "x");
+    folder.Put(L"free.txt", "x");
+    HANDLE other = CreateFileW(folder.Wide(L"held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const std::pair<ByteText, SystemError> refused[] = {
+        {folder.Gbk(L"ro.txt"), ERROR_ACCESS_DENIED},
+        {folder.Gbk(), ERROR_ACCESS_DENIED},
+        {folder.Gbk(L"held.txt"), ERROR_SHARING_VIOLATION},
+        {folder.Gbk(L"missing.txt"), ERROR_FILE_NOT_FOUND},
+    };
+    for (const auto& [path, expected] : refused) {
+        SystemError error = 0;
+        EXPECT_FALSE(CanReplaceFile(path, &error)) << path.str();
+        EXPECT_EQ(error, expected) << path.str();
+    }
+    CloseHandle(other);
+    SystemError error = 0;
+    EXPECT_TRUE(CanReplaceFile(folder.Gbk(L"free.txt"), &error));
+    EXPECT_EQ(folder.Get(L"free.txt"), "x");
+}
+
+TEST_F(FileSwapTest, AFailedSwapLeavesTheOriginalWholeUnderItsName) {
+    folder.Put(L"a.txt", "original");
+    folder.Put(L"a.txt.1.tmp", "new");
+    // Held without letting others delete or rename it: ReplaceFileW cannot move it aside.
+    HANDLE other = CreateFileW(folder.Wide(L"a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    const FileSwap swap = SwapInReplacement(folder.Gbk(L"a.txt"), folder.Gbk(L"a.txt.1.tmp"));
+    CloseHandle(other);
+    EXPECT_EQ(swap.status, FileSwap::Status::OriginalKept);
+    EXPECT_NE(swap.error, 0u);
+    EXPECT_EQ(folder.Get(L"a.txt"), "original");
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
+}
+
+TEST_F(FileSwapTest, ThePreviousVersionGoesToTheRecycleBin) {
+    const std::wstring name =
+        L"回收-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()) + L".txt";
+    const std::wstring stem = name.substr(0, name.size() - 4);
+    folder.Put(name, "previous");
+    folder.Put(name + L".1.tmp", "new");
+    const FileSwap swap = SwapInReplacement(folder.Gbk(name), folder.Gbk(name + L".1.tmp"));
+    EXPECT_EQ(swap.status, FileSwap::Status::Replaced);
+    EXPECT_EQ(folder.Get(name), "new");
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{name});
+
+    // Wine's Recycle Bin is the XDG trash of the user running it, reached through drive Z:.
+    const std::optional<std::filesystem::path> trash = WineTrash();
+    if (!trash) GTEST_SKIP() << "the Recycle Bin is looked into only under Wine";
+    const std::filesystem::path trashed = *trash / L"files" / (stem + L"（替换前）.txt");
+    std::ifstream in(trashed, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << trashed.string();
+    in.close();
+    std::error_code ignored;
+    std::filesystem::remove(trashed, ignored);
+    std::filesystem::remove(*trash / L"info" / (trashed.filename().wstring() + L".trashinfo"), ignored);
+}
+
+}  // namespace
