@@ -123,7 +123,6 @@ protected:
         engine = saved_;
         ReleaseWindowTable();
         replaceFilePath = ByteText();
-        replaceText = ByteText();
     }
 
     // Dispatches what is queued the way the program's own loop does (page keys, dialog keys).
