@@ -1,5 +1,7 @@
 #include "toolkit/Window.h"
 
+#include "runtime/DisplayDpiWin32.h"
+#include "runtime/DisplayScale.h"
 #include "runtime/Gbk.h"
 #include "toolkit/ControlKind.h"
 #include "toolkit/LoadedWindows.h"
@@ -66,18 +68,26 @@ bool Window::Create(HWND owner) {
     background_ = CreateSolidBrush(backgroundColor_);
 
     RegisterTargetClass(kWindowClass, nullptr, nullptr);
+    // Before the window exists only the system DPI is known; the monitor it lands on may have another.
     const Place& place = definition.place;
+    dpi_ = SystemDpi();
     CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, GbkToWide(definition.title).c_str(),
-                    WindowStyle(definition), place.left, place.top, place.width, place.height, owner, nullptr,
+                    WindowStyle(definition), ScaleFigure(place.left, dpi_), ScaleFigure(place.top, dpi_),
+                    ScaleFigure(place.width, dpi_), ScaleFigure(place.height, dpi_), owner, nullptr,
                     GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
     if (!hWnd_) {
         Released();
         return false;
     }
+    if (const int dpi = WindowDpi(hWnd_); dpi != dpi_) {
+        dpi_ = dpi;
+        SetWindowPos(hWnd_, nullptr, 0, 0, ScaleFigure(place.width, dpi), ScaleFigure(place.height, dpi),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 
     int id = kFirstControlId;
     for (const ControlRow& row : definition.controls) {
-        CreationSite site{this, hWnd_, {0, 0}, id};
+        CreationSite site{this, hWnd_, {0, 0}, id, dpi_};
         if (row.parent) {
             site.origin = {row.parent->Placement().left, row.parent->Placement().top};
         }
@@ -85,8 +95,9 @@ bool Window::Create(HWND owner) {
         controls_.push_back(row.control);
         row.control->Create(row, site);
         if (row.parent && row.control->Handle()) {
-            ClipToBox(row.control->Handle(), row.parent->Placement());
+            ClipToBox(row.control->Handle(), row.parent->ScaledPlacement(dpi_));
         }
+        parents_[row.control] = row.parent;
     }
     // A group box lies beneath the controls placed in it; it must not paint over them.
     for (Control* control : controls_) {
@@ -105,6 +116,24 @@ bool Window::Create(HWND owner) {
     return hWnd_ != nullptr;
 }
 
+void Window::ApplyDpi(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) {
+        return;
+    }
+    dpi_ = dpi;
+    for (Control* control : controls_) {
+        control->ApplyDpi(dpi);
+    }
+    for (Control* control : controls_) {
+        const Control* box = parents_[control];
+        if (box && control->Handle()) {
+            SetWindowRgn(control->Handle(), nullptr, FALSE);
+            ClipToBox(control->Handle(), box->ScaledPlacement(dpi));
+        }
+    }
+    InvalidateRect(hWnd_, nullptr, TRUE);
+}
+
 void Window::Released() {
     for (Control* control : controls_) {
         control->Release();
@@ -112,6 +141,7 @@ void Window::Released() {
     }
     controls_.clear();
     byId_.clear();
+    parents_.clear();
     if (background_) {
         DeleteObject(background_);
         background_ = nullptr;
@@ -173,6 +203,23 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
             return true;
         }
         return false;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: the system's suggested rectangle, then the controls.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested) {
+            SetWindowPos(hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        ApplyDpi(LOWORD(wParam));
+        result = 0;
+        return true;
+    }
+    case kDpiChangedAfterParent:
+        // A window hosted in another: whoever hosts it may give the new DPI in wParam; the system
+        // gives none, and the window's own DPI is then already the new one.
+        ApplyDpi(wParam ? static_cast<int>(LOWORD(wParam)) : WindowDpi(hWnd));
+        result = 0;
+        return true;
     case WM_SETFOCUS:
         // Focus handed to the window goes on to its first control that takes it (inside a hosted
         // page too, as the pages are control parents).

@@ -33,6 +33,8 @@ public:
     // The window's background brush (owned by the window); page colour for labels drawn on it.
     HBRUSH BackgroundBrush() const { return background_; }
     COLORREF BackgroundColor() const { return backgroundColor_; }
+    // The DPI the window and its controls are laid out for (their figures are written for 96).
+    int Dpi() const { return dpi_; }
     // Closes the native window; its controls go with it.
     void Destroy();
 
@@ -43,12 +45,17 @@ private:
     bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     Control* ControlById(int id) const;
     void Released();
+    // Lays the controls out again for a new DPI.
+    void ApplyDpi(int dpi);
 
     HWND hWnd_ = nullptr;
     HBRUSH background_ = nullptr;
     COLORREF backgroundColor_ = 0;
+    int dpi_ = 96;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
+    // The group box each control sits in (null: the window itself).
+    std::map<const Control*, const Control*> parents_;
 };
 
 // Creates the window and every control of its table, runs the creation handler, then shows the
