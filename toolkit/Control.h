@@ -34,6 +34,8 @@ public:
     // Where the native control lies in its window at a DPI: the group box's offset and the row's
     // place, each figure scaled.
     Place ScaledPlacement(int dpi) const;
+    // The group box the control sits in; null when it sits in the window itself.
+    const Control* Box() const { return box_; }
     // The native window; null before loading, after destruction, and for the windowless kinds
     // (timer, common dialog, browser box).
     HWND Handle() const { return hWnd_; }
@@ -75,5 +77,6 @@ private:
     ByteText name_;
     Place place_;
     POINT origin_{};
+    const Control* box_ = nullptr;
     Window* owner_ = nullptr;
 };

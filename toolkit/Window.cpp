@@ -93,11 +93,12 @@ bool Window::Create(HWND owner) {
         }
         byId_[id++] = row.control;
         controls_.push_back(row.control);
+        row.control->box_ = row.parent;
         row.control->Create(row, site);
         if (row.parent && row.control->Handle()) {
             ClipToBox(row.control->Handle(), row.parent->ScaledPlacement(dpi_));
         }
-        parents_[row.control] = row.parent;
+
     }
     // A group box lies beneath the controls placed in it; it must not paint over them.
     for (Control* control : controls_) {
@@ -125,7 +126,7 @@ void Window::ApplyDpi(int dpi) {
         control->ApplyDpi(dpi);
     }
     for (Control* control : controls_) {
-        const Control* box = parents_[control];
+        const Control* box = control->Box();
         if (box && control->Handle()) {
             SetWindowRgn(control->Handle(), nullptr, FALSE);
             ClipToBox(control->Handle(), box->ScaledPlacement(dpi));
@@ -141,7 +142,6 @@ void Window::Released() {
     }
     controls_.clear();
     byId_.clear();
-    parents_.clear();
     if (background_) {
         DeleteObject(background_);
         background_ = nullptr;

@@ -54,8 +54,6 @@ private:
     int dpi_ = 96;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
-    // The group box each control sits in (null: the window itself).
-    std::map<const Control*, const Control*> parents_;
 };
 
 // Creates the window and every control of its table, runs the creation handler, then shows the
