@@ -98,7 +98,6 @@ bool Window::Create(HWND owner) {
         if (row.parent && row.control->Handle()) {
             ClipToBox(row.control->Handle(), row.parent->ScaledPlacement(dpi_));
         }
-
     }
     // A group box lies beneath the controls placed in it; it must not paint over them.
     for (Control* control : controls_) {
