@@ -4,8 +4,12 @@
 #include "app/SplitHandlers.h"
 #include "app/IncomingFiles.h"
 #include "resources/embedded/EmbeddedData.h"
+#include "runtime/DisplayDpiWin32.h"
+#include "runtime/DisplayScale.h"
 #include "skin/SkinEngine.h"
 #include "toolkit/Dialogs.h"
+
+#include <iterator>
 
 ByteText StatusText() { return "TarnelTXT切割器，拇指一族必备利器                作者 ：Quenric"; }
 ByteText MainMenuMessage() { return "QQ731965408"; }
@@ -49,19 +53,35 @@ void OnMainWindowCreated() {
     LoadWindow(replacePage);
     LoadWindow(splitPage);
 
+    struct IconFile {
+        const unsigned char* bytes;
+        size_t size;
+    };
     struct PageTab {
         const char* name;
         Window& window;
-        const unsigned char* icon;
-        size_t iconSize;
+        IconFile icons[3];  // drawn at 1x, 1.5x and 2x, as kArtworkDpis
     };
     const PageTab tabs[] = {
-        {"文本切割", splitPage, kSplitPageIcon, sizeof kSplitPageIcon},
-        {"文本替换", replacePage, kReplacePageIcon, sizeof kReplacePageIcon},
-        {"皮肤设置", skinPage, kSkinPageIcon, sizeof kSkinPageIcon},
+        {"文本切割", splitPage,
+         {{kSplitPageIcon, sizeof kSplitPageIcon}, {kSplitPageIcon144, sizeof kSplitPageIcon144},
+          {kSplitPageIcon192, sizeof kSplitPageIcon192}}},
+        {"文本替换", replacePage,
+         {{kReplacePageIcon, sizeof kReplacePageIcon}, {kReplacePageIcon144, sizeof kReplacePageIcon144},
+          {kReplacePageIcon192, sizeof kReplacePageIcon192}}},
+        {"皮肤设置", skinPage,
+         {{kSkinPageIcon, sizeof kSkinPageIcon}, {kSkinPageIcon144, sizeof kSkinPageIcon144},
+          {kSkinPageIcon192, sizeof kSkinPageIcon192}}},
     };
+    // The tab icons drawn nearest the window's scale, so that the engine need not stretch them.
+    const int32_t artworkDpi = NearestArtworkDpi(WindowDpi(h));
+    size_t scale = 0;
+    for (size_t i = 0; i < std::size(kArtworkDpis); ++i) {
+        if (kArtworkDpis[i] == artworkDpi) scale = i;
+    }
     for (const PageTab& tab : tabs) {
-        engine->AddPage(h, tab.name, ByteBuffer(tab.icon, static_cast<int64_t>(tab.iconSize)),
+        const IconFile& icon = tab.icons[scale];
+        engine->AddPage(h, tab.name, ByteBuffer(icon.bytes, static_cast<int64_t>(icon.size)),
                         Given(GetWindowHandle(tab.window)));
     }
     engine->SelectPage(h, "文本切割");

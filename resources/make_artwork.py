@@ -146,11 +146,35 @@ def vertical(top, bottom, y0, y1):
     return paint
 
 
+def scale_figure(figure, dpi):
+    """A 96-DPI figure in pixels at dpi, rounded to nearest with halves away from zero: the program's
+    own rule (runtime/DisplayScale.h), so that the cells lie where the program looks for them."""
+    product = figure * dpi
+    return (product + 48) // 96 if product >= 0 else -((-product + 48) // 96)
+
+
+class View:
+    """Maps design coordinates (the 1x sheet's, or an icon's 32-pixel grid) onto a rectangle of
+    pixels: the design rectangle (dx, dy, dw, dh) covers the pixels (px, py, pw, ph)."""
+
+    def __init__(self, design, pixels):
+        self.dx, self.dy, dw, dh = design
+        self.px, self.py, pw, ph = pixels
+        self.sx, self.sy = pw / dw, ph / dh
+
+    def to_design(self, x, y):
+        return self.dx + (x - self.px) / self.sx, self.dy + (y - self.py) / self.sy
+
+    def to_pixels(self, x, y):
+        return self.px + (x - self.dx) * self.sx, self.py + (y - self.dy) * self.sy
+
+
 class Canvas:
     def __init__(self, width, height):
         self.width = width
         self.height = height
         self.px = [[0.0, 0.0, 0.0, 0.0] for _ in range(width * height)]
+        self.view = None  # None: design coordinates are pixels
 
     def blend(self, x, y, colour, coverage):
         r, g, b, a = colour
@@ -177,7 +201,30 @@ class Canvas:
             for x in range(other.width):
                 self.px[(top + y) * self.width + left + x] = list(other.px[y * other.width + x])
 
+    def _pixel_box(self, bbox):
+        if self.view is None:
+            return bbox
+        x0, y0 = self.view.to_pixels(bbox[0], bbox[1])
+        x1, y1 = self.view.to_pixels(bbox[2], bbox[3])
+        return x0, y0, x1, y1
+
+    def _design_sdf(self, sdf):
+        """The distance function in pixel coordinates, and the distance one pixel spans in it."""
+        if self.view is None:
+            return sdf, 1.0
+        to_design = self.view.to_design
+        return (lambda x, y: sdf(*to_design(x, y))), 1.0 / min(self.view.sx, self.view.sy)
+
+    def _design_paint(self, paint):
+        if self.view is None or not callable(paint):
+            return paint
+        to_design = self.view.to_design
+        return lambda x, y: paint(*to_design(x, y))
+
     def _span(self, bbox, clip):
+        bbox = self._pixel_box(bbox)
+        if clip:
+            clip = tuple(int(round(v)) for v in self._pixel_box(clip))
         cx0, cy0, cx1, cy1 = clip if clip else (0, 0, self.width, self.height)
         x0 = max(int(math.floor(bbox[0])) - 1, cx0, 0)
         y0 = max(int(math.floor(bbox[1])) - 1, cy0, 0)
@@ -190,14 +237,16 @@ class Canvas:
         x0, y0, x1, y1 = self._span(shape.bbox, clip)
         offsets = [(i + 0.5) / SAMPLES for i in range(SAMPLES)]
         total = SAMPLES * SAMPLES
-        sdf = shape.sdf
+        sdf, unit = self._design_sdf(shape.sdf)
+        paint = self._design_paint(paint)
+        near = 0.75 * unit
         for y in range(y0, y1):
             for x in range(x0, x1):
                 # Pixels far from the outline are wholly in or out; one sample decides them.
                 centre = sdf(x + 0.5, y + 0.5)
-                if centre > 0.75:
+                if centre > near:
                     continue
-                if centre < -0.75:
+                if centre < -near:
                     hits = total
                 else:
                     hits = 0
@@ -214,9 +263,10 @@ class Canvas:
         """A blurred fill, for shadows: opacity falls off over blur pixels across the outline."""
         x0, y0, x1, y1 = self._span((shape.bbox[0] - blur, shape.bbox[1] - blur,
                                      shape.bbox[2] + blur, shape.bbox[3] + blur), None)
+        sdf, _ = self._design_sdf(shape.sdf)
         for y in range(y0, y1):
             for x in range(x0, x1):
-                t = 0.5 - shape.sdf(x + 0.5, y + 0.5) / blur
+                t = 0.5 - sdf(x + 0.5, y + 0.5) / blur
                 if t > 0.0:
                     t = min(t, 1.0)
                     self.blend(x, y, colour, t * t * (3 - 2 * t))
@@ -257,45 +307,65 @@ def even_fall(top, bottom, rows, i):
     return int(round(top + (bottom - top) * i / (rows - 1)))
 
 
-def draw_gloss(c):
-    for y in range(90):
-        a = even_fall(128, 0, 90, y)
-        for x in range(150):
-            c.put(x, y, rgba(WHITE, a))
+def cell_pixels(x, y, w, h, dpi):
+    """A cell of the 1x sheet on the sheet drawn at dpi: its edges scaled, as the program finds them."""
+    left, top = scale_figure(x, dpi), scale_figure(y, dpi)
+    return left, top, scale_figure(x + w, dpi) - left, scale_figure(y + h, dpi) - top
 
 
-def draw_status_strip(c):
-    for y in range(26):
-        a = even_fall(77, 18, 26, y)
-        for x in range(180, 200):
-            c.put(x, y, rgba(WHITE, a))
+def in_cell(c, design, dpi):
+    """Points the canvas at a cell: shapes given in the 1x sheet's coordinates land in the cell's
+    pixels at dpi. Returns those pixels."""
+    pixels = cell_pixels(*design, dpi)
+    c.view = None if dpi == 96 else View(design, pixels)
+    return pixels
 
 
-def pad_stretched_cells(c):
+def draw_gloss(c, dpi):
+    x0, y0, w, h = cell_pixels(0, 0, 150, 90, dpi)
+    for y in range(h):
+        a = even_fall(128, 0, h, y)
+        for x in range(x0, x0 + w):
+            c.put(x, y0 + y, rgba(WHITE, a))
+
+
+def draw_status_strip(c, dpi):
+    x0, y0, w, h = cell_pixels(180, 0, 20, 26, dpi)
+    for y in range(h):
+        a = even_fall(77, 18, h, y)
+        for x in range(x0, x0 + w):
+            c.put(x, y0 + y, rgba(WHITE, a))
+
+
+def pad_stretched_cells(c, dpi):
     """Stretching a cell smooths across its edges with the pixels just outside it, so the columns
     beside the two cells that are stretched sideways repeat the cells' own edge columns; otherwise the
     gloss and the strip would fade out towards their right ends."""
-    for y in range(90):
-        c.put(150, y, rgba(WHITE, even_fall(128, 0, 90, y)))
-    for y in range(26):
-        a = even_fall(77, 18, 26, y)
-        for x in (179, 200, 201, 202, 203, 204):
-            c.put(x, y, rgba(WHITE, a))
+    x0, y0, w, h = cell_pixels(0, 0, 150, 90, dpi)
+    for y in range(h):
+        c.put(x0 + w, y0 + y, rgba(WHITE, even_fall(128, 0, h, y)))
+    x0, y0, w, h = cell_pixels(180, 0, 20, 26, dpi)
+    for y in range(h):
+        a = even_fall(77, 18, h, y)
+        for x in [x0 - 1] + list(range(x0 + w, c.width)):
+            c.put(x, y0 + y, rgba(WHITE, a))
 
 
-def draw_grip(c):
+def draw_grip(c, dpi):
     # Diagonal strokes parallel to the window's lower-right corner, each a light line with a dark
-    # line beside it, so the grip reads on light and dark skins alike.
-    for y in range(12):
-        for x in range(12):
-            d = x + y
+    # line beside it, so the grip reads on light and dark skins alike. Larger grips take each pixel
+    # from the 1x pattern under its centre, which keeps the strokes crisp.
+    x0, y0, w, h = cell_pixels(180, 26, 12, 12, dpi)
+    for y in range(h):
+        for x in range(w):
+            d = int((x + 0.5) * 12 / w) + int((y + 0.5) * 12 / h)
             if d < 11:
                 continue
             step = (d - 11) % 4
             if step == 1:
-                c.put(180 + x, 26 + y, rgba(WHITE, 210))
+                c.put(x0 + x, y0 + y, rgba(WHITE, 210))
             elif step == 2:
-                c.put(180 + x, 26 + y, rgba(BLACK, 110))
+                c.put(x0 + x, y0 + y, rgba(BLACK, 110))
 
 
 def frame_outline(c, x0, y0):
@@ -313,12 +383,16 @@ def frame_outline(c, x0, y0):
     return core
 
 
-def draw_frames(c):
+def draw_frames(c, dpi):
+    in_cell(c, (0, 90, 60, 52), dpi)
     frame_outline(c, 0, 90)
+    in_cell(c, (60, 90, 60, 52), dpi)
     core = frame_outline(c, 60, 90)
     c.fill(core, vertical(rgba(WHITE, 120), rgba(WHITE, 28), 92, 140))
+    in_cell(c, (120, 90, 60, 52), dpi)
     core = frame_outline(c, 120, 90)
     c.fill(core, vertical(rgba(WHITE, 64), rgba(WHITE, 40), 92, 140))
+    c.view = None
 
 
 def glyph(name, cx, cy):
@@ -365,16 +439,20 @@ def glyph(name, cx, cy):
     raise ValueError(name)
 
 
-def draw_faces(c):
+def draw_faces(c, dpi):
     for state, top in FACE_ROWS.items():
         for x0, width, name in FACE_COLUMNS:
+            px, py, pw, ph = in_cell(c, (x0, top, width, FACE_H), dpi)
             clip = (x0, top, x0 + width, top + FACE_H)
             cell = box(x0, top, x0 + width, top + FACE_H)
             if state == "normal":
                 # A faint vertical separator on the left edge, brightest in the middle.
-                for y in range(FACE_H):
-                    t = 1.0 - abs(y - (FACE_H - 1) / 2) / ((FACE_H + 1) / 2)
-                    c.put(x0, top + y, rgba(WHITE, int(round(70 * t))))
+                columns = max(1, scale_figure(x0 + 1, dpi) - scale_figure(x0, dpi))
+                for y in range(ph):
+                    centre = (y + 0.5) * FACE_H / ph - 0.5
+                    t = 1.0 - abs(centre - (FACE_H - 1) / 2) / ((FACE_H + 1) / 2)
+                    for x in range(px, px + columns):
+                        c.put(x, py + y, rgba(WHITE, int(round(70 * t))))
             elif name == "close":
                 ground = 0xE0392D if state == "hover" else 0xA8261D
                 c.fill(cell, rgba(ground, 255), clip)
@@ -388,17 +466,21 @@ def draw_faces(c):
                 # A soft dark shadow keeps the white glyph legible over pale skins.
                 c.soft(translate(shape, 0, 0.8), rgba(BLACK, 45), 1.6)
             c.fill(shape, rgba(WHITE, 255), clip)
+    c.view = None
 
 
-def draw_sheet(pictures):
-    """The sheet; below row 205, which nothing draws from, a copy of the icons for reference."""
-    c = Canvas(SHEET_W, SHEET_H)
-    draw_gloss(c)
-    draw_status_strip(c)
-    pad_stretched_cells(c)
-    draw_grip(c)
-    draw_frames(c)
-    draw_faces(c)
+def draw_sheet(dpi, pictures=()):
+    """The sheet drawn at dpi (96, 144 or 192). The 1x sheet keeps, below row 205, which nothing
+    draws from, a copy of the icons for reference; the larger sheets end at row 205, scaled."""
+    width = scale_figure(SHEET_W, dpi)
+    height = SHEET_H if dpi == 96 else scale_figure(205, dpi)
+    c = Canvas(width, height)
+    draw_gloss(c, dpi)
+    draw_status_strip(c, dpi)
+    pad_stretched_cells(c, dpi)
+    draw_grip(c, dpi)
+    draw_frames(c, dpi)
+    draw_faces(c, dpi)
     x = 3
     for picture in pictures:
         c.paste(picture, x, 208)
@@ -612,7 +694,8 @@ def ico_image(canvas):
 
 
 def ico_file(canvases):
-    images = [ico_image(c) for c in canvases]
+    # The 256-pixel image is stored as PNG, as Windows expects of that size.
+    images = [png_file(c) if c.width >= 256 else ico_image(c) for c in canvases]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for canvas, image in zip(canvases, images):
@@ -624,9 +707,13 @@ def ico_file(canvases):
     return bytes(out)
 
 
-def page_icon(draw):
-    c = Canvas(32, 32)
+def page_icon(draw, size=32):
+    """A page icon drawn on its 32-pixel grid, at size pixels (32 at 1x, 48 at 1.5x, 64 at 2x)."""
+    c = Canvas(size, size)
+    if size != 32:
+        c.view = View((0, 0, 32, 32), (0, 0, size, size))
     draw(c)
+    c.view = None
     return c
 
 
@@ -726,7 +813,8 @@ def c_array_body(data, indent="    "):
 GENERATED = "// Generated by resources/make_artwork.py from the artwork it draws; do not edit.\n"
 
 HEADER = GENERATED + """#pragma once
-// The resource bytes built into the program: the skin sheet and the page icons.
+// The resource bytes built into the program: the skin sheet and the page icons, each drawn at 1x and
+// at 1.5x and 2x for displays scaled by half as much again and by twice.
 
 #include <cstddef>
 
@@ -739,15 +827,26 @@ struct EmbeddedPiece {
 extern const EmbeddedPiece kSkinSheetPieces[];
 extern const std::size_t kSkinSheetPieceCount;
 
+// The skin sheet drawn at 1.5x and 2x (PNG files): every cell where the 1x cell's edges scale to.
+extern const unsigned char kSkinSheet144[%(sheet144)d];
+extern const unsigned char kSkinSheet192[%(sheet192)d];
+
 // Complete single-image .ico files, 32 x 32 at 32 bits per pixel.
 extern const unsigned char kDefaultPageIcon[4286];
 extern const unsigned char kSplitPageIcon[4286];
 extern const unsigned char kReplacePageIcon[4286];
 extern const unsigned char kSkinPageIcon[4286];
-"""
+
+// The same icons drawn at 48 x 48 (1.5x) and 64 x 64 (2x).
+%(scaled_icons)s"""
 
 
-def embedded_source(sheet, icons):
+def embedded_header(sheets, scaled_icons):
+    lines = "".join("extern const unsigned char %s[%d];\n" % (name, len(data)) for name, data in scaled_icons)
+    return HEADER % {"sheet144": len(sheets[144]), "sheet192": len(sheets[192]), "scaled_icons": lines}
+
+
+def embedded_source(sheet, sheets, icons):
     out = [GENERATED, '#include "resources/embedded/EmbeddedData.h"\n\nnamespace {\n']
     names = []
     offset = 0
@@ -759,8 +858,11 @@ def embedded_source(sheet, icons):
     out.append("\n}  // namespace\n\nconst EmbeddedPiece kSkinSheetPieces[] = {\n")
     out.extend("    {%s, sizeof %s},\n" % (name, name) for name in names)
     out.append("};\n\nconst std::size_t kSkinSheetPieceCount = sizeof kSkinSheetPieces / sizeof kSkinSheetPieces[0];\n")
+    for dpi in (144, 192):
+        data = sheets[dpi]
+        out.append("\nconst unsigned char kSkinSheet%d[%d] = {\n%s\n};\n" % (dpi, len(data), c_array_body(data)))
     for name, data in icons:
-        out.append("\nconst unsigned char %s[4286] = {\n%s\n};\n" % (name, c_array_body(data)))
+        out.append("\nconst unsigned char %s[%d] = {\n%s\n};\n" % (name, len(data), c_array_body(data)))
     return "".join(out)
 
 
@@ -835,9 +937,10 @@ MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
   </compatibility>
   <application xmlns="urn:schemas-microsoft-com:asm.v3">
     <windowsSettings>
-      <!-- The frame, the tabs and the pages are laid out in fixed pixels, so the program
-           declares itself DPI-unaware and lets Windows scale the whole window. -->
-      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">false</dpiAware>
+      <!-- The program lays itself out for the DPI of the monitor it is on, and again when it is
+           moved to a monitor of another scale; systems before Windows 10 1607 read dpiAware. -->
+      <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
+      <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>
     </windowsSettings>
   </application>
 </assembly>
@@ -853,6 +956,10 @@ def write(path, data):
         f.write(data)
 
 
+# The program icon's images: the sizes Windows asks for at 100 % to 200 % (caption, taskbar, Explorer).
+PROGRAM_ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 256)
+
+
 def main():
     icons = [
         ("kDefaultPageIcon", "default_page.ico", icon_default_page),
@@ -861,19 +968,28 @@ def main():
         ("kSkinPageIcon", "skin_page.ico", icon_skin_page),
     ]
     pictures = [page_icon(draw) for _, _, draw in icons]
-    program = [draw_program_icon(n) for n in (16, 32, 48)]
-    sheet = png_file(draw_sheet(pictures + program[2:]), SHEET_PNG_SIZE)
+    program = {size: draw_program_icon(size) for size in PROGRAM_ICON_SIZES}
+    sheet = png_file(draw_sheet(96, pictures + [program[48]]), SHEET_PNG_SIZE)
     write("SkinSheet.png", sheet)
+    sheets = {}
+    for dpi in (144, 192):
+        sheets[dpi] = png_file(draw_sheet(dpi))
+        write("SkinSheet%d.png" % dpi, sheets[dpi])
 
     embedded = []
-    for (name, file_name, _), picture in zip(icons, pictures):
+    scaled = []
+    for (name, file_name, draw), picture in zip(icons, pictures):
         data = ico_file([picture])
         write(os.path.join("icons", file_name), data)
         embedded.append((name, data))
-    write(os.path.join("icons", "program.ico"), ico_file(program))
+        for dpi, size in ((144, 48), (192, 64)):
+            data = ico_file([page_icon(draw, size)])
+            write(os.path.join("icons", file_name.replace(".ico", "_%d.ico" % dpi)), data)
+            scaled.append(("%s%d" % (name, dpi), data))
+    write(os.path.join("icons", "program.ico"), ico_file([program[size] for size in PROGRAM_ICON_SIZES]))
 
-    write(os.path.join("embedded", "EmbeddedData.h"), HEADER)
-    write(os.path.join("embedded", "EmbeddedData.cpp"), embedded_source(sheet, embedded))
+    write(os.path.join("embedded", "EmbeddedData.h"), embedded_header(sheets, scaled))
+    write(os.path.join("embedded", "EmbeddedData.cpp"), embedded_source(sheet, sheets, embedded + scaled))
     write("TarnelTXT.rc", RESOURCE_SCRIPT)
     write("TarnelTXT.manifest", MANIFEST)
 

@@ -1,7 +1,9 @@
 // Taking a top-level window under the engine's control, and the operations that change a skinned
 // window's per-window state afterwards.
+#include "runtime/DisplayDpiWin32.h"
 #include "runtime/Invariant.h"
 #include "skin/Engine.h"
+#include "skin/FrameScale.h"
 #include "skin/Properties.h"
 
 namespace {
@@ -11,6 +13,10 @@ constexpr int32_t kSmallestBannerHeight = 26;
 constexpr int32_t kDefaultStatusHeight = 26;
 constexpr int32_t kDefaultMinWidth = 150;
 constexpr int32_t kDefaultMinHeight = 100;
+constexpr int32_t kButtonTop = 1;
+constexpr int32_t kButtonWidth = 27;
+constexpr int32_t kCloseButtonWidth = 40;
+constexpr int32_t kButtonHeight = 19;
 
 // The maximise button is offered only when the window could really be maximised: the style asks for
 // it and the system menu's Maximize item is usable. A missing item reads as (UINT)-1, which has the
@@ -40,7 +46,7 @@ bool UpdateValue(HWND hWnd, const wchar_t* name, intptr_t value) {
 }
 
 void AddCaptionButton(SkinnedWindow& record, int32_t kind) {
-    AddElement(record, ELEMENT_CAPTION_BUTTON, kind, 0, 1, 27, 19, ByteText(), {});
+    AddElement(record, ELEMENT_CAPTION_BUTTON, kind, 0, kButtonTop, kButtonWidth, kButtonHeight, ByteText(), {});
 }
 
 // The buttons, the status strip, the sizing and the table entry of a window attached for the first
@@ -57,7 +63,8 @@ void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool mi
     record.nHotElement = -1;
     record.nPressedElement = -1;
 
-    AddElement(record, ELEMENT_CAPTION_BUTTON, BUTTON_CLOSE, 0, 1, 40, 19, ByteText(), {});
+    AddElement(record, ELEMENT_CAPTION_BUTTON, BUTTON_CLOSE, 0, kButtonTop, kCloseButtonWidth, kButtonHeight,
+               ByteText(), {});
     if (maximizeBox) {
         ChangeWindowStyle(hWnd, 0, WS_MAXIMIZEBOX);
         SetWindowValue(hWnd, prop::MaximizeBox, 1);
@@ -85,6 +92,7 @@ void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool mi
     RecountWindows();
     SetWindowValue(hWnd, prop::DUIIndex, windowCount);
     UpdateMaximizeButtons(hWnd, {});
+    ApplyFrameDpi(hWnd, WindowDpi(hWnd));
 }
 
 }  // namespace
@@ -182,6 +190,17 @@ void SetHelpClickHandler(HWND hWnd, ClickHandler routine) {
 
 void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine) {
     SetWindowValue(hWnd, prop::MainMenuClick, reinterpret_cast<intptr_t>(routine));
+}
+
+void ScaleCaptionButtons(SkinnedWindow& record, int32_t dpi) {
+    const FrameScale px(dpi);
+    for (FrameElement& element : record.Elements) {
+        if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
+        element.nTop = px(kButtonTop);
+        element.nWidth = px(element.nKind == BUTTON_CLOSE ? kCloseButtonWidth : kButtonWidth);
+        element.nHeight = px(kButtonHeight);
+        element.RebuildHitRect();
+    }
 }
 
 bool ChangeWindowStyle(HWND hWnd, LONG_PTR clearBits, LONG_PTR setBits) {

@@ -2,8 +2,10 @@
 // single element on screen without composing the whole frame.
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
+#include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"
+#include "skin/ScaledResources.h"
 #include "skin/SkinSheet.h"
 
 namespace {
@@ -35,13 +37,17 @@ int32_t ButtonFaceRow(const FrameElement& element) {
     return sheet::kButtonRowNormal;
 }
 
-void DrawCaptionButton(const FrameElement& element, GpGraphics* graphics) {
+void DrawCaptionButton(const FrameElement& element, GpGraphics* graphics, int32_t dpi) {
     const FaceColumn face = ButtonFaceColumn(element.nKind);
-    DrawSheetPart(graphics, face.x, ButtonFaceRow(element), face.width, sheet::kButtonHeight, element.nLeft,
+    DrawSheetCell(graphics, dpi, {face.x, ButtonFaceRow(element), face.width, sheet::kButtonHeight}, element.nLeft,
                   element.nTop, element.nWidth, element.nHeight);
 }
 
-void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics) {
+// An element's pixels back in 96-DPI figures, for the cell of its own size on the 1x sheet.
+int32_t DesignFigure(int32_t pixels, int32_t dpi) { return (pixels * kDesignDpi + dpi / 2) / dpi; }
+
+void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics, int32_t dpi) {
+    const FrameScale px(dpi);
     // A pressed or selected tab shows the pressed cell, a hovered one the hover cell, a normal one no frame.
     int32_t cellX = -1;
     if (element.bPressed || element.bSelected) {
@@ -50,33 +56,36 @@ void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics) {
         cellX = sheet::kFrameHoverX;
     }
     if (cellX >= 0) {
-        DrawSheetPart(graphics, cellX, sheet::kFrameRow, element.nWidth, element.nHeight, element.nLeft,
-                      element.nTop, element.nWidth, element.nHeight);
+        DrawSheetCell(graphics, dpi,
+                      {cellX, sheet::kFrameRow, DesignFigure(element.nWidth, dpi), DesignFigure(element.nHeight, dpi)},
+                      element.nLeft, element.nTop, element.nWidth, element.nHeight);
     }
     GdipFlush(graphics, Gdiplus::FlushIntentionSync);
-    const auto iconX = static_cast<int32_t>(element.nLeft + (element.nWidth - kTabIconSize) / 2.0);
-    DrawIconEx(hdc, iconX, element.nTop + 2, element.hIcon, kTabIconSize, kTabIconSize, 0, nullptr, DI_NORMAL);
+    const int32_t iconSize = px(kTabIconSize);
+    const auto iconX = static_cast<int32_t>(element.nLeft + (element.nWidth - iconSize) / 2.0);
+    DrawIconEx(hdc, iconX, element.nTop + px(2), element.hIcon, iconSize, iconSize, 0, nullptr, DI_NORMAL);
     if (!element.Text.empty()) {
-        DrawHaloText(graphics, element.Text, regularFont, element.nLeft,
-                     element.nTop + element.nHeight - kTabCaptionHeight, element.nWidth, kTabCaptionHeight,
-                     centeredFormat);
+        const int32_t captionHeight = px(kTabCaptionHeight);
+        DrawHaloText(graphics, element.Text, FrameFont(false, dpi), element.nLeft,
+                     element.nTop + element.nHeight - captionHeight, element.nWidth, captionHeight, centeredFormat,
+                     px(1));
     }
 }
 
 }  // namespace
 
-void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics) {
+void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics, int32_t dpi) {
     switch (element.nGroup) {
     case ELEMENT_CAPTION_BUTTON:
-        DrawCaptionButton(element, graphics);
+        DrawCaptionButton(element, graphics, dpi);
         break;
     case ELEMENT_PAGE_TAB:
-        DrawPageTab(element, hdc, graphics);
+        DrawPageTab(element, hdc, graphics, dpi);
         break;
     case ELEMENT_STATUS:
         if (!element.Text.empty()) {
-            DrawHaloText(graphics, element.Text, regularFont, element.nLeft, element.nTop, element.nWidth,
-                         element.nHeight, leftFormat);
+            DrawHaloText(graphics, element.Text, FrameFont(false, dpi), element.nLeft, element.nTop, element.nWidth,
+                         element.nHeight, leftFormat, ScaleFigure(1, dpi));
         }
         break;
     default:
@@ -95,7 +104,7 @@ void RepaintElement(HWND hWnd, int32_t index) {
     CopyRect(cache, BackDCOf(hWnd), element.nLeft, element.nTop, element.nWidth, element.nHeight);
     {
         const OwnedGpGraphics graphics = GraphicsOn(cache);
-        DrawElement(element, cache, graphics.Get());
+        DrawElement(element, cache, graphics.Get(), FrameDpi(hWnd));
     }
     const WindowDC windowDC(hWnd);
     CopyRect(windowDC.Get(), cache, element.nLeft, element.nTop, element.nWidth, element.nHeight);

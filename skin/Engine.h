@@ -45,11 +45,14 @@ bool SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth, Optional<int32_t> mi
 void SetHelpClickHandler(HWND hWnd, ClickHandler routine);
 void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine);
 bool ChangeWindowStyle(HWND hWnd, LONG_PTR clearBits, LONG_PTR setBits);
+// The caption buttons' sizes (and top) at a DPI; ComposeFrame places them along the caption.
+void ScaleCaptionButtons(SkinnedWindow& record, int32_t dpi);
 
 // ---- Frame rendering (Frame.cpp)
 void ComposeFrame(HWND hWnd, bool bForce);
+// halo: how far the halo lies from the text, one pixel scaled to the window's DPI.
 void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y,
-                  int32_t width, int32_t height, GpStringFormat* format);
+                  int32_t width, int32_t height, GpStringFormat* format, int32_t halo = 1);
 void CopyCacheToDC(HWND hWnd, HDC hdc);
 void PaintFromCache(HWND hWnd);
 void PaintFrameEdges(HWND hWnd);
@@ -57,7 +60,8 @@ void PaintFrameEdges(HWND hWnd);
 void ReleaseFrameCache(HWND hWnd);
 
 // ---- Element rendering (Element.cpp)
-void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics);
+// dpi: the DPI the window is laid out for; the element's rectangle is already in its pixels.
+void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics, int32_t dpi);
 void RepaintElement(HWND hWnd, int32_t index);
 
 // ---- Window procedure (WndProc.cpp)
@@ -98,3 +102,5 @@ bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Option
 bool SelectPage(HWND hWnd, const ByteText& name);
 void SwitchPage(HWND hWnd, int32_t index);
 void PlacePageWindow(HWND hWnd);
+// The page tabs' places and sizes at a DPI, in the order they were added.
+void ScalePageTabs(SkinnedWindow& record, int32_t dpi);

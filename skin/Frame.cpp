@@ -3,8 +3,10 @@
 #include "runtime/NativeTextWin32.h"
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
+#include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"
+#include "skin/ScaledResources.h"
 #include "skin/SkinSheet.h"
 
 namespace {
@@ -81,91 +83,104 @@ void FillLinearGradient(GpGraphics* graphics, Gdiplus::GpPointF from, Gdiplus::G
 
 // The picture hangs from the top right corner at its own size; where it ends inside the frame it fades
 // into its sampled colour, to the left and along the banner's bottom edge.
-void DrawSkinPicture(GpGraphics* graphics, int32_t width, int32_t banner) {
+// The picture is the user's own pixels and is never scaled; the fades are figures of the frame.
+void DrawSkinPicture(GpGraphics* graphics, const FrameScale& px, int32_t width, int32_t banner) {
+    const int32_t fadeWidth = px(kPictureFadeWidth);
+    const int32_t fadeHeight = px(kPictureFadeHeight);
     const int32_t pictureWidth = skinPictureWidth;
     const int32_t sourceX = pictureWidth < width ? 0 : pictureWidth - width;
     const int32_t destX = pictureWidth < width ? width - pictureWidth : 0;
     const int32_t drawnWidth = pictureWidth - sourceX;
-    const int32_t drawnHeight = skinPictureHeight < banner + kPictureFadeHeight ? skinPictureHeight
-                                                                                : banner + kPictureFadeHeight;
+    const int32_t drawnHeight = skinPictureHeight < banner + fadeHeight ? skinPictureHeight : banner + fadeHeight;
     GdipDrawImageRectRect(graphics, skinPicture, Real(destX), 0, Real(drawnWidth), Real(drawnHeight), Real(sourceX),
                           0, Real(drawnWidth), Real(drawnHeight), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
     const int32_t opaque = ColorToArgb(skinPictureColor, 255);
     const int32_t clear = ColorToArgb(skinPictureColor, 0);
     if (destX > 0) {
-        FillLinearGradient(graphics, {Real(destX), 0}, {Real(destX + kPictureFadeWidth), 0}, opaque, clear, destX, 0,
-                           kPictureFadeWidth, banner + kPictureFadeHeight);
+        FillLinearGradient(graphics, {Real(destX), 0}, {Real(destX + fadeWidth), 0}, opaque, clear, destX, 0,
+                           fadeWidth, banner + fadeHeight);
     }
-    FillLinearGradient(graphics, {0, Real(banner)}, {0, Real(banner + kPictureFadeHeight)}, clear, opaque, 0, banner,
-                       width, kPictureFadeHeight);
+    FillLinearGradient(graphics, {0, Real(banner)}, {0, Real(banner + fadeHeight)}, clear, opaque, 0, banner, width,
+                       fadeHeight);
 }
 
 // The strip along the bottom, the status element laid out over it, and the grip in its corner.
-void DrawStatusStrip(HWND hWnd, GpGraphics* graphics, WindowSize size, int32_t status) {
-    const int32_t top = size.height - status - 3;
-    DrawSheetPart(graphics, sheet::kStatusStrip.x, sheet::kStatusStrip.y, sheet::kStatusStrip.width,
-                  sheet::kStatusStrip.height, 2, top, size.width - 4, status);
+void DrawStatusStrip(HWND hWnd, GpGraphics* graphics, const FrameScale& px, WindowSize size, int32_t status) {
+    const int32_t top = size.height - status - px(3);
+    DrawSheetCell(graphics, px.Dpi(), sheet::kStatusStrip, px(2), top, size.width - px(4), status);
     const bool sizable = WindowInt(hWnd, prop::SizeBox) == 1;
     if (SkinnedWindow* record = SkinnedRecord(hWnd); record && record->HasElement(record->nStatusElement)) {
         FrameElement& element = record->Element(record->nStatusElement);
-        element.nLeft = 5;
+        element.nLeft = px(5);
         element.nTop = top;
-        element.nWidth = size.width - 10 - (sizable ? 10 : 0);
+        element.nWidth = size.width - px(10) - (sizable ? px(10) : 0);
         element.nHeight = status;
         element.RebuildHitRect();
     }
     if (sizable && WindowInt(hWnd, prop::Maximize) == 0) {
         const sheet::Cell& grip = sheet::kResizeGrip;
-        DrawSheetPart(graphics, grip.x, grip.y, grip.width, grip.height, size.width - 14, size.height - 14,
-                      grip.width, grip.height);
+        DrawSheetCell(graphics, px.Dpi(), grip, size.width - px(14), size.height - px(14), px(grip.width),
+                      px(grip.height));
     }
 }
 
-void DrawClientPanel(GpGraphics* graphics, WindowSize size, int32_t banner, int32_t status) {
-    const int32_t panelWidth = size.width - 5;
-    const int32_t panelHeight = size.height - banner - status - 3;
-    GdipFillRectangle(graphics, clientFillBrush, 3, Real(banner + 1), Real(panelWidth - 1), Real(panelHeight - 1));
-    GdipDrawRectangle(graphics, borderPen, 2, Real(banner), Real(panelWidth), Real(panelHeight));
+// The panel's fill lies inside its outline, which is one (scaled) pixel wide.
+void DrawClientPanel(GpGraphics* graphics, const FrameScale& px, WindowSize size, int32_t banner, int32_t status) {
+    const int32_t line = px(1);
+    const int32_t panelWidth = size.width - px(5);
+    const int32_t panelHeight = size.height - banner - status - px(3);
+    GdipFillRectangle(graphics, clientFillBrush, Real(px(2) + line), Real(banner + line), Real(panelWidth - line),
+                      Real(panelHeight - line));
+    GdipDrawRectangle(graphics, BorderPenFor(px.Dpi()), Real(px(2)), Real(banner), Real(panelWidth),
+                      Real(panelHeight));
 }
 
-// The eight pieces of the window border, cut from the corners and edges of the normal frame cell.
-void DrawBorder(GpGraphics* graphics, WindowSize size) {
-    constexpr int32_t p = sheet::kBorderPiece;
-    constexpr int32_t left = sheet::kFrameNormalX;
-    constexpr int32_t right = sheet::kFrameNormalX + sheet::kFrameWidth - p;
-    constexpr int32_t top = sheet::kFrameRow;
-    constexpr int32_t bottom = sheet::kFrameRow + sheet::kFrameHeight - p;
+// The eight pieces of the window border, cut from the corners and edges of the normal frame cell (of
+// the sheet drawn nearest the window's scale) and drawn as squares of the scaled piece size.
+void DrawBorder(GpGraphics* graphics, const FrameScale& px, WindowSize size) {
+    const int32_t artworkDpi = NearestArtworkDpi(px.Dpi());
+    const sheet::Cell cell = CellOnSheet({sheet::kFrameNormalX, sheet::kFrameRow, sheet::kFrameWidth,
+                                          sheet::kFrameHeight}, artworkDpi);
+    const int32_t s = ScaleFigure(sheet::kBorderPiece, artworkDpi);
+    const int32_t left = cell.x;
+    const int32_t right = cell.x + cell.width - s;
+    const int32_t top = cell.y;
+    const int32_t bottom = cell.y + cell.height - s;
+    const int32_t p = px(sheet::kBorderPiece);
     const int32_t w = size.width;
     const int32_t h = size.height;
-    DrawSheetPart(graphics, left, top, p, p, 0, 0, p, p);
-    DrawSheetPart(graphics, left + p, top, p, p, p, 0, w - 2 * p, p);
-    DrawSheetPart(graphics, right, top, p, p, w - p, 0, p, p);
-    DrawSheetPart(graphics, left, top + p, p, p, 0, p, p, h - 2 * p);
-    DrawSheetPart(graphics, right, top + p, p, p, w - p, p, p, h - 2 * p);
-    DrawSheetPart(graphics, left, bottom, p, p, 0, h - p, p, p);
-    DrawSheetPart(graphics, left + p, bottom, p, p, p, h - p, w - 2 * p, p);
-    DrawSheetPart(graphics, right, bottom, p, p, w - p, h - p, p, p);
+    auto piece = [&](int32_t x, int32_t y, int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight) {
+        DrawSheetPixels(graphics, artworkDpi, {x, y, s, s}, dstX, dstY, dstWidth, dstHeight);
+    };
+    piece(left, top, 0, 0, p, p);
+    piece(left + s, top, p, 0, w - 2 * p, p);
+    piece(right, top, w - p, 0, p, p);
+    piece(left, top + s, 0, p, p, h - 2 * p);
+    piece(right, top + s, w - p, p, p, h - 2 * p);
+    piece(left, bottom, 0, h - p, p, p);
+    piece(left + s, bottom, p, h - p, w - 2 * p, p);
+    piece(right, bottom, w - p, h - p, p, p);
 }
 
 // Draws the window's small icon (or the program's) and returns where the title starts.
-int32_t DrawCaptionIcon(HWND hWnd, HDC cache) {
+int32_t DrawCaptionIcon(HWND hWnd, HDC cache, const FrameScale& px) {
     HICON icon = reinterpret_cast<HICON>(SendMessageW(hWnd, WM_GETICON, ICON_SMALL, 0));
-    if (!icon) icon = programIcon;
-    if (!icon) return 8;
-    DrawIconEx(cache, 8, 6, icon, 16, 16, 0, nullptr, DI_NORMAL);
-    return 28;
+    if (!icon) icon = CaptionProgramIcon(px.Dpi());
+    if (!icon) return px(8);
+    DrawIconEx(cache, px(8), px(6), icon, px(16), px(16), 0, nullptr, DI_NORMAL);
+    return px(28);
 }
 
 // Caption buttons line up from the right; the maximise button shares its slot with the restore button
 // that follows it, since only one of the two is ever shown.
-void LayoutCaptionButtons(SkinnedWindow& record, int32_t width) {
-    int32_t x = width - kCloseButtonMargin;
+void LayoutCaptionButtons(SkinnedWindow& record, const FrameScale& px, int32_t width) {
+    int32_t x = width - px(kCloseButtonMargin);
     for (int32_t index = 1; index <= record.nElementCount; ++index) {
         FrameElement& element = record.Element(index);
         if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
         element.nLeft = x;
         element.RebuildHitRect();
-        if (element.nKind != BUTTON_MAXIMIZE) x -= kCaptionButtonStep;
+        if (element.nKind != BUTTON_MAXIMIZE) x -= px(kCaptionButtonStep);
     }
 }
 
@@ -180,47 +195,51 @@ void ComposeFrame(HWND hWnd, bool bForce) {
     ReplaceBitmaps(hWnd, windowDC.Get(), size);
     const HDC cache = CacheDCOf(hWnd);
 
-    const int32_t banner = WindowInt(hWnd, prop::BannerHeight);
+    const FrameScale px(hWnd);
+    const int32_t banner = px(WindowInt(hWnd, prop::BannerHeight));
     {
         const OwnedGpGraphics graphics = GraphicsOn(cache);
         GdipFillRectangle(graphics.Get(), skinBrush, 0, 0, Real(size.width), Real(size.height));
-        if (skinPicture) DrawSkinPicture(graphics.Get(), size.width, banner);
-        DrawSheetPart(graphics.Get(), sheet::kGloss.x, sheet::kGloss.y, sheet::kGloss.width, sheet::kGloss.height,
-                      0, 0, size.width, kGlossHeight);
-        const int32_t status = WindowInt(hWnd, prop::StatusHeight);
-        if (status > 0) DrawStatusStrip(hWnd, graphics.Get(), size, status);
-        DrawClientPanel(graphics.Get(), size, banner, status);
-        DrawBorder(graphics.Get(), size);
+        if (skinPicture) DrawSkinPicture(graphics.Get(), px, size.width, banner);
+        DrawSheetCell(graphics.Get(), px.Dpi(), sheet::kGloss, 0, 0, size.width, px(kGlossHeight));
+        const int32_t status = px(WindowInt(hWnd, prop::StatusHeight));
+        if (status > 0) DrawStatusStrip(hWnd, graphics.Get(), px, size, status);
+        DrawClientPanel(graphics.Get(), px, size, banner, status);
+        DrawBorder(graphics.Get(), px, size);
         GdipFlush(graphics.Get(), Gdiplus::FlushIntentionSync);
 
         // The back buffer keeps the background alone, so that one element can be redrawn over it later.
         CopyRect(BackDCOf(hWnd), cache, 0, 0, size.width, size.height);
 
-        const int32_t titleX = DrawCaptionIcon(hWnd, cache);
+        const int32_t titleX = DrawCaptionIcon(hWnd, cache, px);
         const ByteText title = GetNativeText(hWnd);
-        if (!title.empty()) DrawHaloText(graphics.Get(), title, boldFont, titleX, 9, 0, 0, nullptr);
+        if (!title.empty()) {
+            DrawHaloText(graphics.Get(), title, FrameFont(true, px.Dpi()), titleX, px(9), 0, 0, nullptr, px(1));
+        }
 
         // Read afresh: the window's own procedure ran while it was asked for its icon and title.
         if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
-            LayoutCaptionButtons(*record, size.width);
+            LayoutCaptionButtons(*record, px, size.width);
             for (int32_t index = 1; index <= record->nElementCount; ++index) {
                 const FrameElement& element = record->Element(index);
-                if (element.bVisible) DrawElement(element, cache, graphics.Get());
+                if (element.bVisible) DrawElement(element, cache, graphics.Get(), px.Dpi());
             }
         }
     }
 
-    GiveWindowRegion(hWnd, OwnedRegion(CreateRoundRectRgn(0, 0, size.width + 1, size.height + 1, 3, 3)), true);
+    GiveWindowRegion(hWnd, OwnedRegion(CreateRoundRectRgn(0, 0, size.width + 1, size.height + 1, px(3), px(3))), true);
 }
 
 void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
-                  int32_t height, GpStringFormat* format) {
+                  int32_t height, GpStringFormat* format, int32_t halo) {
     const ByteBuffer wide = AnsiToWide(text);
     const auto* chars = reinterpret_cast<const WCHAR*>(wide.data());
-    // A one-pixel halo left and right of the text, on three rows each; none straight above or below.
+    // A one-pixel (scaled) halo left and right of the text, on three rows each; none straight above or
+    // below.
     static constexpr int32_t kHaloOffsets[][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (const auto& offset : kHaloOffsets) {
-        const Gdiplus::RectF box(Real(x + offset[0]), Real(y + offset[1]), Real(width), Real(height));
+        const Gdiplus::RectF box(Real(x + offset[0] * halo), Real(y + offset[1] * halo), Real(width),
+                                 Real(height));
         GdipDrawString(graphics, chars, -1, font, &box, format, textShadowBrush);
     }
     const Gdiplus::RectF box(Real(x), Real(y), Real(width), Real(height));
@@ -247,15 +266,16 @@ void PaintFrameEdges(HWND hWnd) {
     if (!cache) return;
     const WindowDC windowDC(hWnd, WindowDC::Whole);
     const WindowSize size = MeasureWindow(hWnd);
-    const int32_t banner = WindowInt(hWnd, prop::BannerHeight);
-    const int32_t status = WindowInt(hWnd, prop::StatusHeight);
+    const FrameScale px(hWnd);
+    const int32_t banner = px(WindowInt(hWnd, prop::BannerHeight));
+    const int32_t status = px(WindowInt(hWnd, prop::StatusHeight));
     const int32_t w = size.width;
     const int32_t h = size.height;
     // The top and bottom bands have fixed heights, whatever the banner and status heights are.
-    CopyRect(windowDC.Get(), cache, 0, 0, w, 81);
-    CopyRect(windowDC.Get(), cache, 0, h - 26, w, 26);
-    CopyRect(windowDC.Get(), cache, 0, banner, 3, h - banner - status);
-    CopyRect(windowDC.Get(), cache, w - 3, banner, 3, h - banner - status);
+    CopyRect(windowDC.Get(), cache, 0, 0, w, px(81));
+    CopyRect(windowDC.Get(), cache, 0, h - px(26), w, px(26));
+    CopyRect(windowDC.Get(), cache, 0, banner, px(3), h - banner - status);
+    CopyRect(windowDC.Get(), cache, w - px(3), banner, px(3), h - banner - status);
 }
 
 void ReleaseFrameCache(HWND hWnd) {

@@ -3,6 +3,7 @@
 // A press on the banner or the status strip moves the window once the mouse moves; a double-click there
 // maximises or restores it.
 #include "skin/Engine.h"
+#include "skin/FrameScale.h"
 #include "skin/Properties.h"
 
 #include <cstdlib>
@@ -16,8 +17,9 @@ constexpr int32_t kNone = -1;
 bool InDragZone(HWND hWnd, int32_t y) {
     RECT window{};
     GetWindowRect(hWnd, &window);
-    const intptr_t banner = GetWindowValue(hWnd, prop::BannerHeight);
-    const intptr_t status = GetWindowValue(hWnd, prop::StatusHeight);
+    const FrameScale px(hWnd);
+    const int32_t banner = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::BannerHeight)));
+    const int32_t status = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::StatusHeight)));
     return y < banner || y > (window.bottom - window.top) - status;
 }
 

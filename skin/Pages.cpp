@@ -1,6 +1,7 @@
 // Pages of a skinned window: a tab in the banner plus a window of the application that the engine
 // makes its child and shows, one at a time, in the panel between the banner and the status strip.
 #include "skin/Engine.h"
+#include "skin/FrameScale.h"
 #include "skin/Properties.h"
 #include "skin/Resources.h"
 
@@ -11,6 +12,7 @@ namespace {
 constexpr int32_t kTabTop = 27;
 constexpr int32_t kTabWidth = 60;
 constexpr int32_t kTabHeight = 52;
+constexpr int32_t kFirstTabLeft = 5;
 
 // Four bytes of icon data are an icon handle. Handles keep 32 significant bits on 64-bit Windows and
 // widen with sign extension, as LongToHandle does.
@@ -54,8 +56,10 @@ bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Option
     if (!record) return false;
     const HWND page = hWndPage.Or(nullptr);
 
-    const int32_t tab = AddElement(*record, ELEMENT_PAGE_TAB, 0, record->nNextTabLeft, kTabTop, kTabWidth,
-                                   kTabHeight, name, Given(TabIcon(iconData)));
+    // nNextTabLeft counts in 96-DPI figures, like the tab's other figures.
+    const FrameScale px(hWnd);
+    const int32_t tab = AddElement(*record, ELEMENT_PAGE_TAB, 0, px(record->nNextTabLeft), px(kTabTop),
+                                   px(kTabWidth), px(kTabHeight), name, Given(TabIcon(iconData)));
     record->nNextTabLeft += kTabWidth;
     record->nPageCount += 1;
     record->Element(tab).hWndPage = page;
@@ -130,10 +134,25 @@ void PlacePageWindow(HWND hWnd) {
     GetWindowRect(hWnd, &window);
     const int32_t width = window.right - window.left;
     const int32_t height = window.bottom - window.top;
-    const int32_t banner = static_cast<int32_t>(GetWindowValue(hWnd, prop::BannerHeight));
-    const int32_t status = static_cast<int32_t>(GetWindowValue(hWnd, prop::StatusHeight));
+    const FrameScale px(hWnd);
+    const int32_t banner = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::BannerHeight)));
+    const int32_t status = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::StatusHeight)));
     // A window shorter than the banner, the status strip and their margins leaves no panel at all.
-    int32_t panelHeight = height - (banner + 1) - status - 3;
+    int32_t panelHeight = height - (banner + px(1)) - status - px(3);
     if (panelHeight < 0) panelHeight = 0;
-    MoveWindow(page, 3, banner + 1, width - 6, panelHeight, TRUE);
+    MoveWindow(page, px(3), banner + px(1), width - px(6), panelHeight, TRUE);
+}
+
+void ScalePageTabs(SkinnedWindow& record, int32_t dpi) {
+    const FrameScale px(dpi);
+    int32_t left = kFirstTabLeft;
+    for (FrameElement& element : record.Elements) {
+        if (!IsPageTab(element)) continue;
+        element.nLeft = px(left);
+        element.nTop = px(kTabTop);
+        element.nWidth = px(kTabWidth);
+        element.nHeight = px(kTabHeight);
+        element.RebuildHitRect();
+        left += kTabWidth;
+    }
 }

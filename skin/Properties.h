@@ -32,12 +32,14 @@ inline constexpr wchar_t BackOldBitmap[] = L"VelkorBackOldBitmap";
 inline constexpr wchar_t Width[] = L"Velkor_nWidth";
 inline constexpr wchar_t Height[] = L"Velkor_nHeight";
 inline constexpr wchar_t ToolTip[] = L"Velkor_hToolTip";
+// The DPI the frame is laid out for; absent on a window never attached, which is laid out at 96 DPI.
+inline constexpr wchar_t Dpi[] = L"Velkor_Dpi";
 
 // Every property above, for removing them all when a window goes away.
 inline constexpr const wchar_t* All[] = {
     WndProc, DUIIndex, BannerHeight, StatusHeight, SizeBox, MaximizeBox, Maximize, MinWidth,
     MinHeight, HelpClick, MainMenuClick, Minimize, Tracking, ChildWindow, CacheDC, CacheBitmap,
-    CacheOldBitmap, BackDC, BackBitmap, BackOldBitmap, Width, Height, ToolTip,
+    CacheOldBitmap, BackDC, BackBitmap, BackOldBitmap, Width, Height, ToolTip, Dpi,
 };
 }  // namespace prop
 

@@ -2,6 +2,7 @@
 // area), answers hit tests with its own sizing zones, keeps the minimised and maximised state, paints
 // from the frame cache and passes everything else on to the window's previous procedure.
 #include "skin/Engine.h"
+#include "skin/FrameScale.h"
 #include "skin/Properties.h"
 #include "skin/Resources.h"
 
@@ -14,15 +15,17 @@ constexpr int32_t kEdgeReach = 3;
 
 // The sizing zone of a screen point in the window rectangle, HTNOWHERE when it is in none. The
 // corners reach further than the edges and win over them.
-LRESULT SizingZone(int32_t x, int32_t y, const RECT& r) {
-    if (x <= r.left + kCornerReach && y <= r.top + kCornerReach) return HTTOPLEFT;
-    if (x >= r.right - kCornerReach && y <= r.top + kCornerReach) return HTTOPRIGHT;
-    if (x <= r.left + kCornerReach && y >= r.bottom - kCornerReach) return HTBOTTOMLEFT;
-    if (x >= r.right - kCornerReach && y >= r.bottom - kCornerReach) return HTBOTTOMRIGHT;
-    if (x <= r.left + kEdgeReach) return HTLEFT;
-    if (x >= r.right - kEdgeReach) return HTRIGHT;
-    if (y <= r.top + kEdgeReach) return HTTOP;
-    if (y >= r.bottom - kEdgeReach) return HTBOTTOM;
+LRESULT SizingZone(int32_t x, int32_t y, const RECT& r, const FrameScale& px) {
+    const int32_t corner = px(kCornerReach);
+    const int32_t edge = px(kEdgeReach);
+    if (x <= r.left + corner && y <= r.top + corner) return HTTOPLEFT;
+    if (x >= r.right - corner && y <= r.top + corner) return HTTOPRIGHT;
+    if (x <= r.left + corner && y >= r.bottom - corner) return HTBOTTOMLEFT;
+    if (x >= r.right - corner && y >= r.bottom - corner) return HTBOTTOMRIGHT;
+    if (x <= r.left + edge) return HTLEFT;
+    if (x >= r.right - edge) return HTRIGHT;
+    if (y <= r.top + edge) return HTTOP;
+    if (y >= r.bottom - edge) return HTBOTTOM;
     return HTNOWHERE;
 }
 
@@ -31,7 +34,7 @@ LRESULT OnNcHitTest(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     RECT window{};
     GetWindowRect(hWnd, &window);
     // Signed: monitors left of or above the primary one give negative screen coordinates.
-    const LRESULT zone = SizingZone(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), window);
+    const LRESULT zone = SizingZone(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), window, FrameScale(hWnd));
     if (zone != HTNOWHERE) return zone;
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);
 }
@@ -45,8 +48,9 @@ LRESULT OnGetMinMaxInfo(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const RECT& work = monitor.rcWork;
 
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
-    info->ptMinTrackSize.x = static_cast<LONG>(GetWindowValue(hWnd, prop::MinWidth));
-    info->ptMinTrackSize.y = static_cast<LONG>(GetWindowValue(hWnd, prop::MinHeight));
+    const FrameScale px(hWnd);
+    info->ptMinTrackSize.x = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::MinWidth)));
+    info->ptMinTrackSize.y = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::MinHeight)));
     info->ptMaxSize.x = work.right - work.left;
     info->ptMaxSize.y = work.bottom - work.top;
     info->ptMaxPosition.x = work.left - monitor.rcMonitor.left;
@@ -169,6 +173,8 @@ LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_GETOBJECT:
         if (const LRESULT object = OnGetObject(hWnd, wParam, lParam)) return object;
         return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+    case WM_DPICHANGED:
+        return OnDpiChanged(hWnd, uMsg, wParam, lParam);
     default:
         // Registering the message can fail (0); WM_NULL must still pass on.
         if (uMsg != 0 && uMsg == DefaultActionMessage()) {

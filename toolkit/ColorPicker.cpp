@@ -4,6 +4,7 @@
 #include "runtime/ScopedWin32.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
+#include "toolkit/Window.h"
 
 #include <iterator>
 
@@ -54,7 +55,7 @@ void ColorPicker::Show(COLORREF colour) {
 void ColorPicker::Create(const ControlRow& row, const CreationSite& site) {
     color_ = 0x000000;
     pendingCustom_ = false;
-    fieldHeight_ = row.place.height - kFieldEdges;
+    fieldHeight_ = ScaleFigure(row.place.height - kFieldEdges, site.dpi);
     ControlRow dropped = row;
     // A drop-down list's window height includes its list; the table's height is the closed field's.
     dropped.place.height = row.place.height + kListItemHeight * kVisibleItems;
@@ -72,7 +73,23 @@ void ColorPicker::Create(const ControlRow& row, const CreationSite& site) {
 }
 
 void ColorPicker::OnMeasureItem(MEASUREITEMSTRUCT& item) {
-    item.itemHeight = item.itemID == static_cast<UINT>(-1) ? fieldHeight_ : kListItemHeight;
+    item.itemHeight = item.itemID == static_cast<UINT>(-1) ? fieldHeight_ : ScaleFigure(kListItemHeight, Owner()->Dpi());
+}
+
+// The window's height includes the dropped list, as at creation; the field and the items take their
+// heights at the new DPI.
+void ColorPicker::ApplyDpi(int dpi) {
+    if (!hWnd_) {
+        return;
+    }
+    const Place place = ScaledPlacement(dpi);
+    fieldHeight_ = ScaleFigure(Placement().height - kFieldEdges, dpi);
+    MoveWindow(hWnd_, place.left, place.top, place.width,
+               place.height + ScaleFigure(kListItemHeight * kVisibleItems, dpi), TRUE);
+    SendMessageW(hWnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontFor(dpi)), FALSE);
+    SendMessageW(hWnd_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), fieldHeight_);
+    SendMessageW(hWnd_, CB_SETITEMHEIGHT, 0, ScaleFigure(kListItemHeight, dpi));
+    InvalidateRect(hWnd_, nullptr, TRUE);
 }
 
 void ColorPicker::OnCommand(WORD code) {
@@ -121,18 +138,20 @@ bool ColorPicker::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const COLORREF swatch = index < kColorCount ? kColors[index].color : color_;
     const char* name = index < kColorCount ? kColors[index].name : kCustomName;
 
+    const int dpi = Owner()->Dpi();
     RECT area = item.rcItem;
     FillRect(item.hDC, &area, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    RECT box{area.left + 2, area.top + 2, area.left + 26, area.bottom - 2};
+    RECT box{area.left + ScaleFigure(2, dpi), area.top + ScaleFigure(2, dpi), area.left + ScaleFigure(26, dpi),
+             area.bottom - ScaleFigure(2, dpi)};
     OwnedBrush fill(CreateSolidBrush(swatch));
     FillRect(item.hDC, &box, fill.Get());
     FrameRect(item.hDC, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
 
-    SelectedObject selectFont(item.hDC, DefaultGuiFont());
+    SelectedObject selectFont(item.hDC, GuiFontFor(dpi));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     std::wstring text = GbkToWide(name);
-    RECT label{box.right + 4, area.top, area.right, area.bottom};
+    RECT label{box.right + ScaleFigure(4, dpi), area.top, area.right, area.bottom};
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &label,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if ((item.itemState & ODS_FOCUS) != 0 && (item.itemState & ODS_COMBOBOXEDIT) == 0) {

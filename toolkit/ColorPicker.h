@@ -21,6 +21,7 @@ protected:
     void OnCommand(WORD code) override;
     bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
     void OnMeasureItem(MEASUREITEMSTRUCT& item) override;
+    void ApplyDpi(int dpi) override;
 
 private:
     void Show(COLORREF colour);

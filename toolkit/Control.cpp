@@ -1,6 +1,8 @@
 #include "toolkit/Control.h"
 
+#include "runtime/DisplayScale.h"
 #include "runtime/Gbk.h"
+#include "toolkit/Fonts.h"
 
 bool Control::Visible() const { return hWnd_ && IsWindowVisible(hWnd_); }
 
@@ -21,19 +23,35 @@ void Control::SetEnabled(bool enabled) {
 void Control::TakeRow(const ControlRow& row, const CreationSite& site) {
     name_ = row.name;
     place_ = row.place;
+    origin_ = site.origin;
     owner_ = site.owner;
+}
+
+Place Control::ScaledPlacement(int dpi) const {
+    return {ScaleFigure(origin_.x, dpi) + ScaleFigure(place_.left, dpi),
+            ScaleFigure(origin_.y, dpi) + ScaleFigure(place_.top, dpi), ScaleFigure(place_.width, dpi),
+            ScaleFigure(place_.height, dpi)};
+}
+
+void Control::ApplyDpi(int dpi) {
+    if (!hWnd_) {
+        return;
+    }
+    const Place place = ScaledPlacement(dpi);
+    MoveWindow(hWnd_, place.left, place.top, place.width, place.height, TRUE);
+    SendMessageW(hWnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontFor(dpi)), TRUE);
 }
 
 HWND Control::CreateNative(const wchar_t* className, const ControlRow& row, const CreationSite& site, DWORD style,
                            DWORD exStyle, void* createParam) {
     TakeRow(row, site);
+    const Place place = ScaledPlacement(site.dpi);
     hWnd_ = CreateWindowExW(exStyle | row.exStyle, className, GbkToWide(row.text).c_str(),
-                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, site.origin.x + row.place.left,
-                            site.origin.y + row.place.top, row.place.width, row.place.height, site.parent,
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(site.id)), GetModuleHandleW(nullptr),
-                            createParam);
+                            WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, place.left, place.top, place.width,
+                            place.height, site.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(site.id)),
+                            GetModuleHandleW(nullptr), createParam);
     if (hWnd_) {
-        SendMessageW(hWnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        SendMessageW(hWnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontFor(site.dpi)), FALSE);
     }
     return hWnd_;
 }

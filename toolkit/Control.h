@@ -10,12 +10,14 @@
 
 class Window;
 
-// Where a control is created: its native parent, the offset of the group box it sits in, its id.
+// Where a control is created: its native parent, the offset of the group box it sits in (a 96-DPI
+// figure, like the row's place), its id, and the DPI its window is laid out for.
 struct CreationSite {
     Window* owner = nullptr;
     HWND parent = nullptr;
     POINT origin{};
     int id = 0;
+    int dpi = 96;
 };
 
 class Control {
@@ -27,8 +29,13 @@ public:
 
     virtual ControlKind Kind() const = 0;
     const ByteText& Name() const { return name_; }
-    // As in the table: relative to the window or to the group box the control sits in.
+    // As in the table: relative to the window or to the group box the control sits in, at 96 DPI.
     const Place& Placement() const { return place_; }
+    // Where the native control lies in its window at a DPI: the group box's offset and the row's
+    // place, each figure scaled.
+    Place ScaledPlacement(int dpi) const;
+    // The group box the control sits in; null when it sits in the window itself.
+    const Control* Box() const { return box_; }
     // The native window; null before loading, after destruction, and for the windowless kinds
     // (timer, common dialog, browser box).
     HWND Handle() const { return hWnd_; }
@@ -46,6 +53,9 @@ protected:
     virtual void Create(const ControlRow& row, const CreationSite& site) = 0;
     // The window is being destroyed: the native control is gone, release what the control made.
     virtual void Release() {}
+    // The window is laid out for another DPI: the control moves to its scaled place and takes the
+    // GUI font of that DPI. Kinds with fonts or sizes of their own add theirs.
+    virtual void ApplyDpi(int dpi);
 
     // Notifications the owner window routes to the control that sent them.
     virtual void OnCommand(WORD /*code*/) {}
@@ -66,5 +76,7 @@ protected:
 private:
     ByteText name_;
     Place place_;
+    POINT origin_{};
+    const Control* box_ = nullptr;
     Window* owner_ = nullptr;
 };

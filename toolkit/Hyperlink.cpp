@@ -103,7 +103,7 @@ void Hyperlink::Paint(HDC dc) {
     GetClientRect(hWnd_, &client);
     OwnedBrush background(CreateSolidBrush(background_));
     FillRect(dc, &client, background.Get());
-    SelectedObject selectFont(dc, DefaultGuiFont());
+    SelectedObject selectFont(dc, GuiFontFor(Owner()->Dpi()));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, CurrentColor());
     std::wstring caption = GbkToWide(caption_);

@@ -32,15 +32,18 @@ COLORREF Blend(COLORREF from, COLORREF to, int step, int steps) {
 }
 
 // The caption's size follows the button's: large on the big square buttons, the dialog size on the
-// flat ones, and small enough that the caption fits across the face.
-OwnedFont CaptionFont(HDC dc, const RECT& face, const std::wstring& caption) {
-    const int width = face.right - face.left - 8;
-    for (int height = std::clamp(static_cast<int>(face.bottom - face.top) * 2 / 7, 12, 20);; --height) {
+// flat ones, and small enough that the caption, measured at the window's DPI, fits across the face.
+OwnedFont CaptionFont(HDC dc, const RECT& face, const std::wstring& caption, int dpi) {
+    const int width = face.right - face.left - ScaleFigure(8, dpi);
+    const int smallest = ScaleFigure(9, dpi);
+    for (int height = std::clamp(static_cast<int>(face.bottom - face.top) * 2 / 7, ScaleFigure(12, dpi),
+                                 ScaleFigure(20, dpi));
+         ; --height) {
         OwnedFont font = CreateSpecifiedFont(FontSpec{"宋体", -height, FW_BOLD});
         SelectedObject select(dc, font.Get());
         SIZE extent{};
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
-        if (extent.cx <= width || height <= 9) {
+        if (extent.cx <= width || height <= smallest) {
             return font;
         }
     }
@@ -132,7 +135,7 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
              pressed ? kPressedFace : (hover_.Hovering() ? kHoverFace : kNormalFace));
 
     std::wstring caption = GbkToWide(Caption());
-    OwnedFont font = CaptionFont(memory.Get(), local, caption);
+    OwnedFont font = CaptionFont(memory.Get(), local, caption, Owner()->Dpi());
     SelectedObject selectFont(memory.Get(), font.Get());
     SetBkMode(memory.Get(), TRANSPARENT);
     SetTextColor(memory.Get(), disabled ? kDisabledCaptionColor : kCaptionColor);
@@ -144,7 +147,7 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     if ((item.itemState & ODS_FOCUS) != 0) {
         RECT focus = local;
-        InflateRect(&focus, -3, -3);
+        InflateRect(&focus, -ScaleFigure(3, Owner()->Dpi()), -ScaleFigure(3, Owner()->Dpi()));
         DrawFocusRect(memory.Get(), &focus);
     }
     BitBlt(item.hDC, area.left, area.top, width, height, memory.Get(), 0, 0, SRCCOPY);

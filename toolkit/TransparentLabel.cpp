@@ -3,6 +3,7 @@
 #include "runtime/Gbk.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/SelfPaint.h"
+#include "toolkit/Window.h"
 
 #include <string>
 #include <vector>
@@ -88,16 +89,27 @@ void TransparentLabel::Create(const ControlRow& row, const CreationSite& site) {
     caption_ = row.text;
     textColor_ = row.textColor;
     format_ = TextFormat(row);
-    font_ = CreateSpecifiedFont(row.font);
+    fontSpec_ = row.font;
+    font_ = CreateSpecifiedFont(row.font, site.dpi);
     CreateNative(RegisterTargetClass(kClass, nullptr, nullptr), row, site, 0, 0, static_cast<MessageTarget*>(this));
 }
 
 void TransparentLabel::Release() { font_.Reset(); }
 
+void TransparentLabel::ApplyDpi(int dpi) {
+    Control::ApplyDpi(dpi);
+    font_ = CreateSpecifiedFont(fontSpec_, dpi);
+    if (hWnd_) {
+        InvalidateRect(hWnd_, nullptr, FALSE);
+    }
+}
+
+HFONT TransparentLabel::CurrentFont() const { return font_ ? font_.Get() : GuiFontFor(Owner()->Dpi()); }
+
 bool TransparentLabel::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
     switch (message) {
     case WM_GETFONT:
-        result = reinterpret_cast<LRESULT>(font_ ? font_.Get() : DefaultGuiFont());
+        result = reinterpret_cast<LRESULT>(CurrentFont());
         return true;
     case WM_LBUTTONDOWN:
         if (onLeftButtonDown) {
@@ -130,7 +142,7 @@ void TransparentLabel::Paint(HDC dc) {
     SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(memory.Get()), 0);
     SetViewportOrgEx(memory.Get(), previous.x, previous.y, nullptr);
 
-    SelectedObject selectFont(memory.Get(), font_ ? static_cast<HGDIOBJ>(font_.Get()) : DefaultGuiFont());
+    SelectedObject selectFont(memory.Get(), CurrentFont());
     SetBkMode(memory.Get(), TRANSPARENT);
     ::SetTextColor(memory.Get(), textColor_);
     std::wstring text = GbkToWide(caption_);

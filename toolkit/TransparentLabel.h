@@ -22,13 +22,17 @@ public:
 protected:
     void Create(const ControlRow& row, const CreationSite& site) override;
     void Release() override;
+    void ApplyDpi(int dpi) override;
 
 private:
     bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void Paint(HDC dc);
+    // The row's font, or the window's GUI font when the row names none.
+    HFONT CurrentFont() const;
 
     ByteText caption_;
     COLORREF textColor_ = 0;
     UINT format_ = 0;
+    FontSpec fontSpec_;
     OwnedFont font_;
 };

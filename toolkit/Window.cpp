@@ -1,5 +1,7 @@
 #include "toolkit/Window.h"
 
+#include "runtime/DisplayDpiWin32.h"
+#include "runtime/DisplayScale.h"
 #include "runtime/Gbk.h"
 #include "runtime/Invariant.h"
 #include "toolkit/ControlKind.h"
@@ -68,34 +70,43 @@ bool Window::Create(HWND owner) {
 
     // Double-clicks: a skin engine maximises a frameless window on a double-click of its banner.
     RegisterTargetClass(kWindowClass, nullptr, nullptr, CS_DBLCLKS);
+    // Before the window exists only the system DPI is known; the monitor it lands on may have another.
     const Place& place = definition.place;
+    dpi_ = SystemDpi();
     onFilesDropped_ = definition.onFilesDropped;
     // A drop goes to the window under the cursor or, when that one does not accept files, to its nearest
     // ancestor that does: accepting them here takes drops on every control too.
     const DWORD dropStyle = onFilesDropped_ ? WS_EX_ACCEPTFILES : 0;
     CreateWindowExW(WS_EX_CONTROLPARENT | dropStyle, kWindowClass, GbkToWide(definition.title).c_str(),
-                    WindowStyle(definition), place.left, place.top, place.width, place.height, owner, nullptr,
+                    WindowStyle(definition), ScaleFigure(place.left, dpi_), ScaleFigure(place.top, dpi_),
+                    ScaleFigure(place.width, dpi_), ScaleFigure(place.height, dpi_), owner, nullptr,
                     GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));
     if (!hWnd_) {
         Released();
         return false;
+    }
+    if (const int dpi = WindowDpi(hWnd_); dpi != dpi_) {
+        dpi_ = dpi;
+        SetWindowPos(hWnd_, nullptr, 0, 0, ScaleFigure(place.width, dpi), ScaleFigure(place.height, dpi),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
     int id = kFirstControlId;
     for (const ControlRow& row : definition.controls) {
         // Every row names the page member that becomes its control.
         if (!INVARIANT(row.control != nullptr)) continue;
-        CreationSite site{this, hWnd_, {0, 0}, id};
+        CreationSite site{this, hWnd_, {0, 0}, id, dpi_};
         if (row.parent) {
             site.origin = {row.parent->Placement().left, row.parent->Placement().top};
         }
         byId_[id++] = row.control;
         controls_.push_back(row.control);
+        row.control->box_ = row.parent;
         row.control->Create(row, site);
         // A control that was not created leaves a hole in the page; its operations then do nothing.
         INVARIANT(row.control->Handle() != nullptr || !HasNativeWindow(row.control->Kind()));
         if (row.parent && row.control->Handle()) {
-            ClipToBox(row.control->Handle(), row.parent->Placement());
+            ClipToBox(row.control->Handle(), row.parent->ScaledPlacement(dpi_));
         }
     }
     // A group box lies beneath the controls placed in it; it must not paint over them.
@@ -113,6 +124,24 @@ bool Window::Create(HWND owner) {
         UpdateWindow(hWnd_);
     }
     return hWnd_ != nullptr;
+}
+
+void Window::ApplyDpi(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) {
+        return;
+    }
+    dpi_ = dpi;
+    for (Control* control : controls_) {
+        control->ApplyDpi(dpi);
+    }
+    for (Control* control : controls_) {
+        const Control* box = control->Box();
+        if (box && control->Handle()) {
+            SetWindowRgn(control->Handle(), nullptr, FALSE);
+            ClipToBox(control->Handle(), box->ScaledPlacement(dpi));
+        }
+    }
+    InvalidateRect(hWnd_, nullptr, TRUE);
 }
 
 void Window::Released() {
@@ -199,6 +228,23 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
             lastFocus_ = focus && IsChild(hWnd, focus) ? focus : nullptr;
         }
         return false;
+    case WM_DPICHANGED: {
+        // Moved to a monitor of another scale: the system's suggested rectangle, then the controls.
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        if (suggested) {
+            SetWindowPos(hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                         suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        ApplyDpi(LOWORD(wParam));
+        result = 0;
+        return true;
+    }
+    case kDpiChangedAfterParent:
+        // A window hosted in another: whoever hosts it may give the new DPI in wParam; the system
+        // gives none, and the window's own DPI is then already the new one.
+        ApplyDpi(wParam ? static_cast<int>(LOWORD(wParam)) : WindowDpi(hWnd));
+        result = 0;
+        return true;
     case WM_SETFOCUS:
         // Focus handed to the window goes back to the control that had it when the window was left
         // (a button pressed by keyboard keeps it after its message box); else on to the first control

@@ -35,6 +35,8 @@ public:
     // The window's background brush (owned by the window); page colour for labels drawn on it.
     HBRUSH BackgroundBrush() const { return background_.Get(); }
     COLORREF BackgroundColor() const { return backgroundColor_; }
+    // The DPI the window and its controls are laid out for (their figures are written for 96).
+    int Dpi() const { return dpi_; }
     // Closes the native window; its controls go with it.
     void Destroy();
 
@@ -50,10 +52,13 @@ private:
     bool HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     Control* ControlById(int id) const;
     void Released();
+    // Lays the controls out again for a new DPI.
+    void ApplyDpi(int dpi);
 
     HWND hWnd_ = nullptr;
     OwnedBrush background_;
     COLORREF backgroundColor_ = 0;
+    int dpi_ = 96;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
     std::function<void(const ByteText&, size_t)> onFilesDropped_;

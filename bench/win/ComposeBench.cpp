@@ -1,6 +1,8 @@
-// Prints the time per call of ComposeFrame (forced) at the main window's size and at a full-screen
-// size, with the plain colour and with a skin picture, and of RepaintElement on a caption button.
+// Prints the time per call of ComposeFrame (forced) at the main window's size, at that size on a
+// 200 % display (192 DPI, drawn from the 2x sheet) and at a full-screen size, with the plain colour and
+// with a skin picture, and of RepaintElement on a caption button.
 #include "skin/Engine.h"
+#include "skin/FrameScale.h"
 #include "skin/Properties.h"
 #include "skin/Resources.h"
 
@@ -93,11 +95,15 @@ int main() {
     StartSkinEngine();
     const HWND small = SkinnedWindowOf(430, 305);
     const HWND large = SkinnedWindowOf(1920, 1040);
+    const HWND doubled = SkinnedWindowOf(860, 610);
+    ApplyFrameDpi(doubled, 192);
 
     Report("ComposeFrame 430 x 305, colour", 300, [&] { ComposeFrame(small, true); });
+    Report("ComposeFrame 860 x 610 at 2x, colour", 300, [&] { ComposeFrame(doubled, true); });
     Report("ComposeFrame 1920 x 1040, colour", 60, [&] { ComposeFrame(large, true); });
     SetPicture(BandPicture(), 300, 120);
     Report("ComposeFrame 430 x 305, picture", 300, [&] { ComposeFrame(small, true); });
+    Report("ComposeFrame 860 x 610 at 2x, picture", 300, [&] { ComposeFrame(doubled, true); });
     Report("ComposeFrame 1920 x 1040, picture", 60, [&] { ComposeFrame(large, true); });
 
     SkinnedWindow& record = WindowTable->Record(1);
@@ -110,7 +116,7 @@ int main() {
         RepaintElement(small, 6);
     });
 
-    for (const HWND hWnd : {small, large}) {
+    for (const HWND hWnd : {small, large, doubled}) {
         ReleaseFrameCache(hWnd);
         DestroyWindow(hWnd);
     }

@@ -1,0 +1,32 @@
+#pragma once
+// The DPI a skinned window's frame is laid out for, and the frame's 96-DPI figures in pixels at it.
+
+#include "runtime/DisplayScale.h"
+#include "skin/Properties.h"
+
+#include <cstdint>
+
+// Set by Attach and on WM_DPICHANGED; a window without it is laid out at 96 DPI.
+inline int32_t FrameDpi(HWND hWnd) {
+    const intptr_t dpi = GetWindowValue(hWnd, prop::Dpi);
+    return dpi > 0 ? static_cast<int32_t>(dpi) : kDesignDpi;
+}
+
+// px(figure): a 96-DPI figure in pixels at the window's DPI.
+class FrameScale {
+public:
+    explicit FrameScale(HWND hWnd) : dpi_(FrameDpi(hWnd)) {}
+    explicit FrameScale(int32_t dpi) : dpi_(dpi) {}
+    int32_t operator()(int32_t figure) const { return ScaleFigure(figure, dpi_); }
+    int32_t Dpi() const { return dpi_; }
+
+private:
+    int32_t dpi_;
+};
+
+// Lays the window out for a new DPI: stores it and gives the caption buttons and page tabs their
+// sizes (and the tabs their places) at that DPI. ComposeFrame places the rest.
+void ApplyFrameDpi(HWND hWnd, int32_t dpi);
+
+// WM_DPICHANGED: the window takes the suggested rectangle and is laid out again, frame and pages.
+LRESULT OnDpiChanged(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
