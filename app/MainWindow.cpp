@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/SplitHandlers.h"
 #include "app/IncomingFiles.h"
+#include "app/ReplaceHandlers.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/DisplayDpiWin32.h"
 #include "runtime/DisplayScale.h"
@@ -16,13 +17,22 @@ ByteText MainMenuMessage() { return "QQ731965408"; }
 ByteText HelpMessage() { return "作者 ：Quenric"; }
 
 MainWindow::MainWindow() {
-    onEscape = [] { StopSplit(splitPage); };
-    // The pieces written so far stay whole: the split ends after its current piece, tells what it
-    // wrote, and only then does the window close.
+    onEscape = [] {
+        StopSplit(splitPage);
+        StopReplace(replacePage);
+    };
+    // What is written stays whole: a split ends after its current piece and tells what it wrote, a
+    // replace stops with the file as it was; only then does the window close.
     onCloseRequest = [] {
-        if (!SplitRunning(splitPage)) return true;
-        StopSplit(splitPage, [] { mainWindow.Destroy(); });
-        return false;
+        if (SplitRunning(splitPage)) {
+            StopSplit(splitPage, [] { mainWindow.Destroy(); });
+            return false;
+        }
+        if (ReplaceRunning(replacePage)) {
+            StopReplace(replacePage, [] { mainWindow.Destroy(); });
+            return false;
+        }
+        return true;
     };
 }
 

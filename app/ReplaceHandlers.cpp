@@ -1,6 +1,7 @@
 #include "app/ReplaceHandlers.h"
 
 #include "app/AppState.h"
+#include "app/MainWindow.h"
 #include "app/ReplacePage.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Gbk.h"
@@ -8,7 +9,9 @@
 #include "runtime/TextOps.h"
 #include "toolkit/Dialogs.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -95,6 +98,15 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     }
 }
 
+void EnableButtons(ReplacePage& page, bool enabled) {
+    page.按钮1.SetEnabled(enabled);
+    page.按钮2.SetEnabled(enabled);
+}
+
+ByteText ProgressMessage(const WorkProgress& progress) {
+    return "正在替换：" + MegabytesText(progress.bytes) + "/" + MegabytesText(progress.totalBytes) + " MB，按Esc停止";
+}
+
 }  // namespace
 
 void OpenFileToReplace(ReplacePage& page, const ByteText& path) {
@@ -132,7 +144,46 @@ void OnReplaceClick(ReplacePage& page) {
         .with = FromWide(page.编辑框2.WideText()),
         .deleteBlankLines = page.选择框1.Checked(),
     };
-    const ReplaceOutcome outcome = ReplaceInFile(request);
-    ShowFileStart(page, replaceFilePath);
-    ShowAnswer(request, outcome);
+
+    // The file is rewritten on a worker thread, the window painting and answering meanwhile; the
+    // focus leaves the buttons before they are disabled, so that Esc still reaches the page.
+    const HWND focus = GetFocus();
+    if (focus == page.按钮1.Handle() || focus == page.按钮2.Handle()) SetFocus(page.编辑框1.Handle());
+    EnableButtons(page, false);
+    ShowStatus(ProgressMessage({}));
+
+    auto outcome = std::make_shared<ReplaceOutcome>();
+    const auto work = [request, outcome](WorkContext& context) {
+        *outcome = ReplaceInFile(request, [&context](int64_t done, int64_t total) {
+            context.Report({.bytes = done, .totalBytes = total});
+            return !context.StopRequested();
+        });
+    };
+    const auto progressed = [](const WorkProgress& progress) { ShowStatus(ProgressMessage(progress)); };
+    const auto finished = [&page, request, outcome] {
+        EnableButtons(page, true);
+        ShowStatus({});
+        ShowFileStart(page, request.path);
+        ShowAnswer(request, *outcome);
+        const std::function<void()> then = std::move(page.afterReplace);
+        page.afterReplace = nullptr;
+        if (then) then();
+    };
+    if (!page.replaceWork.Start(work, progressed, finished)) {
+        // No thread to be had: the file is rewritten here, the window waiting meanwhile.
+        WorkContext context;
+        work(context);
+        finished();
+    }
+}
+
+bool ReplaceRunning(const ReplacePage& page) { return page.replaceWork.Running(); }
+
+void StopReplace(ReplacePage& page, std::function<void()> then) {
+    if (!page.replaceWork.Running()) {
+        if (then) then();
+        return;
+    }
+    if (then) page.afterReplace = std::move(then);
+    page.replaceWork.Stop();
 }

@@ -4,6 +4,7 @@
 #include "runtime/ByteText.h"
 
 #include <cstdint>
+#include <functional>
 
 class ReplacePage;
 
@@ -19,3 +20,8 @@ void OpenFileToReplace(ReplacePage& page, const ByteText& path);
 void OnOpenTextClick(ReplacePage& page);
 // 按钮2 "开始替换": replace in the file as it is now, write it back and answer.
 void OnReplaceClick(ReplacePage& page);
+// Whether a replace is rewriting the file in the background.
+bool ReplaceRunning(const ReplacePage& page);
+// Asks a running replace to stop; the file then stays as it was. then runs once the replace has ended
+// and its message has been answered (at once when no replace runs).
+void StopReplace(ReplacePage& page, std::function<void()> then = {});

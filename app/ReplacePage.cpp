@@ -6,6 +6,7 @@
 ReplacePage::ReplacePage() {
     按钮1.onClick = [this] { OnOpenTextClick(*this); };
     按钮2.onClick = [this] { OnReplaceClick(*this); };
+    onEscape = [this] { StopReplace(*this); };
     BindAdvertLabels(时钟1, 透明标签1, &透明标签2);
 }
 

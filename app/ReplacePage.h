@@ -1,7 +1,10 @@
 #pragma once
 // ReplacePage, the page behind the tab "文本替换": replaces a text in a file and writes it back.
 
+#include "toolkit/BackgroundWork.h"
 #include "toolkit/Controls.h"
+
+#include <functional>
 
 class ReplacePage : public Window {
 public:
@@ -13,14 +16,19 @@ public:
     EditBox 编辑框1;             // the text to find
     Label 标签2;                 // "替换为文本：", before the replacement
     EditBox 编辑框2;             // the replacement text
-    CheckBox 选择框1;            // "删除空行": also remove every space
+    CheckBox 选择框1;            // "删除空行": also delete blank lines
     PictureButton 按钮1;         // "打开文本": opens a file
     PictureButton 按钮2;         // "开始替换": replaces and writes the file back
     Label 标签3;                 // the opened file's name without its extension
-    EditBox 编辑框3;             // the working buffer: shows the start of the opened file's text
+    EditBox 编辑框3;             // shows the start of what the opened file holds
     CommonDialog 通用对话框1;    // the open-file dialog of 按钮1
     Timer 时钟1;                 // steps the advert labels' colour
     TransparentLabel 透明标签1;  // the left advert label
     TransparentLabel 透明标签2;  // the right advert label
     Hyperlink 超级链接框1;       // the author's home page
+
+    // The replace rewriting the file, and what is to happen once it has ended and told its outcome.
+    // Last, so that a replace still running is stopped and waited for before the controls go.
+    std::function<void()> afterReplace;
+    BackgroundWork replaceWork;
 };

@@ -15,12 +15,6 @@
 
 namespace {
 
-ByteText Megabytes(int64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return ByteText(text);
-}
-
 ByteText NotTextMessage(const ByteText& path) {
     return "这个文件不是文本（含有零字节，又不是UTF-16编码的文本），不能分割：\n" + path;
 }
@@ -58,7 +52,7 @@ ByteText ConfirmationMessage(const SplitPlan& plan) {
 
 ByteText ProgressMessage(const WorkProgress& progress) {
     return "正在分割：" + ToText(progress.steps) + "/" + ToText(progress.totalSteps) + "个文本，" +
-           Megabytes(progress.bytes) + "/" + Megabytes(progress.totalBytes) + " MB，按Esc停止";
+           MegabytesText(progress.bytes) + "/" + MegabytesText(progress.totalBytes) + " MB，按Esc停止";
 }
 
 ByteText OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {

@@ -2,6 +2,7 @@
 #include "runtime/TextOps.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 int64_t TextLength(const ByteText& t) { return t.size(); }
@@ -43,3 +44,9 @@ ByteText ToText(const ByteBuffer& b) {
 }
 
 ByteBuffer ToBytes(const ByteText& t) { return ByteBuffer(t.str()); }
+
+ByteText MegabytesText(int64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return ByteText(text);
+}

@@ -31,6 +31,8 @@ int32_t FloorToInt(double x);
 int32_t TruncToInt(double x);
 
 ByteText ToText(int64_t n);
+// A byte count in megabytes with one decimal: "12.5".
+ByteText MegabytesText(int64_t bytes);
 // Bytes up to the first zero byte.
 ByteText ToText(const ByteBuffer& b);
 ByteBuffer ToBytes(const ByteText& t);

@@ -4,6 +4,7 @@
 #include "app/ReplaceHandlers.h"
 #include "app/ReplacePage.h"
 #include "tests/win/app/SplitReplaceFixture.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Window.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ protected:
         page.编辑框2.SetWideText(with);
         page.选择框1.SetChecked(deleteBlankLines);
         OnReplaceClick(page);
+        ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
     }
     ByteText Done(const std::wstring& file, int replaced, int removed) const {
         return "替换完毕：" + WideToGbk(file) + "\r\n替换了" + ByteText(std::to_string(replaced)) + "处，删除了" +
@@ -293,6 +295,61 @@ TEST_F(ReplacePageTest, ALargeTextIsReplacedWholeWhileTheBoxShowsItsStart) {
     while (expected.size() < text.size()) expected += "中文 第一章\r\n";
     expected.resize(folder.Get(L"big.txt").size());
     EXPECT_EQ(folder.Get(L"big.txt"), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// A text large enough that the rewrite is still going when Esc arrives.
+std::string LargeText() {
+    std::string text;
+    text.reserve(48u << 20);
+    while (text.size() < (48u << 20)) text += "ab cd ef\r\n";
+    return text;
+}
+
+TEST_F(ReplacePageTest, EscStopsARunningReplaceAndTheFileStaysAsItWas) {
+    const std::string text = LargeText();
+    folder.Put(L"大.txt", text);
+    Open(L"大.txt");
+    page.编辑框1.SetWideText(L"ab");
+    page.编辑框2.SetWideText(L"X");
+    OnReplaceClick(page);
+    ASSERT_TRUE(ReplaceRunning(page));
+    EXPECT_FALSE(page.按钮1.Enabled());
+    EXPECT_FALSE(page.按钮2.Enabled());
+    // What the dialog manager sends for Esc.
+    SendMessageW(page.Handle(), WM_COMMAND, IDCANCEL, 0);
+    bool thenRan = false;
+    StopReplace(page, [&] { thenRan = true; });
+    ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
+    EXPECT_TRUE(thenRan);
+    ASSERT_FALSE(dialogs.messages.empty());
+    EXPECT_EQ(dialogs.messages.back(), "替换已停止，文件保持原样：" + folder.Gbk(L"大.txt"));
+    EXPECT_TRUE(folder.Get(L"大.txt") == text);
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"大.txt"});
+    EXPECT_TRUE(page.按钮2.Enabled());
+}
+
+TEST_F(ReplacePageTest, ClosingThePageWhileAReplaceRunsLeavesTheFileWhole) {
+    const std::string text = LargeText();
+    folder.Put(L"大.txt", text);
+    {
+        ReplacePage other;
+        ASSERT_TRUE(LoadWindow(other));
+        OpenFileToReplace(other, folder.Gbk(L"大.txt"));
+        other.编辑框1.SetWideText(L"ab");
+        other.编辑框2.SetWideText(L"X");
+        OnReplaceClick(other);
+        ASSERT_TRUE(ReplaceRunning(other));
+    }  // gone while rewriting: no crash, no message
+    const size_t messages = dialogs.messages.size();
+    PumpPending();
+    EXPECT_EQ(dialogs.messages.size(), messages);
+    EXPECT_TRUE(folder.Get(L"大.txt") == text);
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"大.txt"});
+    replaceFilePath = ByteText();
 }
 
 }  // namespace
