@@ -1,9 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/AppState.h"
-#include "app/SplitHandlers.h"
 #include "app/IncomingFiles.h"
 #include "app/ReplaceHandlers.h"
+#include "app/SplitHandlers.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/DisplayDpiWin32.h"
 #include "runtime/DisplayScale.h"
@@ -37,7 +37,8 @@ MainWindow::MainWindow() {
 }
 
 void ShowStatus(const ByteText& text) {
-    if (engine && mainWindow.IsLoaded()) engine->SetStatusText(GetWindowHandle(mainWindow), text.empty() ? StatusText() : text);
+    if (engine && mainWindow.IsLoaded())
+        engine->SetStatusText(GetWindowHandle(mainWindow), text.empty() ? StatusText() : text);
 }
 
 WindowDefinition MainWindow::Definition() {
@@ -73,14 +74,20 @@ void OnMainWindowCreated() {
         IconFile icons[3];  // drawn at 1x, 1.5x and 2x, as kArtworkDpis
     };
     const PageTab tabs[] = {
-        {"文本切割", splitPage,
-         {{kSplitPageIcon, sizeof kSplitPageIcon}, {kSplitPageIcon144, sizeof kSplitPageIcon144},
+        {"文本切割",
+         splitPage,
+         {{kSplitPageIcon, sizeof kSplitPageIcon},
+          {kSplitPageIcon144, sizeof kSplitPageIcon144},
           {kSplitPageIcon192, sizeof kSplitPageIcon192}}},
-        {"文本替换", replacePage,
-         {{kReplacePageIcon, sizeof kReplacePageIcon}, {kReplacePageIcon144, sizeof kReplacePageIcon144},
+        {"文本替换",
+         replacePage,
+         {{kReplacePageIcon, sizeof kReplacePageIcon},
+          {kReplacePageIcon144, sizeof kReplacePageIcon144},
           {kReplacePageIcon192, sizeof kReplacePageIcon192}}},
-        {"皮肤设置", skinPage,
-         {{kSkinPageIcon, sizeof kSkinPageIcon}, {kSkinPageIcon144, sizeof kSkinPageIcon144},
+        {"皮肤设置",
+         skinPage,
+         {{kSkinPageIcon, sizeof kSkinPageIcon},
+          {kSkinPageIcon144, sizeof kSkinPageIcon144},
           {kSkinPageIcon192, sizeof kSkinPageIcon192}}},
     };
     // The tab icons drawn nearest the window's scale, so that the engine need not stretch them.

@@ -59,10 +59,10 @@ void ShowUnencodable(const ReplaceOutcome& outcome) {
         character += static_cast<wchar_t>(outcome.unencodable);
     }
     const ByteText box = outcome.unencodableInFind ? "欲寻找文本" : "替换为文本";
-    ShowMessageBox(GbkToWide(box + "中的字符") + L"“" + character + L"”（" + CodePointName(outcome.unencodable) +
-                       GbkToWide(ByteText("）无法用此文件的编码（") + EncodingName(outcome.encoding) +
-                                 "）表示，文件未改动。"),
-                   BUTTONS_OK);
+    ShowMessageBox(
+        GbkToWide(box + "中的字符") + L"“" + character + L"”（" + CodePointName(outcome.unencodable) +
+            GbkToWide(ByteText("）无法用此文件的编码（") + EncodingName(outcome.encoding) + "）表示，文件未改动。"),
+        BUTTONS_OK);
 }
 
 // The answer to a press of 开始替换.
@@ -84,17 +84,28 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
                            BUTTONS_OK);
         }
         return;
-    case Status::Unreadable: ShowMessageBox(kUnreadableMessage + path + Reason(outcome.error), BUTTONS_OK); return;
-    case Status::NotText: ShowMessageBox(kNotTextMessage, BUTTONS_OK); return;
-    case Status::Unencodable: ShowUnencodable(outcome); return;
-    case Status::Refused: ShowMessageBox(kRefusedMessage + path, BUTTONS_OK); return;
+    case Status::Unreadable:
+        ShowMessageBox(kUnreadableMessage + path + Reason(outcome.error), BUTTONS_OK);
+        return;
+    case Status::NotText:
+        ShowMessageBox(kNotTextMessage, BUTTONS_OK);
+        return;
+    case Status::Unencodable:
+        ShowUnencodable(outcome);
+        return;
+    case Status::Refused:
+        ShowMessageBox(kRefusedMessage + path, BUTTONS_OK);
+        return;
     case Status::WriteFailed:
         ShowMessageBox("无法写入新的文本，文件保持原样：" + path + Reason(outcome.error), BUTTONS_OK);
         return;
     case Status::OriginalMoved:
-        ShowMessageBox("替换未能完成。原文件完好，现在的名字是：" + outcome.movedTo + Reason(outcome.error), BUTTONS_OK);
+        ShowMessageBox("替换未能完成。原文件完好，现在的名字是：" + outcome.movedTo + Reason(outcome.error),
+                       BUTTONS_OK);
         return;
-    case Status::Stopped: ShowMessageBox("替换已停止，文件保持原样：" + path, BUTTONS_OK); return;
+    case Status::Stopped:
+        ShowMessageBox("替换已停止，文件保持原样：" + path, BUTTONS_OK);
+        return;
     }
 }
 

@@ -19,7 +19,9 @@ ByteText NotTextMessage(const ByteText& path) {
     return "这个文件不是文本（含有零字节，又不是UTF-16编码的文本），不能分割：\n" + path;
 }
 
-ByteText FolderMessage(const ByteText& path) { return "请选择一个文本来分割\n" + path + "\n这是一个文件夹，不是文本。"; }
+ByteText FolderMessage(const ByteText& path) {
+    return "请选择一个文本来分割\n" + path + "\n这是一个文件夹，不是文本。";
+}
 
 // The first character of a base name that no file name may hold, described for a message; none when
 // the name is fine. Double-byte characters are stepped over whole: the second byte of one such as 乗
@@ -219,16 +221,16 @@ void OnSplitClick(SplitPage& page) {
     }
     const ExistingPieces existing = folderExists ? FindExistingPieces(plan, folder, name) : ExistingPieces{};
     if (existing.source) {
-        ShowMessageBox("分割出的文本会覆盖原文本本身：\n" + existing.first + "\n请换一个保存路径或重命名。", BUTTONS_OK);
+        ShowMessageBox("分割出的文本会覆盖原文本本身：\n" + existing.first + "\n请换一个保存路径或重命名。",
+                       BUTTONS_OK);
         return;
     }
     if (!folderExists &&
         ShowMessageBox("保存路径不存在：\n" + folder + "\n要创建这个文件夹吗？", BUTTONS_YES_NO) != ANSWER_YES)
         return;
-    if (existing.count != 0 &&
-        ShowMessageBox("保存路径中已有" + ToText(existing.count) + "个同名的文本，第一个是：\n" + existing.first +
-                           "\n要覆盖它们吗？",
-                       BUTTONS_YES_NO) != ANSWER_YES)
+    if (existing.count != 0 && ShowMessageBox("保存路径中已有" + ToText(existing.count) + "个同名的文本，第一个是：\n" +
+                                                  existing.first + "\n要覆盖它们吗？",
+                                              BUTTONS_YES_NO) != ANSWER_YES)
         return;
     if (ShowMessageBox(ConfirmationMessage(plan), BUTTONS_OK_CANCEL) == ANSWER_CANCEL) return;
     if (!folderExists && !CreateFolders(folder, &error)) {

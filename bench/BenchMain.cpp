@@ -6,13 +6,13 @@
 //   tarnel_bench generate-replace FILE BYTES gbk|utf8   a text for the replace benchmark
 //   tarnel_bench replace FILE FIND WITH [blank-lines]   press 开始替换 as ReplacePage does (FIND and
 //                                                       WITH in UTF-8), written back durably
+#include "bench/GbkTextGenerator.h"
+#include "bench/ReplaceTextGenerator.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/FileOps.h"
 #include "runtime/Replace.h"
 #include "runtime/Split.h"
 #include "runtime/Transcode.h"
-#include "bench/GbkTextGenerator.h"
-#include "bench/ReplaceTextGenerator.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,8 +78,7 @@ int Replace(const char* file, const char* find, const char* with, bool deleteBla
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "generate" && argc == 4)
-        return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10)) ? 0 : 1;
+    if (command == "generate" && argc == 4) return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10)) ? 0 : 1;
     if (command == "split" && argc == 6) return Split(argv[2], argv[3], argv[4], argv[5]);
     if (command == "generate-replace" && argc == 5)
         return GenerateReplaceText(argv[2], std::strtoll(argv[3], nullptr, 10),

@@ -7,9 +7,9 @@ namespace {
 
 // The literals are compiled as GBK.
 const char* const kWords[] = {
-    "分割", "文本", "替换", "长篇", "小说", "第一章", "他说", "我们", "中文", "字符", "天下",
-    "江湖", "风云", "一个", "的", "了", "是", "，", "。", "“", "”", "　",
-    "ab", "AB", "aB", "Ab", "cab", "table", "about", "text", "TXT", "2000", " ", " ", " ", "  ",
+    "分割", "文本", "替换", "长篇",  "小说",  "第一章", "他说", "我们", "中文", "字符", "天下", "江湖",
+    "风云", "一个", "的",   "了",    "是",    "，",     "。",   "“",    "”",    "　",   "ab",   "AB",
+    "aB",   "Ab",   "cab",  "table", "about", "text",   "TXT",  "2000", " ",    " ",    " ",    "  ",
 };
 constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
 

@@ -20,19 +20,21 @@ const LineBytes& LineBytesOf(TextEncoding encoding) {
     static const LineBytes utf16le{{"\x20\x00"sv, "\x09\x00"sv, "\x00\x30"sv}, {"\x0D\x00\x0A\x00"sv, "\x0A\x00"sv}};
     static const LineBytes utf16be{{"\x00\x20"sv, "\x00\x09"sv, "\x30\x00"sv}, {"\x00\x0D\x00\x0A"sv, "\x00\x0A"sv}};
     switch (encoding) {
-    case TextEncoding::Utf8: return utf8;
-    case TextEncoding::Utf16Le: return utf16le;
-    case TextEncoding::Utf16Be: return utf16be;
-    case TextEncoding::Gbk: break;
+    case TextEncoding::Utf8:
+        return utf8;
+    case TextEncoding::Utf16Le:
+        return utf16le;
+    case TextEncoding::Utf16Be:
+        return utf16be;
+    case TextEncoding::Gbk:
+        break;
     }
     return gbk;
 }
 
 constexpr size_t kNoLineEnd = SIZE_MAX;
 
-bool IsUtf16(TextEncoding encoding) {
-    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
-}
+bool IsUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
 
 // How the bytes begun compare with a sequence: 0 not its start, 1 its start, 2 all of it.
 int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) {
@@ -129,7 +131,8 @@ size_t BlankLineFilter::LineEnd(const unsigned char* data, size_t from, size_t s
             ++at;
         }
     case TextEncoding::Gbk:
-    case TextEncoding::Utf8: break;
+    case TextEncoding::Utf8:
+        break;
     }
     // 0x0A is never part of a longer character in GBK or UTF-8.
     const void* lineFeed = std::memchr(data + from, '\n', size - from);

@@ -34,9 +34,9 @@ public:
 private:
     // What the start of a line has shown so far.
     enum class Start {
-        Blanks,    // only whole blanks (or nothing)
-        Partial,   // whole blanks, then the first bytes of a blank or of a line break
-        Text,      // a character that makes it a line of text: passed on up to its line feed
+        Blanks,   // only whole blanks (or nothing)
+        Partial,  // whole blanks, then the first bytes of a blank or of a line break
+        Text,     // a character that makes it a line of text: passed on up to its line feed
     };
 
     // Data of whole units (two bytes each in UTF-16).
@@ -53,7 +53,7 @@ private:
     Start start_ = Start::Blanks;
     unsigned char partial_[4] = {};  // the bytes of a blank or line break begun
     size_t partialSize_ = 0;
-    std::string pending_;  // the line's bytes from earlier chunks while it may still be blank
+    std::string pending_;        // the line's bytes from earlier chunks while it may still be blank
     unsigned char oddByte_ = 0;  // in UTF-16, the first byte of a unit whose second is still to come
     bool haveOddByte_ = false;
     bool beginsBlankOrBreak_[256] = {};  // the first bytes of the blanks and line breaks

@@ -22,8 +22,14 @@ public:
     const std::string& str() const { return bytes_; }
     std::string& str() { return bytes_; }
 
-    ByteText& operator+=(const ByteText& other) { bytes_ += other.bytes_; return *this; }
-    friend ByteText operator+(ByteText a, const ByteText& b) { a += b; return a; }
+    ByteText& operator+=(const ByteText& other) {
+        bytes_ += other.bytes_;
+        return *this;
+    }
+    friend ByteText operator+(ByteText a, const ByteText& b) {
+        a += b;
+        return a;
+    }
     friend bool operator==(const ByteText& a, const ByteText& b) { return a.bytes_ == b.bytes_; }
     friend bool operator!=(const ByteText& a, const ByteText& b) { return !(a == b); }
 
@@ -34,8 +40,7 @@ private:
 class ByteBuffer {
 public:
     ByteBuffer() = default;
-    ByteBuffer(const void* data, int64_t size)
-        : bytes_(static_cast<const char*>(data), static_cast<size_t>(size)) {}
+    ByteBuffer(const void* data, int64_t size) : bytes_(static_cast<const char*>(data), static_cast<size_t>(size)) {}
     explicit ByteBuffer(std::string bytes) : bytes_(std::move(bytes)) {}
 
     const char* data() const { return bytes_.data(); }

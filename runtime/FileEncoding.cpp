@@ -21,7 +21,8 @@ FileEncoding DetectFileEncoding(const ByteText& path) {
     for (;;) {
         size_t filled = carried;
         while (filled < kCarry + kEncodingSampleSize) {
-            const int64_t got = file.Read(buffer.get() + filled, static_cast<int64_t>(kCarry + kEncodingSampleSize - filled));
+            const int64_t got =
+                file.Read(buffer.get() + filled, static_cast<int64_t>(kCarry + kEncodingSampleSize - filled));
             if (got < 0) {
                 result.status = FileEncoding::Status::Unreadable;
                 result.error = file.error();
@@ -32,8 +33,8 @@ FileEncoding DetectFileEncoding(const ByteText& path) {
         }
         const bool atEnd = filled < kCarry + kEncodingSampleSize;
         const std::optional<DetectedEncoding> detected = DetectEncoding(buffer.get(), filled, atEnd);
-        const bool utf16 = detected && (detected->encoding == TextEncoding::Utf16Le ||
-                                        detected->encoding == TextEncoding::Utf16Be);
+        const bool utf16 =
+            detected && (detected->encoding == TextEncoding::Utf16Le || detected->encoding == TextEncoding::Utf16Be);
         // Zero bytes after a head without any: not UTF-16, so not a text.
         if (!detected || (!first && utf16)) {
             result.status = FileEncoding::Status::NotText;

@@ -8,6 +8,4 @@ ByteBuffer ReadFileBytes(const ByteText& path) {
     return bytes;
 }
 
-bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) {
-    return WriteFileRange(path, b.data(), b.size());
-}
+bool WriteFileBytes(const ByteText& path, const ByteBuffer& b) { return WriteFileRange(path, b.data(), b.size()); }

@@ -1,7 +1,7 @@
 // The file operations natively: the path's bytes name the file as they stand. Used by the native
 // tests and the benchmark; the program itself uses the Windows version.
-#include "runtime/FileOps.h"
 #include "runtime/FileNumbers.h"
+#include "runtime/FileOps.h"
 #include "runtime/FileReading.h"
 
 #include <cerrno>

@@ -1,7 +1,7 @@
 // The file operations on Windows: GBK paths become UTF-16 with code page 936 and the wide calls do
 // the work, so a Chinese path opens the same file whatever the system's ANSI code page is.
-#include "runtime/FileOps.h"
 #include "runtime/FileNumbers.h"
+#include "runtime/FileOps.h"
 #include "runtime/FileReading.h"
 #include "runtime/Gbk.h"
 
@@ -39,8 +39,8 @@ private:
 
 HANDLE OpenForReading(const std::wstring& path) {
     if (path.empty()) return INVALID_HANDLE_VALUE;
-    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
 }
 
 bool WriteAll(HANDLE h, const char* data, int64_t size) {
@@ -60,8 +60,7 @@ bool ReadRest(HANDLE h, bool stopAtTextEnd, std::string& out) {
     LARGE_INTEGER at{};
     const LARGE_INTEGER zero{};
     int64_t expected = 0;
-    if (GetFileSizeEx(h, &size) && SetFilePointerEx(h, zero, &at, FILE_CURRENT))
-        expected = size.QuadPart - at.QuadPart;
+    if (GetFileSizeEx(h, &size) && SetFilePointerEx(h, zero, &at, FILE_CURRENT)) expected = size.QuadPart - at.QuadPart;
     return ReadToEnd(
         [h](char* to, int64_t max) -> int64_t {
             DWORD got = 0;
@@ -82,8 +81,8 @@ bool TryReadFileBytes(const ByteText& path, ByteBuffer& out) {
 bool WriteFileRange(const ByteText& path, const char* data, int64_t size) {
     const std::wstring wide = WidePath(path);
     if (wide.empty() || size < 0) return false;
-    ScopedHandle file(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ScopedHandle file(
+        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return false;
     const bool written = WriteAll(file.get(), data, size);
     return file.Close() && written;

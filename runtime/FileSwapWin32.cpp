@@ -16,9 +16,8 @@ bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) 
 std::wstring BackupNameFor(const std::wstring& path) {
     const size_t folderEnd = path.find_last_of(L"\\/");
     const size_t dot = path.rfind(L'.');
-    const size_t stemEnd = dot != std::wstring::npos && (folderEnd == std::wstring::npos || dot > folderEnd + 1)
-                               ? dot
-                               : path.size();
+    const size_t stemEnd =
+        dot != std::wstring::npos && (folderEnd == std::wstring::npos || dot > folderEnd + 1) ? dot : path.size();
     const std::wstring stem = path.substr(0, stemEnd);
     const std::wstring extension = path.substr(stemEnd);
     for (unsigned n = 1;; ++n) {
@@ -52,8 +51,8 @@ void TakeOverAttributes(const std::wstring& original, const std::wstring& fresh)
         SetFileTime(h, &data.ftCreationTime, nullptr, nullptr);
         CloseHandle(h);
     }
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                            FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    constexpr DWORD kKept =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD kept = data.dwFileAttributes & kKept;
     SetFileAttributesW(fresh.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
 }

@@ -141,8 +141,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         if (filter) next = &toFilter.emplace(*filter, static_cast<size_t>(kStreamCallLimit));
         replacer.emplace(outcome.encoding, find, with, *next);
     }
-    if (!StreamFile(input, replacer ? &*replacer : nullptr, filter ? &*filter : nullptr, progress, markLength,
-                    outcome))
+    if (!StreamFile(input, replacer ? &*replacer : nullptr, filter ? &*filter : nullptr, progress, markLength, outcome))
         return outcome;
     input.Close();
     if (toFilter) toFilter->Flush();
@@ -163,9 +162,15 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
     outcome.error = swap.error;
     outcome.movedTo = swap.movedTo;
     switch (swap.status) {
-    case FileSwap::Status::Replaced: outcome.status = Status::Replaced; break;
-    case FileSwap::Status::OriginalKept: outcome.status = Status::WriteFailed; break;
-    case FileSwap::Status::OriginalMoved: outcome.status = Status::OriginalMoved; break;
+    case FileSwap::Status::Replaced:
+        outcome.status = Status::Replaced;
+        break;
+    case FileSwap::Status::OriginalKept:
+        outcome.status = Status::WriteFailed;
+        break;
+    case FileSwap::Status::OriginalMoved:
+        outcome.status = Status::OriginalMoved;
+        break;
     }
     return outcome;
 }

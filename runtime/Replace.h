@@ -30,21 +30,21 @@ using ReplaceProgress = std::function<bool(int64_t done, int64_t total)>;
 
 struct ReplaceOutcome {
     enum class Status {
-        Replaced,         // the file holds the result
-        NothingChanged,   // nothing matched and no blank line was found: the file was not rewritten
-        Unreadable,       // the file could not be read (error)
-        NotText,          // it holds zero bytes and is not UTF-16
-        Unencodable,      // a character of the find or replacement text has no form in the encoding
-        Refused,          // the file cannot be replaced now: read-only or held by a program (error)
-        WriteFailed,      // the new file could not be written or swapped in; the original is whole (error)
-        OriginalMoved,    // the swap stopped halfway: the original is whole under movedTo (error)
-        Stopped,          // the progress callback stopped the work
+        Replaced,        // the file holds the result
+        NothingChanged,  // nothing matched and no blank line was found: the file was not rewritten
+        Unreadable,      // the file could not be read (error)
+        NotText,         // it holds zero bytes and is not UTF-16
+        Unencodable,     // a character of the find or replacement text has no form in the encoding
+        Refused,         // the file cannot be replaced now: read-only or held by a program (error)
+        WriteFailed,     // the new file could not be written or swapped in; the original is whole (error)
+        OriginalMoved,   // the swap stopped halfway: the original is whole under movedTo (error)
+        Stopped,         // the progress callback stopped the work
     } status = Status::Unreadable;
     TextEncoding encoding = TextEncoding::Gbk;
     int64_t replacements = 0;
     int64_t blankLinesRemoved = 0;
     SystemError error = 0;
-    char32_t unencodable = 0;     // the character, when Unencodable
+    char32_t unencodable = 0;        // the character, when Unencodable
     bool unencodableInFind = false;  // whether it is in the find text (else in the replacement)
     ByteText movedTo;
 };

@@ -144,8 +144,8 @@ private:
     // The cut from start, a boundary at or after pos, with [start, to) in the window.
     int64_t Finish(int64_t pos, int64_t start, int64_t target, int64_t to) {
         const size_t length = static_cast<size_t>(to - start);
-        const int64_t cut = start + static_cast<int64_t>(
-                                        CutBefore(encoding_, window_.At(start), length, static_cast<size_t>(target - start)));
+        const int64_t cut = start + static_cast<int64_t>(CutBefore(encoding_, window_.At(start), length,
+                                                                   static_cast<size_t>(target - start)));
         if (cut > pos) return cut;
         return pos + CharacterLength(encoding_, window_.At(pos), length);
     }
@@ -207,7 +207,8 @@ int PieceNumberWidth(int64_t count) { return count <= 99 ? 2 : DecimalDigits(cou
 
 ByteText PieceNumber(int64_t i, int digits) {
     ByteText number = ToText(i);
-    if (number.size() < digits) number = ByteText(std::string(static_cast<size_t>(digits - number.size()), '0')) + number;
+    if (number.size() < digits)
+        number = ByteText(std::string(static_cast<size_t>(digits - number.size()), '0')) + number;
     return number;
 }
 

@@ -76,15 +76,15 @@ struct SplitControl {
 
 struct SplitOutcome {
     enum class End {
-        Finished,   // every piece was tried
-        Stopped,    // stopRequested said so
-        Failed,     // a failure that would repeat for the next pieces, or the source could not be read
+        Finished,  // every piece was tried
+        Stopped,   // stopRequested said so
+        Failed,    // a failure that would repeat for the next pieces, or the source could not be read
     } end = End::Finished;
-    int64_t written = 0;       // pieces written and kept
-    int64_t failed = 0;        // pieces that could not be written; nothing of them is left on disk
-    ByteText failedPath;       // the first piece that failed, or the source when reading it failed
-    SystemError error = 0;     // the system's reason for that failure
-    bool sourceFailed = false; // the failure was in reading the source
+    int64_t written = 0;        // pieces written and kept
+    int64_t failed = 0;         // pieces that could not be written; nothing of them is left on disk
+    ByteText failedPath;        // the first piece that failed, or the source when reading it failed
+    SystemError error = 0;      // the system's reason for that failure
+    bool sourceFailed = false;  // the failure was in reading the source
 };
 
 // Writes the pieces of the plan into folder under name, replacing files of the same names. A piece

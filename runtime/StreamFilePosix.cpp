@@ -34,18 +34,18 @@ ByteText SystemMessage(SystemError error) { return ByteText(std::strerror(static
 
 bool ErrorWillRepeat(SystemError error) {
     switch (error) {
-        case ENOSPC:
-        case EDQUOT:
-        case EACCES:
-        case EPERM:
-        case EROFS:
-        case ENOENT:
-        case ENOTDIR:
-        case EIO:
-        case ENODEV:
-            return true;
-        default:
-            return false;
+    case ENOSPC:
+    case EDQUOT:
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case EIO:
+    case ENODEV:
+        return true;
+    default:
+        return false;
     }
 }
 

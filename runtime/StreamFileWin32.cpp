@@ -24,9 +24,9 @@ HANDLE OpenForIdentity(const std::wstring& path) {
 
 ByteText SystemMessage(SystemError error) {
     wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    const DWORD n =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
     std::wstring message = n && text ? std::wstring(text, n) : std::wstring();
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
@@ -38,20 +38,20 @@ ByteText SystemMessage(SystemError error) {
 
 bool ErrorWillRepeat(SystemError error) {
     switch (error) {
-        case ERROR_DISK_FULL:
-        case ERROR_HANDLE_DISK_FULL:
-        case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, which the headers here lack
-        case ERROR_ACCESS_DENIED:
-        case ERROR_WRITE_PROTECT:
-        case ERROR_PATH_NOT_FOUND:
-        case ERROR_NOT_READY:
-        case ERROR_DEV_NOT_EXIST:
-        case ERROR_NETNAME_DELETED:
-        case ERROR_BAD_NETPATH:
-        case ERROR_INVALID_DRIVE:
-            return true;
-        default:
-            return false;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case 1295:  // ERROR_DISK_QUOTA_EXCEEDED, which the headers here lack
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_NOT_READY:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -88,7 +88,8 @@ int64_t InputFile::Read(void* destination, int64_t size) {
         return -1;
     }
     DWORD got = 0;
-    if (!ReadFile(AsHandle(handle_), destination, static_cast<DWORD>(std::min(size, kStreamCallLimit)), &got, nullptr)) {
+    if (!ReadFile(AsHandle(handle_), destination, static_cast<DWORD>(std::min(size, kStreamCallLimit)), &got,
+                  nullptr)) {
         error_ = GetLastError();
         return -1;
     }

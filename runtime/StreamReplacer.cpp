@@ -134,7 +134,8 @@ uint64_t StreamReplacer::StartsIn(size_t base, size_t length) {
         // Blocks begin at even offsets of the text. (The second half of a surrogate pair is never
         // where a valid find text begins.)
         return kEvenBits;
-    case TextEncoding::Gbk: break;
+    case TextEncoding::Gbk:
+        break;
     }
     const unsigned char* p = buffer_.get();
     const unsigned char* block = p + base;
@@ -146,8 +147,8 @@ uint64_t StreamReplacer::StartsIn(size_t base, size_t length) {
         const __m128i ascii = _mm_cmpgt_epi8(v, _mm_set1_epi8(-1));
         const __m128i second = _mm_and_si128(ascii, _mm_cmpgt_epi8(v, _mm_set1_epi8(0x3F)));
         const __m128i noSecond = _mm_andnot_si128(second, ascii);
-        return _mm_or_si128(noSecond, _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)),
-                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(-1))));
+        return _mm_or_si128(noSecond,
+                            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)), _mm_cmpeq_epi8(v, _mm_set1_epi8(-1))));
     });
     // Every run of bytes 0x81-0xFE begins on a character start, as the byte before it ends a
     // character, and is made of two-byte characters; a run of odd length takes the byte after it
@@ -204,8 +205,8 @@ void StreamReplacer::Process(bool atEnd) {
     } else if (length >= m + 3) {
         scanEnd = length - m - 2;
     }
-    size_t emitted = 0;  // bytes before this have been handed on (or replaced)
-    size_t resume = 0;   // bytes before this are inside the last match
+    size_t emitted = 0;    // bytes before this have been handed on (or replaced)
+    size_t resume = 0;     // bytes before this are inside the last match
     size_t lastStart = 0;  // a character start before scanEnd, the last one known
     carry_ = 0;
     for (size_t base = 0; base < scanEnd; base += kBlockBits) {

@@ -64,15 +64,14 @@ bool LooksLikeUtf8(const unsigned char* t, size_t length, bool atEnd) {
         }
         const int n = Utf8SequenceLength(t + i, length - i);
         if (n == 0) {
-            const bool cutBySample = !atEnd && length - i < 4 && Utf8SequenceLength(t + i, 4) == 0 &&
-                                     [&] {
-                                         // Would the bytes that are there start a valid sequence?
-                                         unsigned char padded[4] = {0x80, 0x80, 0x80, 0x80};
-                                         std::memcpy(padded, t + i, length - i);
-                                         if (padded[0] == 0xE0 && length - i == 1) padded[1] = 0xA0;
-                                         if (padded[0] == 0xF0 && length - i == 1) padded[1] = 0x90;
-                                         return Utf8SequenceLength(padded, 4) != 0;
-                                     }();
+            const bool cutBySample = !atEnd && length - i < 4 && Utf8SequenceLength(t + i, 4) == 0 && [&] {
+                // Would the bytes that are there start a valid sequence?
+                unsigned char padded[4] = {0x80, 0x80, 0x80, 0x80};
+                std::memcpy(padded, t + i, length - i);
+                if (padded[0] == 0xE0 && length - i == 1) padded[1] = 0xA0;
+                if (padded[0] == 0xF0 && length - i == 1) padded[1] = 0x90;
+                return Utf8SequenceLength(padded, 4) != 0;
+            }();
             return cutBySample && multiByte;
         }
         multiByte = true;
@@ -90,7 +89,8 @@ bool IsPlainAscii(const unsigned char* data, size_t length) {
 }
 
 std::optional<DetectedEncoding> DetectEncoding(const unsigned char* head, size_t length, bool atEnd) {
-    if (length >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) return DetectedEncoding{TextEncoding::Utf8, 3};
+    if (length >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+        return DetectedEncoding{TextEncoding::Utf8, 3};
     if (length >= 2 && head[0] == 0xFF && head[1] == 0xFE) return DetectedEncoding{TextEncoding::Utf16Le, 2};
     if (length >= 2 && head[0] == 0xFE && head[1] == 0xFF) return DetectedEncoding{TextEncoding::Utf16Be, 2};
 
@@ -120,19 +120,19 @@ std::optional<DetectedEncoding> DetectEncoding(const unsigned char* head, size_t
 
 int CharacterLength(TextEncoding encoding, const unsigned char* text, size_t available) {
     switch (encoding) {
-        case TextEncoding::Gbk:
-            return GbkLength(text, available);
-        case TextEncoding::Utf8: {
-            const int n = Utf8SequenceLength(text, available);
-            return n == 0 ? 1 : n;
-        }
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be:
-            if (available < 2) return 1;
-            if (available >= 4 && IsHighSurrogate(Utf16Unit(encoding, text)) &&
-                IsLowSurrogate(Utf16Unit(encoding, text + 2)))
-                return 4;
-            return 2;
+    case TextEncoding::Gbk:
+        return GbkLength(text, available);
+    case TextEncoding::Utf8: {
+        const int n = Utf8SequenceLength(text, available);
+        return n == 0 ? 1 : n;
+    }
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        if (available < 2) return 1;
+        if (available >= 4 && IsHighSurrogate(Utf16Unit(encoding, text)) &&
+            IsLowSurrogate(Utf16Unit(encoding, text + 2)))
+            return 4;
+        return 2;
     }
     return 1;
 }
@@ -140,54 +140,54 @@ int CharacterLength(TextEncoding encoding, const unsigned char* text, size_t ava
 size_t CutBefore(TextEncoding encoding, const unsigned char* text, size_t length, size_t limit) {
     if (limit >= length) return length;
     switch (encoding) {
-        case TextEncoding::Gbk: {
-            // A byte below 0x30 stands alone, so the position after the last one before the limit is a
-            // boundary; from there, whole characters up to the limit.
-            size_t start = limit;
-            while (start > 0 && text[start - 1] >= 0x30) --start;
-            size_t cut = start;
-            while (cut < limit) {
-                const size_t next = cut + static_cast<size_t>(GbkLength(text + cut, length - cut));
-                if (next > limit) break;
-                cut = next;
-            }
-            return cut;
+    case TextEncoding::Gbk: {
+        // A byte below 0x30 stands alone, so the position after the last one before the limit is a
+        // boundary; from there, whole characters up to the limit.
+        size_t start = limit;
+        while (start > 0 && text[start - 1] >= 0x30) --start;
+        size_t cut = start;
+        while (cut < limit) {
+            const size_t next = cut + static_cast<size_t>(GbkLength(text + cut, length - cut));
+            if (next > limit) break;
+            cut = next;
         }
-        case TextEncoding::Utf8: {
-            // Back over at most three continuation bytes to the byte that begins the character the
-            // limit falls in; the cut goes before it unless the limit is already between characters.
-            size_t begin = limit;
-            while (begin > 0 && limit - begin < 3 && IsContinuation(text[begin])) --begin;
-            if (begin == limit) return limit;
-            const int n = Utf8SequenceLength(text + begin, length - begin);
-            if (n == 0 || begin + static_cast<size_t>(n) <= limit) return limit;  // broken bytes: any cut will do
-            return begin;
-        }
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: {
-            size_t cut = limit & ~size_t{1};
-            if (cut >= 2 && cut + 2 <= length && IsHighSurrogate(Utf16Unit(encoding, text + cut - 2)) &&
-                IsLowSurrogate(Utf16Unit(encoding, text + cut)))
-                cut -= 2;
-            return cut;
-        }
+        return cut;
+    }
+    case TextEncoding::Utf8: {
+        // Back over at most three continuation bytes to the byte that begins the character the
+        // limit falls in; the cut goes before it unless the limit is already between characters.
+        size_t begin = limit;
+        while (begin > 0 && limit - begin < 3 && IsContinuation(text[begin])) --begin;
+        if (begin == limit) return limit;
+        const int n = Utf8SequenceLength(text + begin, length - begin);
+        if (n == 0 || begin + static_cast<size_t>(n) <= limit) return limit;  // broken bytes: any cut will do
+        return begin;
+    }
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: {
+        size_t cut = limit & ~size_t{1};
+        if (cut >= 2 && cut + 2 <= length && IsHighSurrogate(Utf16Unit(encoding, text + cut - 2)) &&
+            IsLowSurrogate(Utf16Unit(encoding, text + cut)))
+            cut -= 2;
+        return cut;
+    }
     }
     return limit;
 }
 
 const char* ByteOrderMark(TextEncoding encoding, int* length) {
     switch (encoding) {
-        case TextEncoding::Utf8:
-            *length = 3;
-            return "\xEF\xBB\xBF";
-        case TextEncoding::Utf16Le:
-            *length = 2;
-            return "\xFF\xFE";
-        case TextEncoding::Utf16Be:
-            *length = 2;
-            return "\xFE\xFF";
-        case TextEncoding::Gbk:
-            break;
+    case TextEncoding::Utf8:
+        *length = 3;
+        return "\xEF\xBB\xBF";
+    case TextEncoding::Utf16Le:
+        *length = 2;
+        return "\xFF\xFE";
+    case TextEncoding::Utf16Be:
+        *length = 2;
+        return "\xFE\xFF";
+    case TextEncoding::Gbk:
+        break;
     }
     *length = 0;
     return "";
@@ -195,14 +195,14 @@ const char* ByteOrderMark(TextEncoding encoding, int* length) {
 
 const char* EncodingName(TextEncoding encoding) {
     switch (encoding) {
-        case TextEncoding::Gbk:
-            return "GBK";
-        case TextEncoding::Utf8:
-            return "UTF-8";
-        case TextEncoding::Utf16Le:
-            return "UTF-16 LE";
-        case TextEncoding::Utf16Be:
-            return "UTF-16 BE";
+    case TextEncoding::Gbk:
+        return "GBK";
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Utf16Le:
+        return "UTF-16 LE";
+    case TextEncoding::Utf16Be:
+        return "UTF-16 BE";
     }
     return "";
 }

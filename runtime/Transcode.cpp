@@ -103,12 +103,15 @@ bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string* by
             return false;
         }
         switch (encoding) {
-        case TextEncoding::Utf8: PutUtf8(c, out); break;
+        case TextEncoding::Utf8:
+            PutUtf8(c, out);
+            break;
         case TextEncoding::Utf16Le:
         case TextEncoding::Utf16Be:
             for (size_t j = 0; j < units; ++j) PutUnit(text[i + j], encoding == TextEncoding::Utf16Be, out);
             break;
-        case TextEncoding::Gbk: break;
+        case TextEncoding::Gbk:
+            break;
         }
         i += units;
     }
@@ -127,10 +130,14 @@ bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string* by
 
 std::u16string DecodeText(const unsigned char* data, size_t size, TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Utf8: return DecodeUtf8(data, size);
-    case TextEncoding::Utf16Le: return DecodeUtf16(data, size, false);
-    case TextEncoding::Utf16Be: return DecodeUtf16(data, size, true);
-    case TextEncoding::Gbk: break;
+    case TextEncoding::Utf8:
+        return DecodeUtf8(data, size);
+    case TextEncoding::Utf16Le:
+        return DecodeUtf16(data, size, false);
+    case TextEncoding::Utf16Be:
+        return DecodeUtf16(data, size, true);
+    case TextEncoding::Gbk:
+        break;
     }
     return GbkToUtf16(data, size);
 }

@@ -278,8 +278,7 @@ private:
     const FrameElement& Element(const Target& target) const { return SkinnedRecord(hWnd_)->Element(target.index); }
 
     template <typename Out>
-    HRESULT Delegate(const Target& target, HRESULT (STDMETHODCALLTYPE IAccessible::*call)(VARIANT, Out*),
-                     Out* out) {
+    HRESULT Delegate(const Target& target, HRESULT (STDMETHODCALLTYPE IAccessible::*call)(VARIANT, Out*), Out* out) {
         if (!target.valid) return E_INVALIDARG;
         return (standard_->*call)(target.standardChild, out);
     }

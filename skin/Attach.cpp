@@ -104,8 +104,7 @@ bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusH
     if (!IsWindow(hWnd)) return false;
 
     if (GetWindowValue(hWnd, prop::WndProc) == 0) {
-        const LONG_PTR previous =
-            SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWndProc));
+        const LONG_PTR previous = SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWndProc));
         SetWindowValue(hWnd, prop::WndProc, previous);
     }
 
@@ -121,9 +120,8 @@ bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusH
 
     RecountWindows();
     if (FindRecord(hWnd) == 0) {
-        EnrolWindow(hWnd, temporary, status, wantMinimize, wantMaximize, helpButton.Or(false),
-                    mainMenuButton.Or(false), sizeBox.Or(false), minWidth.Or(kDefaultMinWidth),
-                    minHeight.Or(kDefaultMinHeight));
+        EnrolWindow(hWnd, temporary, status, wantMinimize, wantMaximize, helpButton.Or(false), mainMenuButton.Or(false),
+                    sizeBox.Or(false), minWidth.Or(kDefaultMinWidth), minHeight.Or(kDefaultMinHeight));
     }
 
     ComposeFrame(hWnd, heightsChanged);
@@ -131,8 +129,8 @@ bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusH
     return true;
 }
 
-int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop,
-                   int32_t nWidth, int32_t nHeight, const ByteText& text, Optional<HICON> hIcon) {
+int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop, int32_t nWidth,
+                   int32_t nHeight, const ByteText& text, Optional<HICON> hIcon) {
     FrameElement element;
     record.nElementCount += 1;
     element.nGroup = nGroup;

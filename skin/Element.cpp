@@ -20,13 +20,20 @@ struct FaceColumn {
 
 FaceColumn ButtonFaceColumn(int32_t kind) {
     switch (kind) {
-    case BUTTON_CLOSE: return {162, 40};
-    case BUTTON_RESTORE: return {135, 27};
-    case BUTTON_MAXIMIZE: return {108, 27};
-    case BUTTON_MINIMIZE: return {81, 27};
-    case BUTTON_MAIN_MENU: return {54, 27};
-    case 6: return {27, 27};
-    default: return {0, 27};
+    case BUTTON_CLOSE:
+        return {162, 40};
+    case BUTTON_RESTORE:
+        return {135, 27};
+    case BUTTON_MAXIMIZE:
+        return {108, 27};
+    case BUTTON_MINIMIZE:
+        return {81, 27};
+    case BUTTON_MAIN_MENU:
+        return {54, 27};
+    case 6:
+        return {27, 27};
+    default:
+        return {0, 27};
     }
 }
 

@@ -37,8 +37,8 @@ void DropSkin(GpImage* keep);
 bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusHeight, Optional<bool> minimizeBox,
             Optional<bool> maximizeBox, Optional<bool> helpButton, Optional<bool> mainMenuButton,
             Optional<bool> sizeBox, Optional<int32_t> minWidth, Optional<int32_t> minHeight);
-int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop,
-                   int32_t nWidth, int32_t nHeight, const ByteText& text, Optional<HICON> hIcon);
+int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop, int32_t nWidth,
+                   int32_t nHeight, const ByteText& text, Optional<HICON> hIcon);
 void UpdateMaximizeButtons(HWND hWnd, Optional<bool> bMaximized);
 void SetStatusText(HWND hWnd, const ByteText& text);
 bool SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth, Optional<int32_t> minHeight);
@@ -51,8 +51,8 @@ void ScaleCaptionButtons(SkinnedWindow& record, int32_t dpi);
 // ---- Frame rendering (Frame.cpp)
 void ComposeFrame(HWND hWnd, bool bForce);
 // halo: how far the halo lies from the text, one pixel scaled to the window's DPI.
-void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y,
-                  int32_t width, int32_t height, GpStringFormat* format, int32_t halo = 1);
+void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
+                  int32_t height, GpStringFormat* format, int32_t halo = 1);
 void CopyCacheToDC(HWND hWnd, HDC hdc);
 void PaintFromCache(HWND hWnd);
 void PaintFrameEdges(HWND hWnd);

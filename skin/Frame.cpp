@@ -21,9 +21,7 @@ constexpr int32_t kCloseButtonMargin = 45;
 
 REAL Real(int32_t value) { return static_cast<REAL>(value); }
 
-HGDIOBJ WindowHandle(HWND hWnd, const wchar_t* name) {
-    return reinterpret_cast<HGDIOBJ>(GetWindowValue(hWnd, name));
-}
+HGDIOBJ WindowHandle(HWND hWnd, const wchar_t* name) { return reinterpret_cast<HGDIOBJ>(GetWindowValue(hWnd, name)); }
 
 void SetWindowHandle(HWND hWnd, const wchar_t* name, HGDIOBJ handle) {
     SetWindowValue(hWnd, name, reinterpret_cast<intptr_t>(handle));
@@ -92,13 +90,13 @@ void DrawSkinPicture(GpGraphics* graphics, const FrameScale& px, int32_t width, 
     const int32_t destX = pictureWidth < width ? width - pictureWidth : 0;
     const int32_t drawnWidth = pictureWidth - sourceX;
     const int32_t drawnHeight = skinPictureHeight < banner + fadeHeight ? skinPictureHeight : banner + fadeHeight;
-    GdipDrawImageRectRect(graphics, skinPicture, Real(destX), 0, Real(drawnWidth), Real(drawnHeight), Real(sourceX),
-                          0, Real(drawnWidth), Real(drawnHeight), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
+    GdipDrawImageRectRect(graphics, skinPicture, Real(destX), 0, Real(drawnWidth), Real(drawnHeight), Real(sourceX), 0,
+                          Real(drawnWidth), Real(drawnHeight), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
     const int32_t opaque = ColorToArgb(skinPictureColor, 255);
     const int32_t clear = ColorToArgb(skinPictureColor, 0);
     if (destX > 0) {
-        FillLinearGradient(graphics, {Real(destX), 0}, {Real(destX + fadeWidth), 0}, opaque, clear, destX, 0,
-                           fadeWidth, banner + fadeHeight);
+        FillLinearGradient(graphics, {Real(destX), 0}, {Real(destX + fadeWidth), 0}, opaque, clear, destX, 0, fadeWidth,
+                           banner + fadeHeight);
     }
     FillLinearGradient(graphics, {0, Real(banner)}, {0, Real(banner + fadeHeight)}, clear, opaque, 0, banner, width,
                        fadeHeight);
@@ -131,16 +129,15 @@ void DrawClientPanel(GpGraphics* graphics, const FrameScale& px, WindowSize size
     const int32_t panelHeight = size.height - banner - status - px(3);
     GdipFillRectangle(graphics, clientFillBrush, Real(px(2) + line), Real(banner + line), Real(panelWidth - line),
                       Real(panelHeight - line));
-    GdipDrawRectangle(graphics, BorderPenFor(px.Dpi()), Real(px(2)), Real(banner), Real(panelWidth),
-                      Real(panelHeight));
+    GdipDrawRectangle(graphics, BorderPenFor(px.Dpi()), Real(px(2)), Real(banner), Real(panelWidth), Real(panelHeight));
 }
 
 // The eight pieces of the window border, cut from the corners and edges of the normal frame cell (of
 // the sheet drawn nearest the window's scale) and drawn as squares of the scaled piece size.
 void DrawBorder(GpGraphics* graphics, const FrameScale& px, WindowSize size) {
     const int32_t artworkDpi = NearestArtworkDpi(px.Dpi());
-    const sheet::Cell cell = CellOnSheet({sheet::kFrameNormalX, sheet::kFrameRow, sheet::kFrameWidth,
-                                          sheet::kFrameHeight}, artworkDpi);
+    const sheet::Cell cell =
+        CellOnSheet({sheet::kFrameNormalX, sheet::kFrameRow, sheet::kFrameWidth, sheet::kFrameHeight}, artworkDpi);
     const int32_t s = ScaleFigure(sheet::kBorderPiece, artworkDpi);
     const int32_t left = cell.x;
     const int32_t right = cell.x + cell.width - s;
@@ -238,8 +235,7 @@ void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int3
     // below.
     static constexpr int32_t kHaloOffsets[][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (const auto& offset : kHaloOffsets) {
-        const Gdiplus::RectF box(Real(x + offset[0] * halo), Real(y + offset[1] * halo), Real(width),
-                                 Real(height));
+        const Gdiplus::RectF box(Real(x + offset[0] * halo), Real(y + offset[1] * halo), Real(width), Real(height));
         GdipDrawString(graphics, chars, -1, font, &box, format, textShadowBrush);
     }
     const Gdiplus::RectF box(Real(x), Real(y), Real(width), Real(height));
@@ -286,8 +282,8 @@ void ReleaseFrameCache(HWND hWnd) {
     // The properties let the DCs go: their owners delete them.
     const MemoryDC cacheOwner(cache);
     const MemoryDC backOwner(back);
-    for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC,
-                                prop::BackBitmap, prop::BackOldBitmap, prop::Width, prop::Height}) {
+    for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC, prop::BackBitmap,
+                                prop::BackOldBitmap, prop::Width, prop::Height}) {
         RemovePropW(hWnd, name);
     }
 }

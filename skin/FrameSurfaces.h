@@ -17,9 +17,7 @@ inline WindowSize MeasureWindow(HWND hWnd) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-inline int32_t WindowInt(HWND hWnd, const wchar_t* name) {
-    return static_cast<int32_t>(GetWindowValue(hWnd, name));
-}
+inline int32_t WindowInt(HWND hWnd, const wchar_t* name) { return static_cast<int32_t>(GetWindowValue(hWnd, name)); }
 
 inline HDC CacheDCOf(HWND hWnd) { return reinterpret_cast<HDC>(GetWindowValue(hWnd, prop::CacheDC)); }
 inline HDC BackDCOf(HWND hWnd) { return reinterpret_cast<HDC>(GetWindowValue(hWnd, prop::BackDC)); }

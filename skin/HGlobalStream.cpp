@@ -35,9 +35,7 @@ IStream* HGlobalStream::Open(const ByteBuffer& data, bool fromData) {
     return pStream;
 }
 
-SIZE_T HGlobalStream::GetSize() const {
-    return hGlobal ? GlobalSize(hGlobal) : 0;
-}
+SIZE_T HGlobalStream::GetSize() const { return hGlobal ? GlobalSize(hGlobal) : 0; }
 
 ByteBuffer HGlobalStream::GetData() const {
     const SIZE_T size = GetSize();

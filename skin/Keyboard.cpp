@@ -11,10 +11,14 @@ namespace {
 int32_t PageStep(WPARAM key) {
     if (GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0) return 0;
     switch (key) {
-    case VK_TAB: return GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
-    case VK_NEXT: return 1;
-    case VK_PRIOR: return -1;
-    default: return 0;
+    case VK_TAB:
+        return GetKeyState(VK_SHIFT) < 0 ? -1 : 1;
+    case VK_NEXT:
+        return 1;
+    case VK_PRIOR:
+        return -1;
+    default:
+        return 0;
     }
 }
 

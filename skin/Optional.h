@@ -11,4 +11,6 @@ struct Optional {
 };
 
 template <typename T>
-Optional<T> Given(T value) { return Optional<T>{value, true}; }
+Optional<T> Given(T value) {
+    return Optional<T>{value, true};
+}

@@ -47,8 +47,8 @@ GpImage* CopyToOwnedBitmap(GpImage* image) {
     if (!image || GdipGetImageWidth(image, &width) != Gdiplus::Ok || GdipGetImageHeight(image, &height) != Gdiplus::Ok)
         return nullptr;
     GpBitmap* copy = nullptr;
-    if (GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0, PixelFormat32bppARGB,
-                                  nullptr, &copy) != Gdiplus::Ok)
+    if (GdipCreateBitmapFromScan0(static_cast<INT>(width), static_cast<INT>(height), 0, PixelFormat32bppARGB, nullptr,
+                                  &copy) != Gdiplus::Ok)
         return nullptr;
     if (!CopyPixels(image, copy, width, height)) DrawInto(image, copy, width, height);
     return copy;

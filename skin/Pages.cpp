@@ -58,8 +58,8 @@ bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Option
 
     // nNextTabLeft counts in 96-DPI figures, like the tab's other figures.
     const FrameScale px(hWnd);
-    const int32_t tab = AddElement(*record, ELEMENT_PAGE_TAB, 0, px(record->nNextTabLeft), px(kTabTop),
-                                   px(kTabWidth), px(kTabHeight), name, Given(TabIcon(iconData)));
+    const int32_t tab = AddElement(*record, ELEMENT_PAGE_TAB, 0, px(record->nNextTabLeft), px(kTabTop), px(kTabWidth),
+                                   px(kTabHeight), name, Given(TabIcon(iconData)));
     record->nNextTabLeft += kTabWidth;
     record->nPageCount += 1;
     record->Element(tab).hWndPage = page;

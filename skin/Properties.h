@@ -37,9 +37,9 @@ inline constexpr wchar_t Dpi[] = L"Velkor_Dpi";
 
 // Every property above, for removing them all when a window goes away.
 inline constexpr const wchar_t* All[] = {
-    WndProc, DUIIndex, BannerHeight, StatusHeight, SizeBox, MaximizeBox, Maximize, MinWidth,
-    MinHeight, HelpClick, MainMenuClick, Minimize, Tracking, ChildWindow, CacheDC, CacheBitmap,
-    CacheOldBitmap, BackDC, BackBitmap, BackOldBitmap, Width, Height, ToolTip, Dpi,
+    WndProc,        DUIIndex,  BannerHeight,  StatusHeight,  SizeBox,  MaximizeBox, Maximize, MinWidth,
+    MinHeight,      HelpClick, MainMenuClick, Minimize,      Tracking, ChildWindow, CacheDC,  CacheBitmap,
+    CacheOldBitmap, BackDC,    BackBitmap,    BackOldBitmap, Width,    Height,      ToolTip,  Dpi,
 };
 }  // namespace prop
 

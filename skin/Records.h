@@ -33,7 +33,10 @@ class OwnedRect {
 public:
     OwnedRect() : rect_(std::make_unique<RECT>()) {}
     OwnedRect(const OwnedRect& other) : rect_(std::make_unique<RECT>(*other.rect_)) {}
-    OwnedRect& operator=(const OwnedRect& other) { *rect_ = *other.rect_; return *this; }
+    OwnedRect& operator=(const OwnedRect& other) {
+        *rect_ = *other.rect_;
+        return *this;
+    }
     RECT* operator->() { return rect_.get(); }
     const RECT* operator->() const { return rect_.get(); }
     RECT& operator*() { return *rect_; }

@@ -16,11 +16,10 @@ const SkinEngineOps kOperations = {
     /* 6 */ [](SkinEngine*, COLORREF colour) { return SetSkinColor(colour); },
     /* 7 */
     [](SkinEngine*, HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusHeight,
-       Optional<bool> minimizeBox, Optional<bool> maximizeBox, Optional<bool> helpButton,
-       Optional<bool> mainMenuButton, Optional<bool> sizeBox, Optional<int32_t> minWidth,
-       Optional<int32_t> minHeight) {
-        return Attach(hWnd, bannerHeight, statusHeight, minimizeBox, maximizeBox, helpButton, mainMenuButton,
-                      sizeBox, minWidth, minHeight);
+       Optional<bool> minimizeBox, Optional<bool> maximizeBox, Optional<bool> helpButton, Optional<bool> mainMenuButton,
+       Optional<bool> sizeBox, Optional<int32_t> minWidth, Optional<int32_t> minHeight) {
+        return Attach(hWnd, bannerHeight, statusHeight, minimizeBox, maximizeBox, helpButton, mainMenuButton, sizeBox,
+                      minWidth, minHeight);
     },
     /* 8 */ [](SkinEngine*, HWND hWnd, const ByteText& text) { SetStatusText(hWnd, text); },
     /* 9 */
@@ -29,10 +28,9 @@ const SkinEngineOps kOperations = {
     },
     /* 10 */ [](SkinEngine*, HWND hWnd, const ByteText& name) { return SelectPage(hWnd, name); },
     /* 11 */
-    [](SkinEngine*, SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop,
-       int32_t nWidth, int32_t nHeight, const ByteText& text, Optional<HICON> hIcon) {
-        return AddElement(record, nGroup, nKind, nLeft, nTop, nWidth, nHeight, text, hIcon);
-    },
+    [](SkinEngine*, SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop, int32_t nWidth,
+       int32_t nHeight, const ByteText& text,
+       Optional<HICON> hIcon) { return AddElement(record, nGroup, nKind, nLeft, nTop, nWidth, nHeight, text, hIcon); },
     /* 12 */ [](SkinEngine*, HWND hWnd, ClickHandler routine) { SetHelpClickHandler(hWnd, routine); },
     /* 13 */ [](SkinEngine*, HWND hWnd, ClickHandler routine) { SetMainMenuClickHandler(hWnd, routine); },
     /* 14 */

@@ -21,27 +21,27 @@ using ClickHandler = void (*)();
 
 // The operation table, slot 0 first.
 struct SkinEngineOps {
-    void (*Destroy)(SkinEngine* self);                                                      // 0
-    SkinEngine* (*Copy)(SkinEngine* self);                                                  // 1
-    bool (*SetPictureFromBytes)(SkinEngine* self, const ByteBuffer& data);                  // 2
-    bool (*SetPictureFromFile)(SkinEngine* self, const ByteText& path);                     // 3
-    void (*SetPicture)(SkinEngine* self, GpImage* image, int32_t width, int32_t height);    // 4
-    COLORREF (*SamplePictureColor)(SkinEngine* self, GpImage* image);                       // 5
-    bool (*SetSkinColor)(SkinEngine* self, COLORREF colour);                                // 6
-    bool (*Attach)(SkinEngine* self, HWND hWnd, Optional<int32_t> bannerHeight,             // 7
+    void (*Destroy)(SkinEngine* self);                                                    // 0
+    SkinEngine* (*Copy)(SkinEngine* self);                                                // 1
+    bool (*SetPictureFromBytes)(SkinEngine* self, const ByteBuffer& data);                // 2
+    bool (*SetPictureFromFile)(SkinEngine* self, const ByteText& path);                   // 3
+    void (*SetPicture)(SkinEngine* self, GpImage* image, int32_t width, int32_t height);  // 4
+    COLORREF (*SamplePictureColor)(SkinEngine* self, GpImage* image);                     // 5
+    bool (*SetSkinColor)(SkinEngine* self, COLORREF colour);                              // 6
+    bool (*Attach)(SkinEngine* self, HWND hWnd, Optional<int32_t> bannerHeight,           // 7
                    Optional<int32_t> statusHeight, Optional<bool> minimizeBox, Optional<bool> maximizeBox,
                    Optional<bool> helpButton, Optional<bool> mainMenuButton, Optional<bool> sizeBox,
                    Optional<int32_t> minWidth, Optional<int32_t> minHeight);
-    void (*SetStatusText)(SkinEngine* self, HWND hWnd, const ByteText& text);               // 8
+    void (*SetStatusText)(SkinEngine* self, HWND hWnd, const ByteText& text);                       // 8
     bool (*AddPage)(SkinEngine* self, HWND hWnd, const ByteText& name, const ByteBuffer& iconData,  // 9
                     Optional<HWND> hWndPage);
-    bool (*SelectPage)(SkinEngine* self, HWND hWnd, const ByteText& name);                  // 10
+    bool (*SelectPage)(SkinEngine* self, HWND hWnd, const ByteText& name);                                // 10
     int32_t (*AddElement)(SkinEngine* self, struct SkinnedWindow& record, int32_t nGroup, int32_t nKind,  // 11
                           int32_t nLeft, int32_t nTop, int32_t nWidth, int32_t nHeight, const ByteText& text,
                           Optional<HICON> hIcon);
-    void (*SetHelpClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);         // 12
-    void (*SetMainMenuClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);     // 13
-    bool (*SetMinTrackSize)(SkinEngine* self, HWND hWnd, Optional<int32_t> minWidth,        // 14
+    void (*SetHelpClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);      // 12
+    void (*SetMainMenuClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);  // 13
+    bool (*SetMinTrackSize)(SkinEngine* self, HWND hWnd, Optional<int32_t> minWidth,     // 14
                             Optional<int32_t> minHeight);
 };
 

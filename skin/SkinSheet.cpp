@@ -17,8 +17,8 @@ void DrawImagePart(GpGraphics* graphics, GpImage* image, const sheet::Cell& sour
 
 }  // namespace
 
-void DrawSheetPart(GpGraphics* graphics, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight,
-                   int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight) {
+void DrawSheetPart(GpGraphics* graphics, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t dstX,
+                   int32_t dstY, int32_t dstWidth, int32_t dstHeight) {
     DrawImagePart(graphics, sheetImage, {srcX, srcY, srcWidth, srcHeight}, dstX, dstY, dstWidth, dstHeight);
 }
 
@@ -29,8 +29,8 @@ sheet::Cell CellOnSheet(const sheet::Cell& cell, int32_t artworkDpi) {
             ScaleFigure(cell.y + cell.height, artworkDpi) - top};
 }
 
-void DrawSheetPixels(GpGraphics* graphics, int32_t artworkDpi, const sheet::Cell& source, int32_t dstX,
-                     int32_t dstY, int32_t dstWidth, int32_t dstHeight) {
+void DrawSheetPixels(GpGraphics* graphics, int32_t artworkDpi, const sheet::Cell& source, int32_t dstX, int32_t dstY,
+                     int32_t dstWidth, int32_t dstHeight) {
     DrawImagePart(graphics, SheetImageFor(artworkDpi), source, dstX, dstY, dstWidth, dstHeight);
 }
 

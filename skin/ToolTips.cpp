@@ -13,9 +13,9 @@ HWND ToolTipOf(HWND hWnd) { return reinterpret_cast<HWND>(GetWindowValue(hWnd, p
 
 // Owned by the window, so it goes when the window does.
 HWND MakeToolTip(HWND hWnd) {
-    const HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd, nullptr,
-                                     GetModuleHandleW(nullptr), nullptr);
+    const HWND tip =
+        CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (tip) SetWindowValue(hWnd, prop::ToolTip, reinterpret_cast<intptr_t>(tip));
     return tip;
 }

@@ -32,10 +32,17 @@ public:
 
     bool HandleMessage(HWND, UINT message, WPARAM wParam, LPARAM, LRESULT& result) override {
         switch (message) {
-        case kProgressMessage: owner_.Progressed(wParam); break;
-        case kFinishedMessage: owner_.Finished(wParam); break;
-        case WM_NCDESTROY: hWnd_ = nullptr; return false;
-        default: return false;
+        case kProgressMessage:
+            owner_.Progressed(wParam);
+            break;
+        case kFinishedMessage:
+            owner_.Finished(wParam);
+            break;
+        case WM_NCDESTROY:
+            hWnd_ = nullptr;
+            return false;
+        default:
+            return false;
         }
         result = 0;
         return true;

@@ -60,8 +60,7 @@ void ColorPicker::Create(const ControlRow& row, const CreationSite& site) {
     // A drop-down list's window height includes its list; the table's height is the closed field's.
     dropped.place.height = row.place.height + kListItemHeight * kVisibleItems;
     dropped.text = {};
-    if (!CreateNative(L"COMBOBOX", dropped, site,
-                      WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 0)) {
+    if (!CreateNative(L"COMBOBOX", dropped, site, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED, 0)) {
         return;
     }
     TakeRow(row, site);
@@ -73,7 +72,8 @@ void ColorPicker::Create(const ControlRow& row, const CreationSite& site) {
 }
 
 void ColorPicker::OnMeasureItem(MEASUREITEMSTRUCT& item) {
-    item.itemHeight = item.itemID == static_cast<UINT>(-1) ? fieldHeight_ : ScaleFigure(kListItemHeight, Owner()->Dpi());
+    item.itemHeight =
+        item.itemID == static_cast<UINT>(-1) ? fieldHeight_ : ScaleFigure(kListItemHeight, Owner()->Dpi());
 }
 
 // The window's height includes the dropped list, as at creation; the field and the items take their

@@ -11,8 +11,8 @@
 
 struct OpenFileRequest {
     HWND owner = nullptr;
-    std::wstring filter;     // as lpstrFilter wants it: "name\0pattern\0...\0\0"
-    std::wstring fileName;   // the initial name; the chosen full path on success
+    std::wstring filter;    // as lpstrFilter wants it: "name\0pattern\0...\0\0"
+    std::wstring fileName;  // the initial name; the chosen full path on success
     DWORD flags = 0;
 };
 

@@ -66,13 +66,20 @@ int32_t ShowWideMessageBox(const std::wstring& text, int32_t buttons, const std:
         type |= MB_TASKMODAL;
     }
     switch (CurrentDialogSeam().messageBox(nullptr, text, title, type)) {
-    case IDOK: return ANSWER_OK;
-    case IDABORT: return ANSWER_ABORT;
-    case IDRETRY: return ANSWER_RETRY;
-    case IDIGNORE: return ANSWER_IGNORE;
-    case IDYES: return ANSWER_YES;
-    case IDNO: return ANSWER_NO;
-    default: return ANSWER_CANCEL;  // Cancel, the box closed, or no box at all
+    case IDOK:
+        return ANSWER_OK;
+    case IDABORT:
+        return ANSWER_ABORT;
+    case IDRETRY:
+        return ANSWER_RETRY;
+    case IDIGNORE:
+        return ANSWER_IGNORE;
+    case IDYES:
+        return ANSWER_YES;
+    case IDNO:
+        return ANSWER_NO;
+    default:
+        return ANSWER_CANCEL;  // Cancel, the box closed, or no box at all
     }
 }
 

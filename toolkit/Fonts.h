@@ -1,8 +1,8 @@
 #pragma once
 // Fonts of the controls.
 
-#include "runtime/ScopedWin32.h"
 #include "runtime/DisplayScale.h"
+#include "runtime/ScopedWin32.h"
 #include "toolkit/WindowDefinition.h"
 
 // A font as a control row describes it, its height scaled to the DPI; empty when the row names no face

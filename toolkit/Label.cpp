@@ -18,9 +18,15 @@ void Label::Create(const ControlRow& row, const CreationSite& site) {
     textColor_ = row.textColor;
     DWORD style = SS_NOPREFIX;
     switch (row.align) {
-    case Align::Left: style |= SS_LEFT; break;
-    case Align::Center: style |= SS_CENTER; break;
-    case Align::Right: style |= SS_RIGHT; break;
+    case Align::Left:
+        style |= SS_LEFT;
+        break;
+    case Align::Center:
+        style |= SS_CENTER;
+        break;
+    case Align::Right:
+        style |= SS_RIGHT;
+        break;
     }
     if (!row.wordWrap) {
         // One line, centred vertically in the label's height.

@@ -63,7 +63,6 @@ int RunMessageLoop() {
         return 0;
     }
     MSG msg{};
-    while (PumpMessage(msg)) {
-    }
+    while (PumpMessage(msg)) {}
     return static_cast<int>(msg.wParam);
 }

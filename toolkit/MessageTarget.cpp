@@ -41,8 +41,7 @@ LRESULT CALLBACK TargetProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(hWnd, message, wParam, lParam);
 }
 
-LRESULT CALLBACK SubclassProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                   DWORD_PTR data) {
+LRESULT CALLBACK SubclassProcedure(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
     if (message == WM_NCDESTROY) {
         RemoveWindowSubclass(hWnd, SubclassProcedure, id);
     }

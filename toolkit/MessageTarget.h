@@ -16,8 +16,7 @@ public:
 // Registers a window class of ours once (later calls return the same name). Its windows take their
 // MessageTarget from CreateWindowEx's creation parameter. classStyle: CS_DBLCLKS for a class whose
 // windows want double-clicks (without it a second press arrives as another WM_LBUTTONDOWN).
-const wchar_t* RegisterTargetClass(const wchar_t* className, HCURSOR cursor, HBRUSH background,
-                                   UINT classStyle = 0);
+const wchar_t* RegisterTargetClass(const wchar_t* className, HCURSOR cursor, HBRUSH background, UINT classStyle = 0);
 
 // Routes a standard control's messages to target before the control's own procedure; undone when
 // the control is destroyed.

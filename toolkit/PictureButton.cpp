@@ -36,8 +36,8 @@ COLORREF Blend(COLORREF from, COLORREF to, int step, int steps) {
 OwnedFont CaptionFont(HDC dc, const RECT& face, const std::wstring& caption, int dpi) {
     const int width = face.right - face.left - ScaleFigure(8, dpi);
     const int smallest = ScaleFigure(9, dpi);
-    for (int height = std::clamp(static_cast<int>(face.bottom - face.top) * 2 / 7, ScaleFigure(12, dpi),
-                                 ScaleFigure(20, dpi));
+    for (int height =
+             std::clamp(static_cast<int>(face.bottom - face.top) * 2 / 7, ScaleFigure(12, dpi), ScaleFigure(20, dpi));
          ; --height) {
         OwnedFont font = CreateSpecifiedFont(FontSpec{"宋体", -height, FW_BOLD});
         SelectedObject select(dc, font.Get());
@@ -53,8 +53,8 @@ void DrawFace(HDC dc, const RECT& area, COLORREF background, const FaceColors& c
     OwnedBrush backgroundBrush(CreateSolidBrush(background));
     FillRect(dc, &area, backgroundBrush.Get());
 
-    OwnedRegion face(CreateRoundRectRgn(area.left, area.top, area.right + 1, area.bottom + 1,
-                                                 kCornerDiameter, kCornerDiameter));
+    OwnedRegion face(
+        CreateRoundRectRgn(area.left, area.top, area.right + 1, area.bottom + 1, kCornerDiameter, kCornerDiameter));
     SelectClipRgn(dc, face.Get());
     const int height = area.bottom - area.top;
     for (int y = 0; y < height; ++y) {

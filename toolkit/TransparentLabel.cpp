@@ -15,9 +15,15 @@ constexpr wchar_t kClass[] = L"TarnelTransparentLabel";
 UINT TextFormat(const ControlRow& row) {
     UINT format = DT_NOPREFIX;
     switch (row.align) {
-    case Align::Left: format |= DT_LEFT; break;
-    case Align::Center: format |= DT_CENTER; break;
-    case Align::Right: format |= DT_RIGHT; break;
+    case Align::Left:
+        format |= DT_LEFT;
+        break;
+    case Align::Center:
+        format |= DT_CENTER;
+        break;
+    case Align::Right:
+        format |= DT_RIGHT;
+        break;
     }
     return row.wordWrap ? format : format | DT_SINGLELINE | DT_VCENTER;
 }

@@ -275,8 +275,7 @@ bool LoadWindow(Window& window, HWND owner, bool modal) {
         }
         MSG msg{};
         bool quit = false;
-        while (window.IsLoaded() && !(quit = !PumpMessage(msg))) {
-        }
+        while (window.IsLoaded() && !(quit = !PumpMessage(msg))) {}
         if (disableOwner) {
             EnableWindow(owner, TRUE);
         }

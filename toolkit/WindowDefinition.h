@@ -27,8 +27,8 @@ struct FontSpec {
     FontSpec(ByteText faceName, int pixelHeight, int fontWeight = FW_NORMAL)
         : face(std::move(faceName)), height(pixelHeight), weight(fontWeight) {}
 
-    ByteText face;           // empty: the system's default GUI font
-    int height = 0;          // LOGFONT height: -37 is a character height of 37 pixels
+    ByteText face;   // empty: the system's default GUI font
+    int height = 0;  // LOGFONT height: -37 is a character height of 37 pixels
     int weight = FW_NORMAL;
 };
 
@@ -36,21 +36,21 @@ enum class Align { Left, Center, Right };
 
 // One control of a window. Each kind reads the fields that concern it and ignores the rest.
 struct ControlRow {
-    Control* control = nullptr;          // the page's member that becomes this control; its type is the kind
+    Control* control = nullptr;  // the page's member that becomes this control; its type is the kind
     ByteText name{};
-    Control* parent = nullptr;           // a group box; null: the window itself
+    Control* parent = nullptr;  // a group box; null: the window itself
     Place place{};
-    ByteText text{};                       // caption or initial text
+    ByteText text{};  // caption or initial text
     COLORREF textColor = 0x000000;
-    std::optional<COLORREF> backColor{};   // none: the window's background shows
+    std::optional<COLORREF> backColor{};  // none: the window's background shows
     FontSpec font{};
     Align align = Align::Left;
     bool wordWrap = false;
-    bool multiline = false;              // edit boxes: keeps line breaks (a working buffer of a whole text)
-    DWORD exStyle = 0;                   // extra extended styles, such as a client edge
-    UINT interval = 0;                   // timers, in milliseconds
-    ByteText target{};                     // hyperlinks: what a click opens
-    ByteText filter{};                     // common dialogs: "name|pattern|name|pattern"
+    bool multiline = false;  // edit boxes: keeps line breaks (a working buffer of a whole text)
+    DWORD exStyle = 0;       // extra extended styles, such as a client edge
+    UINT interval = 0;       // timers, in milliseconds
+    ByteText target{};       // hyperlinks: what a click opens
+    ByteText filter{};       // common dialogs: "name|pattern|name|pattern"
 };
 
 enum class Border {
@@ -60,14 +60,14 @@ enum class Border {
 
 struct WindowDefinition {
     ByteText title{};
-    Place place{};                           // screen position of the top-left corner, window size
+    Place place{};  // screen position of the top-left corner, window size
     Border border = Border::Fixed;
-    std::optional<COLORREF> background{};    // none: the system's button-face colour
+    std::optional<COLORREF> background{};  // none: the system's button-face colour
     DWORD extraStyle = 0;                  // such as WS_MINIMIZEBOX, for whoever draws the caption
     bool visible = true;                   // shown once the creation handler has run
-    std::function<void()> onCreated{};       // runs before LoadWindow returns
+    std::function<void()> onCreated{};     // runs before LoadWindow returns
     // Set: files and folders can be dropped anywhere on the window. Gets the first path dropped, as
     // GBK (one without a GBK form is refused with a message and not delivered), and how many there were.
     std::function<void(const ByteText& first, size_t count)> onFilesDropped{};
-    std::vector<ControlRow> controls{};      // in creation order, which is also the Tab order
+    std::vector<ControlRow> controls{};  // in creation order, which is also the Tab order
 };

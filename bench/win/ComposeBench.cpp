@@ -36,8 +36,8 @@ FrameElement Element(int32_t group, int32_t kind, int32_t width, int32_t height,
 
 // A popup window with the main window's elements: four caption buttons, a status text and three tabs.
 HWND SkinnedWindowOf(int32_t width, int32_t height) {
-    const HWND hWnd = CreateWindowExW(0, L"STATIC", L"TarnelTXT 2.0", WS_POPUP, 0, 0, width, height, nullptr,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND hWnd = CreateWindowExW(0, L"STATIC", L"TarnelTXT 2.0", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
     SkinnedWindow record;
     record.hWnd = hWnd;
     for (const int32_t kind : {BUTTON_CLOSE, BUTTON_MAXIMIZE, BUTTON_MINIMIZE, BUTTON_HELP}) {

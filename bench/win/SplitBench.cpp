@@ -95,12 +95,10 @@ int main(int argc, char** argv) {
     double oursSeconds = 1e30, bareSeconds = 1e30;
     for (int round = 1; round <= 3 && oursSeconds >= 0 && bareSeconds >= 0; ++round) {
         const std::string suffix = std::to_string(round);
-        const double ours = Timed(folder + "\\ours" + suffix, [&](const std::string& out) {
-            return OurSplit(text, out, pieceSize, &count);
-        });
-        const double bare = Timed(folder + "\\bare" + suffix, [&](const std::string& out) {
-            return BareLoop(bytes, out, pieceSize);
-        });
+        const double ours = Timed(folder + "\\ours" + suffix,
+                                  [&](const std::string& out) { return OurSplit(text, out, pieceSize, &count); });
+        const double bare =
+            Timed(folder + "\\bare" + suffix, [&](const std::string& out) { return BareLoop(bytes, out, pieceSize); });
         oursSeconds = ours < 0 ? ours : std::min(oursSeconds, ours);
         bareSeconds = bare < 0 ? bare : std::min(bareSeconds, bare);
     }
@@ -108,9 +106,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
     }
-    std::printf("split %lld KB of GBK text into %lld pieces of %lld KB: ours %.2f s, bare CreateFileW/WriteFile/"
-                "CloseHandle loop %.2f s, ours/loop %.2f (target <= 1.2)\n",
-                static_cast<long long>(pieces * pieceSize / 1024), static_cast<long long>(count),
-                static_cast<long long>(pieceSize / 1024), oursSeconds, bareSeconds, oursSeconds / bareSeconds);
+    std::printf(
+        "split %lld KB of GBK text into %lld pieces of %lld KB: ours %.2f s, bare CreateFileW/WriteFile/"
+        "CloseHandle loop %.2f s, ours/loop %.2f (target <= 1.2)\n",
+        static_cast<long long>(pieces * pieceSize / 1024), static_cast<long long>(count),
+        static_cast<long long>(pieceSize / 1024), oursSeconds, bareSeconds, oursSeconds / bareSeconds);
     return 0;
 }

@@ -38,11 +38,11 @@ TEST_F(FileOpsTest, ReadFileBytesGivesEveryByte) {
 TEST_F(FileOpsTest, ReadFileBytesIsEmptyForWhatCannotBeRead) {
     Put("a.txt", "abc");
     const ByteText unreadable[] = {
-        ByteText(),                                   // empty path
-        Path("missing.txt"),                          // no such file
-        Path("missing/a.txt"),                        // no such folder
-        ByteText(folder_),                            // a folder
-        ByteText(folder_ + "/a.txt\0junk"s),          // a zero byte would cut the name short
+        ByteText(),                           // empty path
+        Path("missing.txt"),                  // no such file
+        Path("missing/a.txt"),                // no such folder
+        ByteText(folder_),                    // a folder
+        ByteText(folder_ + "/a.txt\0junk"s),  // a zero byte would cut the name short
     };
     for (const auto& path : unreadable) EXPECT_EQ(ReadFileBytes(path).size(), 0) << path.str();
 }
@@ -77,10 +77,15 @@ TEST_F(FileOpsTest, WriteFileRangeWritesPartOfALargerText) {
 TEST_F(FileOpsTest, FileNumberTextEndsBeforeZeroOrEofByte) {
     const std::pair<std::string, std::string> cases[] = {
         {"plain 中文\r\n", "plain 中文\r\n"},
-        {"before\x1A" "after", "before"},
+        {"before\x1A"
+         "after",
+         "before"},
         {"before\0after"s, "before"},
         {"a\x1A\0"s, "a"},
-        {"\xFF\xFE" "a\0b\0"s, "\xFF\xFE" "a"},  // a UTF-16 file: only the bytes before its first zero
+        {"\xFF\xFE"
+         "a\0b\0"s,
+         "\xFF\xFE"
+         "a"},  // a UTF-16 file: only the bytes before its first zero
         {"", ""},
         {"\x1A", ""},
     };

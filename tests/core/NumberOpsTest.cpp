@@ -53,7 +53,9 @@ const NumberCase kNumberCases[] = {
     {"－１", -1},
     {"＋２", 2},
     {"１ｅ２", 100},
-    {"\xA1\xA1" "3", 3},
+    {"\xA1\xA1"
+     "3",
+     3},
     {"1２.５", 12.5},
     {"１中", 1},
     // A lone lead byte ends the reading.
@@ -72,8 +74,8 @@ TEST(ToNumber, ReadsTheLeadingDecimalNumber) {
 TEST(ToNumber, IgnoresTheCLocale) {
     // A locale whose decimal separator is a comma must not change how "1.5" reads.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr ||
-                          std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
+    const bool switched =
+        std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
     EXPECT_EQ(ToNumber("1.5"), 1.5);
     EXPECT_EQ(ToNumber("1,5"), 1.0);
     std::setlocale(LC_NUMERIC, before.c_str());

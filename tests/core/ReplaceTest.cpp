@@ -24,11 +24,7 @@ struct FileEncodingCase {
 };
 
 const FileEncodingCase kFileEncodings[] = {
-    {"CP936", ""},
-    {"UTF-8", ""},
-    {"UTF-8", "\xEF\xBB\xBF"},
-    {"UTF-16LE", "\xFF\xFE"},
-    {"UTF-16BE", "\xFE\xFF"},
+    {"CP936", ""},    {"UTF-8", ""}, {"UTF-8", "\xEF\xBB\xBF"}, {"UTF-16LE", "\xFF\xFE"}, {"UTF-16BE", "\xFE\xFF"},
     {"UTF-16LE", ""},
 };
 
@@ -92,8 +88,8 @@ TEST_F(ReplaceFileTest, EveryEncodingAndKindOfFindTextAgreesWithTheReference) {
 }
 
 TEST_F(ReplaceFileTest, BlankLinesGoInEveryEncodingAndLineBreakStyle) {
-    const std::u32string lines[] = {U"第一章", U"", U"   ", U"　　", U" \t　", U"　　正文 有 空格", U"衡", U"\t",
-                                    U"end"};
+    const std::u32string lines[] = {U"第一章",           U"",   U"   ", U"　　", U" \t　",
+                                    U"　　正文 有 空格", U"衡", U"\t",  U"end"};
     for (const FileEncodingCase& e : kFileEncodings) {
         for (const std::u32string lineBreak : {U"\r\n", U"\n"}) {
             for (const std::u32string last : {U"", U"  ", U"last"}) {

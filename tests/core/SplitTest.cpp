@@ -37,8 +37,9 @@ TEST(PieceSizeFromKb, BytesFromKbWithTheFractionDropped) {
 }
 
 TEST(PieceSizeFromKb, RefusesSizesThatCannotWork) {
-    const double refused[] = {0, 1e-7, -1e-7, 5e-8, -1, -2000, 0.0009, 1.0 / 1024 - 1e-9,
-                              -std::numeric_limits<double>::infinity(), std::nan("")};
+    const double refused[] = {
+        0,           1e-7, -1e-7, 5e-8, -1, -2000, 0.0009, 1.0 / 1024 - 1e-9, -std::numeric_limits<double>::infinity(),
+        std::nan("")};
     for (double size : refused) EXPECT_FALSE(PieceSizeFromKb(size).has_value()) << size;
 }
 
@@ -46,7 +47,7 @@ TEST(PieceNaming, NumbersArePaddedToTheWidthTheCountNeeds) {
     const std::pair<int64_t, int> widths[] = {{1, 2}, {99, 2}, {100, 3}, {999, 3}, {1000, 4}, {12345, 5}};
     for (const auto& [count, width] : widths) EXPECT_EQ(PieceNumberWidth(count), width) << count;
     const std::tuple<int64_t, int, const char*> numbers[] = {
-        {1, 2, "01"}, {9, 2, "09"}, {10, 2, "10"}, {99, 2, "99"},
+        {1, 2, "01"},  {9, 2, "09"},    {10, 2, "10"},   {99, 2, "99"},
         {1, 3, "001"}, {100, 3, "100"}, {150, 3, "150"}, {7, 4, "0007"},
     };
     for (const auto& [i, digits, expected] : numbers) EXPECT_EQ(PieceNumber(i, digits), ByteText(expected));

@@ -122,14 +122,54 @@ struct ByteCase {
 
 TEST(StreamReplacer, GbkCharacterEdgesWorkedOutByHand) {
     const ByteCase cases[] = {
-        {"a four-byte character before", "\x81\x30\x81\x30" "ab", "ab", "X", "\x81\x30\x81\x30" "X"},
-        {"its last byte is a digit", "\x81\x30\x81\x30" "1", "1", "X", "\x81\x30\x81\x30" "X"},
-        {"a lead byte takes the a", "\x81" "ab", "ab", "X", "\x81" "ab"},
-        {"and the b stands alone", "\x81" "ab", "b", "X", "\x81" "aX"},
-        {"0x80 stands alone", "\x80" "ab", "ab", "X", "\x80" "X"},
-        {"0xFF stands alone", "\xFF" "ab", "ab", "X", "\xFF" "X"},
-        {"a lead byte before a digit and a letter", "\x81\x30" "ab", "ab", "X", "\x81\x30" "X"},
-        {"no four-byte character: 81 30 alone, 81 61 one", "\x81\x30\x81" "ab", "b", "X", "\x81\x30\x81" "aX"},
+        {"a four-byte character before",
+         "\x81\x30\x81\x30"
+         "ab",
+         "ab", "X",
+         "\x81\x30\x81\x30"
+         "X"},
+        {"its last byte is a digit",
+         "\x81\x30\x81\x30"
+         "1",
+         "1", "X",
+         "\x81\x30\x81\x30"
+         "X"},
+        {"a lead byte takes the a",
+         "\x81"
+         "ab",
+         "ab", "X",
+         "\x81"
+         "ab"},
+        {"and the b stands alone",
+         "\x81"
+         "ab",
+         "b", "X",
+         "\x81"
+         "aX"},
+        {"0x80 stands alone",
+         "\x80"
+         "ab",
+         "ab", "X",
+         "\x80"
+         "X"},
+        {"0xFF stands alone",
+         "\xFF"
+         "ab",
+         "ab", "X",
+         "\xFF"
+         "X"},
+        {"a lead byte before a digit and a letter",
+         "\x81\x30"
+         "ab",
+         "ab", "X",
+         "\x81\x30"
+         "X"},
+        {"no four-byte character: 81 30 alone, 81 61 one",
+         "\x81\x30\x81"
+         "ab",
+         "b", "X",
+         "\x81\x30\x81"
+         "aX"},
         {"丄 and 乤 differ in the case of a second byte", "丄乤", "乤", "X", "丄X"},
         {"形 is the middle of 中文", "中文中文", "形", "X", "中文中文"},
         {"a text ending on a lone lead byte", "ab\x81", "ab", "X", "X\x81"},

@@ -29,8 +29,15 @@ TEST(DetectEncoding, FromMarksZeroBytesAndUtf8Validity) {
     const DetectCase cases[] = {
         {"empty", "", true, TextEncoding::Gbk, 0},
         {"ASCII", "Chapter 1\r\n", true, TextEncoding::Gbk, 0},
-        {"UTF-8 BOM", "\xEF\xBB\xBF" "abc", true, TextEncoding::Utf8, 3},
-        {"UTF-16 LE BOM", std::string("\xFF\xFE" "a\0", 4), true, TextEncoding::Utf16Le, 2},
+        {"UTF-8 BOM",
+         "\xEF\xBB\xBF"
+         "abc",
+         true, TextEncoding::Utf8, 3},
+        {"UTF-16 LE BOM",
+         std::string("\xFF\xFE"
+                     "a\0",
+                     4),
+         true, TextEncoding::Utf16Le, 2},
         {"UTF-16 BE BOM", std::string("\xFE\xFF\0a", 4), true, TextEncoding::Utf16Be, 2},
         {"UTF-8", utf8, true, TextEncoding::Utf8, 0},
         {"GBK", EncodeAs(chapter, "GBK"), true, TextEncoding::Gbk, 0},
@@ -63,7 +70,10 @@ TEST(CharacterLength, SingleBytesAndBrokenSequences) {
         int length;
     } cases[] = {
         {TextEncoding::Gbk, "\x80", 1},  // the euro sign of code page 936
-        {TextEncoding::Gbk, "\xFF" "a", 1},
+        {TextEncoding::Gbk,
+         "\xFF"
+         "a",
+         1},
         {TextEncoding::Gbk, "\x81", 1},  // a lead byte with nothing after it
         {TextEncoding::Gbk, "\x81 ", 1},
         {TextEncoding::Gbk, "\x81\x30\x81", 1},  // a four-byte character cut short
@@ -73,7 +83,11 @@ TEST(CharacterLength, SingleBytesAndBrokenSequences) {
         {TextEncoding::Utf8, "\xC0\x80", 1},  // overlong
         {TextEncoding::Utf8, "\xF0\x9F\x98\x80", 4},
         {TextEncoding::Utf16Le, std::string("\x3D\xD8\x00\xDE", 4), 4},
-        {TextEncoding::Utf16Le, std::string("\x3D\xD8" "a\0", 4), 2},  // a high surrogate alone
+        {TextEncoding::Utf16Le,
+         std::string("\x3D\xD8"
+                     "a\0",
+                     4),
+         2},  // a high surrogate alone
         {TextEncoding::Utf16Be, std::string("\xD8\x3D\xDE\x00", 4), 4},
         {TextEncoding::Utf16Be, "a", 1},
     };
@@ -94,8 +108,7 @@ std::vector<size_t> Boundaries(const std::u32string& text, const char* encoding)
 TEST(CutBefore, IsTheLastCharacterBoundaryAtOrBeforeEveryLimit) {
     // Line breaks, ASCII, characters whose bytes are below 0x40 or 0x80 inside GB18030 four-byte forms,
     // U+xx00, surrogate pairs and long runs without a byte below 0x30.
-    const std::u32string text =
-        U"第一章 开始\r\nHello, 世界！€😀ab\n一二三四五六七八九十衡衡衡衡𠀀𠀀ÿĀ\t　　末";
+    const std::u32string text = U"第一章 开始\r\nHello, 世界！€😀ab\n一二三四五六七八九十衡衡衡衡𠀀𠀀ÿĀ\t　　末";
     const struct {
         TextEncoding encoding;
         const char* iconvName;

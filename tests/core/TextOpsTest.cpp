@@ -48,17 +48,9 @@ struct MidCase {
 
 TEST(TextCut, MidCountsFromOneAndClipsAtTheEnd) {
     const MidCase cases[] = {
-        {"abcdef", 1, 3, "abc"},
-        {"abcdef", 4, 2, "de"},
-        {"abcdef", 4, 10, "def"},
-        {"abcdef", 6, 1, "f"},
-        {"abcdef", 7, 1, ""},
-        {"abcdef", 0, 3, ""},
-        {"abcdef", -1, 3, ""},
-        {"abcdef", 2, 0, ""},
-        {"abcdef", 2, -1, ""},
-        {"", 1, 1, ""},
-        {"中文", 2, 2, "\xD0\xCE"},
+        {"abcdef", 1, 3, "abc"}, {"abcdef", 4, 2, "de"}, {"abcdef", 4, 10, "def"},   {"abcdef", 6, 1, "f"},
+        {"abcdef", 7, 1, ""},    {"abcdef", 0, 3, ""},   {"abcdef", -1, 3, ""},      {"abcdef", 2, 0, ""},
+        {"abcdef", 2, -1, ""},   {"", 1, 1, ""},         {"中文", 2, 2, "\xD0\xCE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " start=" + std::to_string(c.start) + " n=" + std::to_string(c.n));

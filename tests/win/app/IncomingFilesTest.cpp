@@ -22,20 +22,18 @@ namespace {
 // A 2 x 2 24-bit bitmap file, bottom-up, each row padded to 8 bytes.
 std::string TinyBitmap() {
     const unsigned char bytes[] = {
-        'B', 'M', 70, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,                   // file header
-        40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0, 0,       // info header
-        16, 0, 0, 0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-        0, 0, 255, 0, 0, 255, 0, 0,                                         // two red pixels
-        0, 0, 255, 0, 0, 255, 0, 0,
+        'B', 'M', 70,  0, 0,    0,    0, 0, 0,    0,    54, 0, 0, 0,                     // file header
+        40,  0,   0,   0, 2,    0,    0, 0, 2,    0,    0,  0, 1, 0, 24, 0, 0, 0, 0, 0,  // info header
+        16,  0,   0,   0, 0x13, 0x0B, 0, 0, 0x13, 0x0B, 0,  0, 0, 0, 0,  0, 0, 0, 0, 0,
+        0,   0,   255, 0, 0,    255,  0, 0,  // two red pixels
+        0,   0,   255, 0, 0,    255,  0, 0,
     };
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 class CommandLineTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(LoadWindow(splitPage));
-    }
+    void SetUp() override { ASSERT_TRUE(LoadWindow(splitPage)); }
     void TearDown() override {
         splitPage.Destroy();
         PumpPending();
@@ -47,8 +45,8 @@ protected:
 
 TEST_F(CommandLineTest, AQuotedPathWithChineseAndSpacesIsChosenAsTheFirstBrowseWould) {
     folder.Put(L"长 篇 小说.txt", "第一章 abc");
-    OpenCommandLineFile((L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(L"长 篇 小说.txt") + L"\"")
-                            .c_str());
+    OpenCommandLineFile(
+        (L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(L"长 篇 小说.txt") + L"\"").c_str());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.openDialogs, 0);
     EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长 篇 小说.txt"));

@@ -11,9 +11,7 @@ void Record(EngineCall call) { RecordingEngine::calls.push_back(std::move(call))
 
 const SkinEngineOps kRecordingOps = {
     [](SkinEngine*) {
-        Record({.operation = "Destroy",
-                .textsHeld = !replaceFilePath.empty(),
-                .tableHeld = WindowTable != nullptr});
+        Record({.operation = "Destroy", .textsHeld = !replaceFilePath.empty(), .tableHeld = WindowTable != nullptr});
     },
     [](SkinEngine* self) { return self; },
     [](SkinEngine*, const ByteBuffer&) { return false; },
@@ -28,9 +26,8 @@ const SkinEngineOps kRecordingOps = {
         return true;
     },
     [](SkinEngine*, HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusHeight,
-       Optional<bool> minimizeBox, Optional<bool> maximizeBox, Optional<bool> helpButton,
-       Optional<bool> mainMenuButton, Optional<bool> sizeBox, Optional<int32_t> minWidth,
-       Optional<int32_t> minHeight) {
+       Optional<bool> minimizeBox, Optional<bool> maximizeBox, Optional<bool> helpButton, Optional<bool> mainMenuButton,
+       Optional<bool> sizeBox, Optional<int32_t> minWidth, Optional<int32_t> minHeight) {
         Record({.operation = "Attach",
                 .hWnd = hWnd,
                 .options = {bannerHeight, statusHeight, AsInt(minimizeBox), AsInt(maximizeBox), AsInt(helpButton),
@@ -41,7 +38,11 @@ const SkinEngineOps kRecordingOps = {
         Record({.operation = "SetStatusText", .hWnd = hWnd, .text = text});
     },
     [](SkinEngine*, HWND hWnd, const ByteText& name, const ByteBuffer& icon, Optional<HWND> page) {
-        Record({.operation = "AddPage", .hWnd = hWnd, .text = name, .iconSize = icon.size(), .page = page.value,
+        Record({.operation = "AddPage",
+                .hWnd = hWnd,
+                .text = name,
+                .iconSize = icon.size(),
+                .page = page.value,
                 .pageGiven = page.given});
         return true;
     },

@@ -10,15 +10,15 @@
 struct EngineCall {
     std::string operation;
     HWND hWnd = nullptr;
-    ByteText text{};                    // status text, page name, picture path
-    int64_t iconSize = 0;               // AddPage
-    HWND page = nullptr;                // AddPage
-    bool pageGiven = false;             // AddPage
-    COLORREF colour = 0;                // SetSkinColor
+    ByteText text{};                           // status text, page name, picture path
+    int64_t iconSize = 0;                      // AddPage
+    HWND page = nullptr;                       // AddPage
+    bool pageGiven = false;                    // AddPage
+    COLORREF colour = 0;                       // SetSkinColor
     std::vector<Optional<int32_t>> options{};  // Attach: its nine optional arguments, flags as 0 or 1
-    ClickHandler routine = nullptr;     // the click handler setters
-    bool textsHeld = false;             // Destroy: replaceFilePath still held
-    bool tableHeld = false;             // Destroy: the window table still there
+    ClickHandler routine = nullptr;            // the click handler setters
+    bool textsHeld = false;                    // Destroy: replaceFilePath still held
+    bool tableHeld = false;                    // Destroy: the window table still there
 };
 
 class RecordingEngine {

@@ -22,8 +22,8 @@ TEST_F(FileOpsWin32Test, PathsThatNameNoFileGiveEmptyZeroOrFalse) {
         ByteText(),
         folder.Gbk(L"missing.txt"),
         folder.Gbk(L"missing\\a.txt"),
-        folder.Gbk(),                                // a folder
-        folder.Gbk() + "\\\x81",                     // a lone first byte: not GBK
+        folder.Gbk(),                                   // a folder
+        folder.Gbk() + "\\\x81",                        // a lone first byte: not GBK
         ByteText(folder.Gbk(L"a.txt").str() + "\0x"s),  // a zero byte would cut the name short
     };
     for (const ByteText& path : bad) {
@@ -63,8 +63,8 @@ TEST_F(FileOpsWin32Test, ChinesePathsEmptyFilesAndEveryByte) {
 
 TEST_F(FileOpsWin32Test, WritingIsExclusiveWhileTheFileIsOpen) {
     folder.Put(L"busy.txt", "old");
-    HANDLE other = CreateFileW(folder.Wide(L"busy.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
+    HANDLE other = CreateFileW(folder.Wide(L"busy.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     EXPECT_FALSE(WriteFileBytes(folder.Gbk(L"busy.txt"), ByteBuffer("new"s)));
     CloseHandle(other);

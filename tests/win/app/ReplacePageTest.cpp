@@ -85,7 +85,12 @@ TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
         const char* caption;
     };
     const OpenCase cases[] = {
-        {L"长篇.txt", "第一章\r\nabc\x1A" "after", L"第一章\r\nabc\x1A" L"after", "长篇"},
+        {L"长篇.txt",
+         "第一章\r\nabc\x1A"
+         "after",
+         L"第一章\r\nabc\x1A"
+         L"after",
+         "长篇"},
         {L"u8.txt", Utf8(L"风云变幻\r\n衡山"), L"风云变幻\r\n衡山", "u8"},
         {L"u16.txt", Utf16Le(L"第一章 ab\r\n"), L"第一章 ab\r\n", "u16"},
     };
@@ -101,8 +106,7 @@ TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
 }
 
 TEST_F(ReplacePageTest, CaptionIsTheNameWithoutItsLastExtension) {
-    const std::pair<std::wstring, const char*> cases[] = {
-        {L"a.b.txt", "a.b"}, {L"README", ""}, {L"乗乗.txt", "乗乗"}};
+    const std::pair<std::wstring, const char*> cases[] = {{L"a.b.txt", "a.b"}, {L"README", ""}, {L"乗乗.txt", "乗乗"}};
     for (const auto& [file, caption] : cases) {
         folder.Put(file, "x");
         Open(file);
@@ -144,8 +148,8 @@ TEST_F(ReplacePageTest, ChineseFindTextsMatchWholeCharactersOnly) {
     const Case cases[] = {
         {L"形", L"X", "中文中文", "中文中文"},  // 形 is the middle two bytes of 中文
         {L"文", L"字", "中文中文", "中字中字"},
-        {L"a", L"X", "癮a", "癮X"},              // 癮 is B0 61: its second byte is "a"
-        {L"乤", L"X", "丄乤", "丄X"},            // 81 41 and 81 61: not the same letter in two cases
+        {L"a", L"X", "癮a", "癮X"},    // 癮 is B0 61: its second byte is "a"
+        {L"乤", L"X", "丄乤", "丄X"},  // 81 41 and 81 61: not the same letter in two cases
     };
     for (const Case& c : cases) {
         folder.Put(L"c.txt", c.text);

@@ -57,7 +57,9 @@ protected:
 };
 
 TEST_F(SplitPageTest, ChoosingAFileFillsTheBoxes) {
-    source.Put(L"长篇.txt", "第一章 abc\x1A" "after");
+    source.Put(L"长篇.txt",
+               "第一章 abc\x1A"
+               "after");
     Choose(L"长篇.txt");
     EXPECT_EQ(page.打开路径编辑框.Text(), source.Gbk(L"长篇.txt"));
     EXPECT_EQ(page.保存路径编辑框.Text(), source.Gbk() + "\\");
@@ -139,7 +141,8 @@ TEST_F(SplitPageTest, TheSplitNeedsAFileTheBoxNamesAndAFolder) {
         page.打开路径编辑框.SetText(path);
         OnSplitClick(page);
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        EXPECT_TRUE(StartsWith(dialogs.messages[0], "请选择一个文本来分割\n" + path + "\n")) << dialogs.messages[0].str();
+        EXPECT_TRUE(StartsWith(dialogs.messages[0], "请选择一个文本来分割\n" + path + "\n"))
+            << dialogs.messages[0].str();
         EXPECT_GT(dialogs.messages[0].size(), ("请选择一个文本来分割\n" + path + "\n").size() + 4);
     }
 
@@ -170,8 +173,8 @@ TEST_F(SplitPageTest, FiveThousandBytesInOneKbPieces) {
     EXPECT_TRUE(Holds(dialogs.messages[0], "GBK"));
     EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OKCANCEL | MB_TASKMODAL));
     EXPECT_EQ(dialogs.messages[1], ByteText("分割完毕"));
-    EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt",
-                                                   L"长篇_04.txt", L"长篇_05.txt"}));
+    EXPECT_EQ(out.Names(),
+              (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt", L"长篇_04.txt", L"长篇_05.txt"}));
     EXPECT_EQ(out.Get(L"长篇_01.txt"), text.substr(0, 1024));
     EXPECT_EQ(out.Get(L"长篇_04.txt"), text.substr(3072, 1024));
     EXPECT_EQ(out.Get(L"长篇_05.txt"), text.substr(4096, 904));
@@ -318,8 +321,8 @@ TEST_F(SplitPageTest, ExistingPiecesAreOverwrittenOnlyWhenTheUserSaysYes) {
 
 TEST_F(SplitPageTest, BaseNamesWithCharactersNoFileNameMayHoldAreRefused) {
     const std::pair<const char*, const char*> cases[] = {
-        {"..\\esc", "\\"}, {"a/b", "/"}, {"a:b", ":"}, {"a*b", "*"}, {"a?b", "?"}, {"a\"b", "\""},
-        {"a<b", "<"},      {"a>b", ">"}, {"a|b", "|"}, {"a\tb", "0x09"},
+        {"..\\esc", "\\"}, {"a/b", "/"}, {"a:b", ":"}, {"a*b", "*"}, {"a?b", "?"},
+        {"a\"b", "\""},    {"a<b", "<"}, {"a>b", ">"}, {"a|b", "|"}, {"a\tb", "0x09"},
     };
     for (const auto& [name, character] : cases) {
         dialogs.messages.clear();

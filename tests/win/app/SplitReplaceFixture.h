@@ -53,7 +53,8 @@ public:
     bool Has(const std::wstring& name) const { return std::filesystem::exists(path_ / name); }
     std::set<std::wstring> Names() const {
         std::set<std::wstring> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.insert(entry.path().filename().wstring());
+        for (const auto& entry : std::filesystem::directory_iterator(path_))
+            names.insert(entry.path().filename().wstring());
         return names;
     }
     void MakeReadOnly(const std::wstring& name) const {

@@ -63,7 +63,9 @@ TEST_F(StreamFileWin32Test, FoldersAndIdentity) {
 }
 
 TEST_F(StreamFileWin32Test, ReadsAFileAnotherProgramHoldsOpenForWriting) {
-    folder.Put(L"开着.txt", "\xEF\xBB\xBF" "abc");
+    folder.Put(L"开着.txt",
+               "\xEF\xBB\xBF"
+               "abc");
     HANDLE other = CreateFileW(folder.Wide(L"开着.txt").c_str(), GENERIC_READ | GENERIC_WRITE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);

@@ -81,20 +81,29 @@ const Expected kSkinPage[] = {
 
 std::wstring TextOf(Control& control) {
     switch (control.Kind()) {
-    case ControlKind::TransparentLabel: return GbkToWide(static_cast<TransparentLabel&>(control).Caption());
-    case ControlKind::Hyperlink: return GbkToWide(static_cast<Hyperlink&>(control).Caption());
-    case ControlKind::CommonDialog: return GbkToWide(static_cast<CommonDialog&>(control).Filter());
-    default: return WideText(control.Handle());
+    case ControlKind::TransparentLabel:
+        return GbkToWide(static_cast<TransparentLabel&>(control).Caption());
+    case ControlKind::Hyperlink:
+        return GbkToWide(static_cast<Hyperlink&>(control).Caption());
+    case ControlKind::CommonDialog:
+        return GbkToWide(static_cast<CommonDialog&>(control).Filter());
+    default:
+        return WideText(control.Handle());
     }
 }
 
 int ColourOf(Control& control) {
     switch (control.Kind()) {
-    case ControlKind::TransparentLabel: return static_cast<int>(static_cast<TransparentLabel&>(control).TextColor());
-    case ControlKind::Label: return static_cast<int>(static_cast<Label&>(control).TextColor());
-    case ControlKind::Hyperlink: return static_cast<int>(static_cast<Hyperlink&>(control).CurrentColor());
-    case ControlKind::ColorPicker: return static_cast<int>(static_cast<ColorPicker&>(control).Color());
-    default: return kNoColour;
+    case ControlKind::TransparentLabel:
+        return static_cast<int>(static_cast<TransparentLabel&>(control).TextColor());
+    case ControlKind::Label:
+        return static_cast<int>(static_cast<Label&>(control).TextColor());
+    case ControlKind::Hyperlink:
+        return static_cast<int>(static_cast<Hyperlink&>(control).CurrentColor());
+    case ControlKind::ColorPicker:
+        return static_cast<int>(static_cast<ColorPicker&>(control).Color());
+    default:
+        return kNoColour;
     }
 }
 
@@ -115,9 +124,14 @@ void CheckInitialState(Control& control) {
         EXPECT_STREQ(logFont.lfFaceName, L"宋体");
         break;
     }
-    case ControlKind::Timer: EXPECT_EQ(static_cast<Timer&>(control).Interval(), 100u); break;
-    case ControlKind::CheckBox: EXPECT_FALSE(static_cast<CheckBox&>(control).Checked()); break;
-    default: break;
+    case ControlKind::Timer:
+        EXPECT_EQ(static_cast<Timer&>(control).Interval(), 100u);
+        break;
+    case ControlKind::CheckBox:
+        EXPECT_FALSE(static_cast<CheckBox&>(control).Checked());
+        break;
+    default:
+        break;
     }
 }
 

@@ -47,8 +47,8 @@ std::string Describe(const RECT& r) {
 }
 
 void ExpectRect(const RECT& actual, const RECT& expected, const std::string& what) {
-    EXPECT_TRUE(EqualRect(&actual, &expected)) << what << ": " << Describe(actual) << " instead of "
-                                               << Describe(expected);
+    EXPECT_TRUE(EqualRect(&actual, &expected))
+        << what << ": " << Describe(actual) << " instead of " << Describe(expected);
 }
 
 // A control's rectangle in its page's client coordinates.
@@ -110,7 +110,7 @@ protected:
             int step;
             int width;
         };
-        const Slot slots[] = {{BUTTON_CLOSE, 0, 40}, {BUTTON_MAXIMIZE, 1, 27}, {BUTTON_RESTORE, 1, 27},
+        const Slot slots[] = {{BUTTON_CLOSE, 0, 40},    {BUTTON_MAXIMIZE, 1, 27},  {BUTTON_RESTORE, 1, 27},
                               {BUTTON_MINIMIZE, 2, 27}, {BUTTON_MAIN_MENU, 3, 27}, {BUTTON_HELP, 4, 27}};
         for (const Slot& slot : slots) {
             const FrameElement* button = FindButton(record, slot.kind);
@@ -123,15 +123,15 @@ protected:
         for (const FrameElement& element : record.Elements) {
             if (element.nGroup != ELEMENT_PAGE_TAB) continue;
             ExpectRect(*element.rcHit, RectOf(At(dpi, 5 + 60 * tab), At(dpi, 27), At(dpi, 60), At(dpi, 52)),
-                        "tab " + std::to_string(tab));
+                       "tab " + std::to_string(tab));
             ++tab;
         }
         EXPECT_EQ(tab, 3);
         const FrameElement& status = record.Element(record.nStatusElement);
-        ExpectRect(*status.rcHit,
-                    RectOf(At(dpi, 5), size.cy - At(dpi, 26) - At(dpi, 3), size.cx - At(dpi, 10) - At(dpi, 10),
-                           At(dpi, 26)),
-                    "status element");
+        ExpectRect(
+            *status.rcHit,
+            RectOf(At(dpi, 5), size.cy - At(dpi, 26) - At(dpi, 3), size.cx - At(dpi, 10) - At(dpi, 10), At(dpi, 26)),
+            "status element");
     }
 
     // Every control of a page where its table row puts it (inside its group box), scaled; the page
@@ -149,8 +149,8 @@ protected:
             const int originX = box ? At(dpi, box->Placement().left) : 0;
             const int originY = box ? At(dpi, box->Placement().top) : 0;
             const RECT rect = PlacedRect(control->Handle());
-            RECT expected = RectOf(originX + At(dpi, p.left), originY + At(dpi, p.top), At(dpi, p.width),
-                                   At(dpi, p.height));
+            RECT expected =
+                RectOf(originX + At(dpi, p.left), originY + At(dpi, p.top), At(dpi, p.width), At(dpi, p.height));
             // A drop-down list's window also holds its list; its height is the list's business.
             if (control->Kind() == ControlKind::ColorPicker) expected.bottom = rect.bottom;
             ExpectRect(rect, expected, Utf8(control->Name()));
@@ -207,19 +207,18 @@ TEST_F(DpiTest, FramePixelsAtScaledPositionsAreTheSkinColours) {
     // 90 rows at 96 DPI; the bilinear stretch of the nearest sheet gets within a few levels.
     const double glossAlphaAt45 = 128.0 * (1.0 - 45.0 / 89.0);
     const Probe probes[] = {
-        {"skin colour between the status strip and the border", size.cx / 2, size.cy - At(dpi, 3),
-         SkinUnderWhite(0), 2},
+        {"skin colour between the status strip and the border", size.cx / 2, size.cy - At(dpi, 3), SkinUnderWhite(0),
+         2},
         {"client panel fill", At(dpi, 3) + At(dpi, 10), At(dpi, 81) + At(dpi, 10), RGB(248, 246, 246), 0},
         {"gloss over the skin colour, halfway down the banner", At(dpi, 250), At(dpi, 45),
          SkinUnderWhite(glossAlphaAt45), 5},
-        {"gloss near the top of the banner", At(dpi, 250), At(dpi, 5), SkinUnderWhite(128.0 * (1.0 - 5.0 / 89.0)),
-         5},
+        {"gloss near the top of the banner", At(dpi, 250), At(dpi, 5), SkinUnderWhite(128.0 * (1.0 - 5.0 / 89.0)), 5},
     };
     for (const Probe& probe : probes) {
         const COLORREF actual = GetPixel(cache, probe.x, probe.y);
         EXPECT_TRUE(Near(actual, probe.colour, probe.tolerance))
-            << probe.where << " at (" << probe.x << ", " << probe.y << "): 0x" << std::hex << actual
-            << " instead of 0x" << probe.colour;
+            << probe.where << " at (" << probe.x << ", " << probe.y << "): 0x" << std::hex << actual << " instead of 0x"
+            << probe.colour;
     }
     // The border's outline is darker than the skin along the top edge, over its whole length.
     for (const int x : {At(dpi, 20), static_cast<int>(size.cx / 2), static_cast<int>(size.cx - At(dpi, 20))}) {

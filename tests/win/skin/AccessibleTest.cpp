@@ -20,10 +20,9 @@ struct Offered {
     long role;
 };
 const Offered kOffered[] = {
-    {L"关闭", ROLE_SYSTEM_PUSHBUTTON},      {L"最大化", ROLE_SYSTEM_PUSHBUTTON},
-    {L"最小化", ROLE_SYSTEM_PUSHBUTTON},    {L"主菜单", ROLE_SYSTEM_PUSHBUTTON},
-    {L"帮助", ROLE_SYSTEM_PUSHBUTTON},      {L"文本切割", ROLE_SYSTEM_PAGETAB},
-    {L"文本替换", ROLE_SYSTEM_PAGETAB},     {L"皮肤设置", ROLE_SYSTEM_PAGETAB},
+    {L"关闭", ROLE_SYSTEM_PUSHBUTTON},   {L"最大化", ROLE_SYSTEM_PUSHBUTTON}, {L"最小化", ROLE_SYSTEM_PUSHBUTTON},
+    {L"主菜单", ROLE_SYSTEM_PUSHBUTTON}, {L"帮助", ROLE_SYSTEM_PUSHBUTTON},   {L"文本切割", ROLE_SYSTEM_PAGETAB},
+    {L"文本替换", ROLE_SYSTEM_PAGETAB},  {L"皮肤设置", ROLE_SYSTEM_PAGETAB},
 };
 constexpr long kOfferedCount = static_cast<long>(std::size(kOffered));
 
@@ -76,9 +75,9 @@ protected:
     IAccessible* ClientObject(HWND hWnd) {
         if (object_) object_->Release();
         object_ = nullptr;
-        EXPECT_EQ(AccessibleObjectFromWindow(hWnd, OBJID_CLIENT, __uuidof(IAccessible),
-                                             reinterpret_cast<void**>(&object_)),
-                  S_OK);
+        EXPECT_EQ(
+            AccessibleObjectFromWindow(hWnd, OBJID_CLIENT, __uuidof(IAccessible), reinterpret_cast<void**>(&object_)),
+            S_OK);
         return object_;
     }
 
@@ -228,7 +227,7 @@ TEST_F(AccessibleTest, PageKeysStepThroughTheTabsBothWaysAndWrapAround) {
         int32_t selected;  // the tab selected afterwards
     };
     // Tabs are elements 8, 9 and 10.
-    const Key keys[] = {{VK_TAB, false, 9},   {VK_TAB, false, 10}, {VK_TAB, false, 8},  {VK_TAB, true, 10},
+    const Key keys[] = {{VK_TAB, false, 9},   {VK_TAB, false, 10},  {VK_TAB, false, 8},    {VK_TAB, true, 10},
                         {VK_PRIOR, false, 9}, {VK_PRIOR, false, 8}, {VK_PRIOR, false, 10}, {VK_NEXT, false, 8}};
     for (const Key& key : keys) {
         SCOPED_TRACE(testing::Message() << "key " << key.key << " shift " << key.shift);
@@ -252,11 +251,12 @@ TEST_F(AccessibleTest, TheFirstControlOfTheNewPageGetsTheFocus) {
     HWND firsts[3];
     for (int i = 0; i < 3; ++i) {
         // A label that takes no focus, then two boxes.
-        CreateWindowExW(0, L"STATIC", L"标签", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, pages[i], nullptr, nullptr, nullptr);
+        CreateWindowExW(0, L"STATIC", L"标签", WS_CHILD | WS_VISIBLE, 0, 0, 40, 20, pages[i], nullptr, nullptr,
+                        nullptr);
         firsts[i] = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 50, 0, 40, 20, pages[i],
                                     nullptr, nullptr, nullptr);
-        CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 0, 40, 20, pages[i], nullptr,
-                        nullptr, nullptr);
+        CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 0, 40, 20, pages[i], nullptr, nullptr,
+                        nullptr);
     }
     SetForegroundWindow(hWnd);
     SetFocus(firsts[0]);

@@ -64,8 +64,8 @@ TEST_F(AttachTest, NewWindowGetsElementsPropertiesAndStyle) {
         const HWND hWnd = NewWindow(100, 100, 430, 305, c.style);
         if (c.grayMaximizeItem) EnableMenuItem(GetSystemMenu(hWnd, FALSE), SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
 
-        ASSERT_TRUE(engine_->Attach(hWnd, c.bannerHeight, c.statusHeight, c.minimizeBox, c.maximizeBox,
-                                    c.helpButton, c.mainMenuButton, c.sizeBox, c.minWidth, c.minHeight));
+        ASSERT_TRUE(engine_->Attach(hWnd, c.bannerHeight, c.statusHeight, c.minimizeBox, c.maximizeBox, c.helpButton,
+                                    c.mainMenuButton, c.sizeBox, c.minWidth, c.minHeight));
 
         const SkinnedWindow* record = SkinnedRecord(hWnd);
         ASSERT_NE(record, nullptr);
@@ -202,8 +202,7 @@ TEST_F(AttachTest, SecondAttachTakesOnlyTheHeights) {
         EXPECT_EQ(Value(hWnd, prop::MinWidth), 150);
         EXPECT_EQ(Value(hWnd, prop::MinHeight), 100);
         EXPECT_EQ(Value(hWnd, prop::MaximizeBox), 1);
-        EXPECT_EQ(Value(hWnd, prop::WndProc), reinterpret_cast<intptr_t>(&RecordingProc))
-            << "subclassed a second time";
+        EXPECT_EQ(Value(hWnd, prop::WndProc), reinterpret_cast<intptr_t>(&RecordingProc)) << "subclassed a second time";
         EXPECT_EQ(GetWindowLongPtrW(hWnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&SkinWndProc));
         DestroyWindow(hWnd);
     }

@@ -82,7 +82,8 @@ inline const wchar_t* TestWindowClass() {
 }
 
 inline LPARAM Point(int32_t x, int32_t y) {
-    return static_cast<LPARAM>(static_cast<DWORD>(static_cast<WORD>(x) | static_cast<DWORD>(static_cast<WORD>(y)) << 16));
+    return static_cast<LPARAM>(
+        static_cast<DWORD>(static_cast<WORD>(x) | static_cast<DWORD>(static_cast<WORD>(y)) << 16));
 }
 
 inline intptr_t Value(HWND hWnd, const wchar_t* name) { return GetWindowValue(hWnd, name); }

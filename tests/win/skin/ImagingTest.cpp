@@ -29,7 +29,7 @@ TEST(ImagingColour, ColorToArgbMovesRedToTheThirdByteAndAddsAlpha) {
         uint32_t argb;
     };
     const Case cases[] = {
-        {0xF6F6F8, 255, 0xFFF8F6F6}, {0x000000, 90, 0x5A000000}, {0x000000, 150, 0x96000000},
+        {0xF6F6F8, 255, 0xFFF8F6F6}, {0x000000, 90, 0x5A000000},    {0x000000, 150, 0x96000000},
         {0xD2B30E, 255, 0xFF0EB3D2}, {0xFFD2B30E, 255, 0xFF0EB3D2},  // the COLORREF's high byte plays no part
         {0x123456, 0, 0x00563412},
     };

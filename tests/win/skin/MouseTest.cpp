@@ -302,7 +302,7 @@ TEST_F(MouseTest, WindowWithoutARecordStillMoves) {
 
 struct DoubleClickCase {
     const char* name;
-    int32_t x, y;  // x < 0: the middle of that element
+    int32_t x, y;                // x < 0: the middle of that element
     std::vector<WPARAM> posted;  // empty: passed on
 };
 

@@ -20,12 +20,9 @@ struct StateCase {
     int32_t tabCellX;   // page-tab frame cell, -1 for none
 };
 const StateCase kStates[] = {
-    {"normal", 0, 0, 0, 145, -1},
-    {"hover", 1, 0, 0, 165, 60},
-    {"pressed", 0, 1, 0, 185, 120},
-    {"hover and pressed", 1, 1, 0, 185, 120},
-    {"selected", 0, 0, 1, 145, 120},
-    {"hover and selected", 1, 0, 1, 165, 120},
+    {"normal", 0, 0, 0, 145, -1},    {"hover", 1, 0, 0, 165, 60},
+    {"pressed", 0, 1, 0, 185, 120},  {"hover and pressed", 1, 1, 0, 185, 120},
+    {"selected", 0, 0, 1, 145, 120}, {"hover and selected", 1, 0, 1, 165, 120},
 };
 
 void SetState(FrameElement& element, const StateCase& state) {
@@ -36,7 +33,9 @@ void SetState(FrameElement& element, const StateCase& state) {
 
 class ElementTest : public RenderTest {
 protected:
-    Capture CacheOf(HWND hWnd, const FrameElement& e) { return CaptureCache(hWnd, e.nLeft, e.nTop, e.nWidth, e.nHeight); }
+    Capture CacheOf(HWND hWnd, const FrameElement& e) {
+        return CaptureCache(hWnd, e.nLeft, e.nTop, e.nWidth, e.nHeight);
+    }
     Capture BackOf(HWND hWnd, const FrameElement& e) { return CaptureBack(hWnd, e.nLeft, e.nTop, e.nWidth, e.nHeight); }
 };
 
@@ -47,9 +46,9 @@ TEST_F(ElementTest, CaptionButtonFacesByState) {
             FrameElement& element = ElementOf(hWnd, button.index);
             SetState(element, state);
             RepaintElement(hWnd, button.index);
-            EXPECT_EQ(CountSheetMismatches(CacheOf(hWnd, element), BackOf(hWnd, element), button.column,
-                                           state.buttonRow, 3),
-                      0)
+            EXPECT_EQ(
+                CountSheetMismatches(CacheOf(hWnd, element), BackOf(hWnd, element), button.column, state.buttonRow, 3),
+                0)
                 << state.name << ", element " << button.index;
         }
     }

@@ -124,12 +124,12 @@ TEST_F(FramePicture, NarrowPictureHangsAtTheRightAndFadesIn) {
     Skin(hWnd, FullRecord(), {120, 26, true, false});
     SetPicture(BandedPicture(200, 200, 100, -10, 197), 200, 200);  // repaints the window
     const COLORREF c = skinPictureColor;
-    EXPECT_TRUE(NearColour(CachePixel(hWnd, 229, 100), c, 1));          // left of the picture: the colour
-    EXPECT_TRUE(NearColour(CachePixel(hWnd, 231, 100), c, 8));          // the fade starts opaque
+    EXPECT_TRUE(NearColour(CachePixel(hWnd, 229, 100), c, 1));  // left of the picture: the colour
+    EXPECT_TRUE(NearColour(CachePixel(hWnd, 231, 100), c, 8));  // the fade starts opaque
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 305, 100), Over(ColorToArgb(c, 128), RGB(0, 0, 255)), 10));
-    EXPECT_TRUE(NearColour(CachePixel(hWnd, 400, 100), kRed, 2));       // past the fade: the picture
+    EXPECT_TRUE(NearColour(CachePixel(hWnd, 400, 100), kRed, 2));  // past the fade: the picture
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 426, 100), kRed, 2));
-    EXPECT_TRUE(NearColour(CachePixel(hWnd, 427, 100), kGreen, 2));     // its column 197 at x 427
+    EXPECT_TRUE(NearColour(CachePixel(hWnd, 427, 100), kGreen, 2));  // its column 197 at x 427
 }
 
 TEST_F(FramePicture, WidePictureShowsItsRightmostColumnsWithoutFade) {
@@ -138,7 +138,7 @@ TEST_F(FramePicture, WidePictureShowsItsRightmostColumnsWithoutFade) {
     SetPicture(BandedPicture(600, 200, 170, 170, 597), 600, 200);
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 2, 100), kGreen, 2));  // column 170 lands at x 0
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 3, 100), kRed, 2));
-    EXPECT_TRUE(NearColour(CachePixel(hWnd, 10, 100), kRed, 2));   // no fade on the left
+    EXPECT_TRUE(NearColour(CachePixel(hWnd, 10, 100), kRed, 2));  // no fade on the left
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 426, 100), kRed, 2));
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 427, 100), kGreen, 2));
 }
@@ -192,7 +192,7 @@ TEST_F(FrameCaption, TitleMovesRightOfTheIcon) {
     const Capture bareTitle = CaptureCache(bare, 6, 4, 120, 20);
     const Capture iconedTitle = CaptureCache(iconed, 26, 4, 120, 20);
     EXPECT_NE(bareTitle, CaptureBack(bare, 6, 4, 120, 20));  // something was written
-    EXPECT_EQ(bareTitle, iconedTitle);                        // the same, 20 pixels further right
+    EXPECT_EQ(bareTitle, iconedTitle);                       // the same, 20 pixels further right
 }
 
 // The halo: six passes of the shadow brush at (-1 and +1, -1 to +1), then the text in white. The
@@ -297,8 +297,8 @@ TEST_F(FrameCompose, CacheReachesTheScreenThroughThePaintRoutines) {
 TEST_F(FrameCompose, ReleaseFrameCacheRemovesTheSurfaces) {
     const HWND hWnd = NewFullWindow();
     ReleaseFrameCache(hWnd);
-    for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC,
-                                prop::BackBitmap, prop::BackOldBitmap, prop::Width, prop::Height}) {
+    for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC, prop::BackBitmap,
+                                prop::BackOldBitmap, prop::Width, prop::Height}) {
         EXPECT_EQ(GetPropW(hWnd, name), nullptr);
     }
     ComposeFrame(hWnd, false);  // composes afresh: the size was forgotten with the cache

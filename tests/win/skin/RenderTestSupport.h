@@ -46,8 +46,8 @@ struct FrameOptions {
     bool maximized = false;
 };
 
-inline FrameElement MakeElement(int32_t group, int32_t kind, int32_t left, int32_t top, int32_t width,
-                                int32_t height, ByteText text = {}, HICON icon = nullptr, bool visible = true) {
+inline FrameElement MakeElement(int32_t group, int32_t kind, int32_t left, int32_t top, int32_t width, int32_t height,
+                                ByteText text = {}, HICON icon = nullptr, bool visible = true) {
     FrameElement element;
     element.nLeft = left;
     element.nTop = top;
@@ -253,8 +253,8 @@ protected:
     }
 
     HWND NewWindow(int32_t width = 430, int32_t height = 305, const wchar_t* title = L"") {
-        const HWND hWnd = CreateWindowExW(0, TestWindowClass(), title, WS_POPUP, 0, 0, width, height, nullptr,
-                                          nullptr, GetModuleHandleW(nullptr), nullptr);
+        const HWND hWnd = CreateWindowExW(0, TestWindowClass(), title, WS_POPUP, 0, 0, width, height, nullptr, nullptr,
+                                          GetModuleHandleW(nullptr), nullptr);
         windows_.push_back(hWnd);
         return hWnd;
     }

@@ -22,8 +22,14 @@ ByteBuffer SolidBmp(int32_t width, int32_t height, COLORREF colour) {
     const int32_t stride = (width * 3 + 3) & ~3;
     const int32_t pixelBytes = stride * height;
     std::string file(static_cast<size_t>(54 + pixelBytes), '\0');
-    auto put16 = [&](size_t at, uint32_t v) { file[at] = char(v & 0xFF); file[at + 1] = char((v >> 8) & 0xFF); };
-    auto put32 = [&](size_t at, uint32_t v) { put16(at, v & 0xFFFF); put16(at + 2, v >> 16); };
+    auto put16 = [&](size_t at, uint32_t v) {
+        file[at] = char(v & 0xFF);
+        file[at + 1] = char((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](size_t at, uint32_t v) {
+        put16(at, v & 0xFFFF);
+        put16(at + 2, v >> 16);
+    };
     file[0] = 'B';
     file[1] = 'M';
     put32(2, static_cast<uint32_t>(file.size()));
@@ -121,8 +127,10 @@ TEST_F(SkinColor, EveryChangeRecomposesEverySkinnedWindowInTableOrder) {
         ValidateRect(hWnd, nullptr);
     }
     auto change = [](int step) {
-        if (step == 0) SetSkinColor(0x00FF00);
-        else SetPictureFromBytes(SolidBmp(8, 8, kPictureColour));
+        if (step == 0)
+            SetSkinColor(0x00FF00);
+        else
+            SetPictureFromBytes(SolidBmp(8, 8, kPictureColour));
     };
     for (int step = 0; step < 2; ++step) {
         for (const HWND hWnd : order) SetPixel(CacheDCOf(hWnd), 200, 150, RGB(255, 0, 255));

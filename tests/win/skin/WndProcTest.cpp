@@ -49,11 +49,13 @@ struct ZoneCase {
 };
 
 const ZoneCase kZoneCases[] = {
-    {10, 10, HTTOPLEFT},      {11, 3, HTTOP},           {3, 100, HTLEFT},        {4, 100, kPassedOn},
-    {427, 100, HTRIGHT},      {426, 100, kPassedOn},    {420, 295, HTBOTTOMRIGHT}, {2, 5, HTTOPLEFT},
-    {420, 10, HTTOPRIGHT},    {419, 10, kPassedOn},     {10, 295, HTBOTTOMLEFT}, {10, 294, kPassedOn}, {3, 294, HTLEFT},
-    {200, 302, HTBOTTOM},     {200, 301, kPassedOn},    {11, 11, kPassedOn},     {0, 0, HTTOPLEFT},
-    {429, 304, HTBOTTOMRIGHT}, {200, 150, kPassedOn},   {-5, 150, HTLEFT},       {200, 0, HTTOP},
+    {10, 10, HTTOPLEFT},       {11, 3, HTTOP},          {3, 100, HTLEFT},
+    {4, 100, kPassedOn},       {427, 100, HTRIGHT},     {426, 100, kPassedOn},
+    {420, 295, HTBOTTOMRIGHT}, {2, 5, HTTOPLEFT},       {420, 10, HTTOPRIGHT},
+    {419, 10, kPassedOn},      {10, 295, HTBOTTOMLEFT}, {10, 294, kPassedOn},
+    {3, 294, HTLEFT},          {200, 302, HTBOTTOM},    {200, 301, kPassedOn},
+    {11, 11, kPassedOn},       {0, 0, HTTOPLEFT},       {429, 304, HTBOTTOMRIGHT},
+    {200, 150, kPassedOn},     {-5, 150, HTLEFT},       {200, 0, HTTOP},
 };
 
 TEST_F(WndProcTest, SizingZonesOnPrimaryMonitorAndLeftOfIt) {

@@ -33,7 +33,8 @@ private:
 class ControlsTest : public ::testing::Test {
 protected:
     void Load(std::vector<ControlRow> rows) {
-        window.definition = {.place = {40, 40, 430, 220}, .background = kPage, .visible = false, .controls = std::move(rows)};
+        window.definition = {
+            .place = {40, 40, 430, 220}, .background = kPage, .visible = false, .controls = std::move(rows)};
         ASSERT_TRUE(LoadWindow(window));
         PumpPending();
     }
@@ -127,7 +128,10 @@ TEST_F(ControlsTest, EditBoxTextsRoundTripAsGbk) {
 
 TEST_F(ControlsTest, LabelDrawsItsTextColourOnThePageColour) {
     Label label;
-    Load({{.control = &label, .name = "标签3", .place = {10, 10, 113, 25}, .textColor = 0x0000FF,
+    Load({{.control = &label,
+           .name = "标签3",
+           .place = {10, 10, 113, 25},
+           .textColor = 0x0000FF,
            .exStyle = WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME}});
     EXPECT_EQ(label.Caption(), ByteText());
     label.SetCaption("长篇");
@@ -150,8 +154,12 @@ TEST_F(ControlsTest, TransparentLabelLetsThePageShowThroughAndReportsPresses) {
     TransparentLabel label;
     int presses = 0;
     label.onLeftButtonDown = [&] { ++presses; };
-    Load({{.control = &label, .name = "透明标签1", .place = {5, 1, 40, 184}, .text = "广告位招租",
-           .font = {"宋体", -37}, .wordWrap = true}});
+    Load({{.control = &label,
+           .name = "透明标签1",
+           .place = {5, 1, 40, 184},
+           .text = "广告位招租",
+           .font = {"宋体", -37},
+           .wordWrap = true}});
 
     SendMessageW(label.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 100));
     EXPECT_EQ(presses, 1);
@@ -220,8 +228,13 @@ TEST_F(ControlsTest, HyperlinkOpensItsTargetThroughTheShellAndChangesColour) {
     DialogSeam script;
     script.shellOpen = [&](const std::wstring& target) { opened.push_back(target); };
     ScopedDialogSeam seam(script);
-    Load({{.control = &link, .name = "超级链接框1", .place = {84, 175, 256, 12}, .text = "作者QQ空间：网址",
-           .backColor = 0xECECEC, .align = Align::Center, .target = "https://example.com/主页"}});
+    Load({{.control = &link,
+           .name = "超级链接框1",
+           .place = {84, 175, 256, 12},
+           .text = "作者QQ空间：网址",
+           .backColor = 0xECECEC,
+           .align = Align::Center,
+           .target = "https://example.com/主页"}});
     EXPECT_EQ(link.CurrentColor(), 0xFF0000u);
 
     SendMessageW(link.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
@@ -258,8 +271,12 @@ RECT InkBounds(HDC dc, int width, int height, COLORREF background) {
 
 TEST_F(ControlsTest, HyperlinkCentresItsCaptionBothWaysOnItsBackground) {
     Hyperlink link;
-    Load({{.control = &link, .name = "超级链接框1", .place = {10, 10, 256, 40}, .text = "作者空间",
-           .backColor = 0xECECEC, .target = "https://example.com/"}});
+    Load({{.control = &link,
+           .name = "超级链接框1",
+           .place = {10, 10, 256, 40},
+           .text = "作者空间",
+           .backColor = 0xECECEC,
+           .target = "https://example.com/"}});
     Canvas canvas(256, 40);
     RECT all{0, 0, 256, 40};
     FillRect(canvas.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

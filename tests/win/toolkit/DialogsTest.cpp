@@ -92,8 +92,8 @@ TEST(CompleteFilterTest, AppendsTwoBarsUnlessTheTextEndsWithThem) {
 class OpenDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        window.definition = {.place = {0, 0, 100, 100}, .visible = false,
-                             .controls = {{.control = &dialog, .name = "通用对话框1"}}};
+        window.definition = {
+            .place = {0, 0, 100, 100}, .visible = false, .controls = {{.control = &dialog, .name = "通用对话框1"}}};
         ASSERT_TRUE(LoadWindow(window));
     }
     void TearDown() override {
@@ -165,8 +165,11 @@ TEST(BrowseForFolderTest, TrailingBackslashOnlyAtADriveRoot) {
         const char* result;
     };
     const Case cases[] = {
-        {L"C:\\", "C:\\"},           {L"C:", "C:\\"},         {L"D:\\书\\", "D:\\书"},
-        {L"D:\\书\\下册", "D:\\书\\下册"}, {L"\\\\server\\share\\", "\\\\server\\share"},
+        {L"C:\\", "C:\\"},
+        {L"C:", "C:\\"},
+        {L"D:\\书\\", "D:\\书"},
+        {L"D:\\书\\下册", "D:\\书\\下册"},
+        {L"\\\\server\\share\\", "\\\\server\\share"},
     };
     for (const Case& c : cases) {
         DialogSeam script;
@@ -239,7 +242,8 @@ TEST(BrowseForFolderTest, OwnedByTheActiveWindowWithTheOtherWindowsDisabled) {
 TEST(NavigateBrowserTest, HandsTheAddressToTheShellAndRemembersIt) {
     TestWindow window;
     BrowserBox box;
-    window.definition = {.place = {0, 0, 100, 100}, .visible = false,
+    window.definition = {.place = {0, 0, 100, 100},
+                         .visible = false,
                          .controls = {{.control = &box, .name = "超文本浏览框1", .place = {40, 96, 80, 0}}}};
     ASSERT_TRUE(LoadWindow(window));
     std::vector<std::wstring> opened;

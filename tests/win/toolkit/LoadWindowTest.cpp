@@ -1,8 +1,8 @@
 // Loading windows from their definitions, and the message loop's end.
+#include "runtime/Gbk.h"
 #include "runtime/ScopedWin32.h"
 #include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Controls.h"
-#include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/MessageLoop.h"
 
@@ -34,11 +34,14 @@ protected:
 TEST_F(LoadWindowTest, CreationHandlerRunsBeforeLoadWindowReturnsWithEveryControlInPlace) {
     bool ran = false;
     bool controlsExisted = false;
-    first.definition = {.title = "窗口", .place = {50, 50, 300, 200}, .visible = false,
-                        .onCreated = [&] {
-                            ran = true;
-                            controlsExisted = IsWindow(GetWindowHandle(first)) && IsWindow(edit.Handle());
-                        },
+    first.definition = {.title = "窗口",
+                        .place = {50, 50, 300, 200},
+                        .visible = false,
+                        .onCreated =
+                            [&] {
+                                ran = true;
+                                controlsExisted = IsWindow(GetWindowHandle(first)) && IsWindow(edit.Handle());
+                            },
                         .controls = {{.control = &edit, .name = "编辑框1", .place = {5, 6, 70, 20}}}};
     ASSERT_TRUE(LoadWindow(first));
     EXPECT_TRUE(ran);
@@ -48,8 +51,11 @@ TEST_F(LoadWindowTest, CreationHandlerRunsBeforeLoadWindowReturnsWithEveryContro
 }
 
 TEST_F(LoadWindowTest, WindowTakesItsPlaceTitleBorderAndBackground) {
-    first.definition = {.title = "TarnelTXT分割器 V2.0", .place = {50, 50, 430, 305}, .border = Border::None,
-                        .background = 0x123456, .visible = false};
+    first.definition = {.title = "TarnelTXT分割器 V2.0",
+                        .place = {50, 50, 430, 305},
+                        .border = Border::None,
+                        .background = 0x123456,
+                        .visible = false};
     second.definition = {.place = {60, 70, 340, 210}, .border = Border::Fixed, .visible = false};
     ASSERT_TRUE(LoadWindow(first));
     ASSERT_TRUE(LoadWindow(second));
@@ -112,12 +118,13 @@ TEST_F(LoadWindowTest, ControlsInAGroupBoxAreSeenOnlyInsideIt) {
     EditBox across;
     EditBox below;
     // The box covers (48, 1) to (148, 51) of the window.
-    first.definition = {.place = {0, 0, 300, 200},
-                        .visible = false,
-                        .controls = {{.control = &box, .name = "分组框1", .place = {48, 1, 100, 50}},
-                                     {.control = &edit, .name = "编辑框1", .parent = &box, .place = {10, 10, 30, 20}},
-                                     {.control = &across, .name = "编辑框2", .parent = &box, .place = {80, 40, 40, 20}},
-                                     {.control = &below, .name = "编辑框3", .parent = &box, .place = {10, 60, 56, 16}}}};
+    first.definition = {
+        .place = {0, 0, 300, 200},
+        .visible = false,
+        .controls = {{.control = &box, .name = "分组框1", .place = {48, 1, 100, 50}},
+                     {.control = &edit, .name = "编辑框1", .parent = &box, .place = {10, 10, 30, 20}},
+                     {.control = &across, .name = "编辑框2", .parent = &box, .place = {80, 40, 40, 20}},
+                     {.control = &below, .name = "编辑框3", .parent = &box, .place = {10, 60, 56, 16}}}};
     ASSERT_TRUE(LoadWindow(first));
     struct Case {
         const EditBox* control;
@@ -130,8 +137,8 @@ TEST_F(LoadWindowTest, ControlsInAGroupBoxAreSeenOnlyInsideIt) {
     };
     for (const Case& c : cases) {
         const RECT seen = SeenPart(c.control->Handle());
-        EXPECT_TRUE(EqualRect(&seen, &c.seen)) << seen.left << "," << seen.top << "," << seen.right << ","
-                                               << seen.bottom;
+        EXPECT_TRUE(EqualRect(&seen, &c.seen))
+            << seen.left << "," << seen.top << "," << seen.right << "," << seen.bottom;
         // Still a shown control, there to be used.
         EXPECT_NE(GetWindowLongPtrW(c.control->Handle(), GWL_STYLE) & WS_VISIBLE, 0);
     }
@@ -143,9 +150,8 @@ TEST_F(LoadWindowTest, LoopRunsUntilTheLastLoadedWindowIsDestroyed) {
     PumpPending();
     bool firstGoneWhileLoopRan = false;
     first.definition = {.place = {0, 0, 100, 100}, .visible = false};
-    second.definition = {.place = {0, 0, 100, 100},
-                         .visible = false,
-                         .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
+    second.definition = {
+        .place = {0, 0, 100, 100}, .visible = false, .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
     timer.onTick = [&] {
         firstGoneWhileLoopRan = !first.IsLoaded();
         second.Destroy();
@@ -165,8 +171,7 @@ TEST_F(LoadWindowTest, ModalLoadReturnsWhenTheWindowIsClosedAndReenablesItsOwner
     first.definition = {.place = {0, 0, 100, 100}, .visible = false};
     ASSERT_TRUE(LoadWindow(first));
     bool ownerDisabled = false;
-    second.definition = {.place = {0, 0, 100, 100},
-                         .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
+    second.definition = {.place = {0, 0, 100, 100}, .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
     timer.onTick = [&] {
         ownerDisabled = !IsWindowEnabled(first.Handle());
         second.Destroy();
@@ -212,7 +217,8 @@ HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
 
 TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
     std::vector<std::pair<ByteText, size_t>> drops;
-    first.definition = {.place = {50, 50, 300, 200}, .visible = false,
+    first.definition = {.place = {50, 50, 300, 200},
+                        .visible = false,
                         .onFilesDropped = [&](const ByteText& path, size_t count) { drops.emplace_back(path, count); }};
     second.definition = {.place = {50, 50, 300, 200}, .visible = false};
     ASSERT_TRUE(LoadWindow(first));
