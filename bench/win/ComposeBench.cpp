@@ -1,6 +1,7 @@
 // Prints the time per call of ComposeFrame (forced) at the main window's size, at that size on a
 // 200 % display (192 DPI, drawn from the 2x sheet) and at a full-screen size, with the plain colour and
 // with a skin picture, and of RepaintElement on a caption button.
+#include "bench/win/Clock.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
 #include "skin/Properties.h"
@@ -9,17 +10,6 @@
 #include <cstdio>
 
 namespace {
-
-double Seconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
 
 FrameElement Element(int32_t group, int32_t kind, int32_t width, int32_t height, const char* text) {
     FrameElement element;

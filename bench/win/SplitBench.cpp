@@ -5,6 +5,7 @@
 //
 //   split_bench FOLDER [PIECES [PIECE_KB]]        defaults: 10000 pieces of 4 KB
 #include "bench/GbkTextGenerator.h"
+#include "bench/win/Clock.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Split.h"
 
@@ -17,17 +18,6 @@
 #include <vector>
 
 namespace {
-
-double Seconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
 
 // The loop a program would need at the least: each piece created, written in one call and closed.
 bool BareLoop(const std::vector<char>& text, const std::string& folder, int64_t pieceSize) {

@@ -151,22 +151,9 @@ protected:
         SetKeys(false, false);
     }
 
-    // A drop as the shell makes it: a DROPFILES header, then the wide paths, each ended by a zero and the
-    // list by one more. The receiver releases it.
+    // A drop as the shell makes it, received by the main window unless a target is named.
     void Drop(const std::vector<std::wstring>& paths, HWND target = nullptr) {
-        size_t chars = 1;
-        for (const std::wstring& path : paths) chars += path.size() + 1;
-        HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-        auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-        header->pFiles = sizeof(DROPFILES);
-        header->pt = {200, 150};
-        header->fWide = TRUE;
-        auto* list = reinterpret_cast<wchar_t*>(header + 1);
-        for (const std::wstring& path : paths) {
-            path.copy(list, path.size());
-            list += path.size() + 1;
-        }
-        GlobalUnlock(memory);
+        HGLOBAL memory = MakeDrop(paths, {200, 150});
         SendMessageW(target ? target : main_, WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
     }
 

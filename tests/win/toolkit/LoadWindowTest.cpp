@@ -194,27 +194,6 @@ TEST_F(LoadWindowTest, AWindowCanBeLoadedAgainAfterItWasDestroyed) {
     EXPECT_EQ(edit.Text(), ByteText("初始"));
 }
 
-}  // namespace
-
-namespace {
-
-// A drop as the shell makes it: DROPFILES, then the wide paths, each ended by a zero, and one more zero.
-HGLOBAL MakeDrop(const std::vector<std::wstring>& paths) {
-    size_t chars = 1;
-    for (const std::wstring& path : paths) chars += path.size() + 1;
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    auto* list = reinterpret_cast<wchar_t*>(header + 1);
-    for (const std::wstring& path : paths) {
-        path.copy(list, path.size());
-        list += path.size() + 1;
-    }
-    GlobalUnlock(memory);
-    return memory;
-}
-
 TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
     std::vector<std::pair<ByteText, size_t>> drops;
     first.definition = {.place = {50, 50, 300, 200},

@@ -4,8 +4,11 @@
 
 #include "toolkit/Window.h"
 
+#include <shlobj.h>
+
 #include <functional>
 #include <string>
+#include <vector>
 
 class TestWindow : public Window {
 public:
@@ -51,4 +54,23 @@ inline RECT RectInParent(HWND hWnd) {
     GetWindowRect(hWnd, &rect);
     MapWindowPoints(HWND_DESKTOP, GetParent(hWnd), reinterpret_cast<POINT*>(&rect), 2);
     return rect;
+}
+
+// A drop as the shell makes it: a DROPFILES header, then the wide paths, each ended by a zero and the
+// list by one more. Whoever receives it in WM_DROPFILES releases it.
+inline HGLOBAL MakeDrop(const std::vector<std::wstring>& paths, POINT point = {0, 0}) {
+    size_t chars = 1;
+    for (const std::wstring& path : paths) chars += path.size() + 1;
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + chars * sizeof(wchar_t));
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->pt = point;
+    header->fWide = TRUE;
+    auto* list = reinterpret_cast<wchar_t*>(header + 1);
+    for (const std::wstring& path : paths) {
+        path.copy(list, path.size());
+        list += path.size() + 1;
+    }
+    GlobalUnlock(memory);
+    return memory;
 }
