@@ -30,7 +30,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         if e2e_check "confirmation again" e2e_answer_box Return 15 &&
            e2e_check "final message" e2e_answer_box Return 30 keyboard-done; then
             cat "$work/长 篇 小说_0"[1-3].txt >"$E2E_OUT/joined-keyboard.txt" 2>/dev/null
-            e2e_check "piece sizes $(pieces)" test "$(pieces)" = "1024 1024 952 missing " &&
+            # Cuts fall between whole GBK characters: 1024, then 1023 (a character would cross 1024), the rest.
+            e2e_check "piece sizes $(pieces)" test "$(pieces)" = "1024 1023 953 missing " &&
                 e2e_check "pieces join to the file" cmp -s "$E2E_OUT/joined-keyboard.txt" "$novel" && e2e_ok
         fi
     fi
