@@ -1,6 +1,5 @@
 #include "app/AppState.h"
 
-#include "runtime/FileOps.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
 

@@ -9,7 +9,6 @@
 #include "bench/GbkTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
 #include "runtime/FileEncoding.h"
-#include "runtime/FileOps.h"
 #include "runtime/Replace.h"
 #include "runtime/Split.h"
 #include "runtime/Transcode.h"

@@ -11,6 +11,8 @@
 #include <set>
 #include <string>
 
+using namespace std::string_literals;
+
 namespace {
 
 class StreamFileWin32Test : public ::testing::Test {
@@ -48,6 +50,26 @@ TEST_F(StreamFileWin32Test, ErrorsCarryTheSystemsReason) {
     EXPECT_FALSE(file.Create(folder.Gbk(L"没有\\a.txt"), OutputFile::Existing::Fail));
     EXPECT_EQ(file.error(), static_cast<SystemError>(ERROR_PATH_NOT_FOUND));
     EXPECT_FALSE(ErrorWillRepeat(ERROR_FILE_EXISTS));
+}
+
+TEST_F(StreamFileWin32Test, PathsThatNameNoFileAreRefusedAndLeaveNothing) {
+    folder.Put(L"a.txt", "abc");
+    const ByteText bad[] = {
+        ByteText(),
+        folder.Gbk(L"missing\\a.txt"),
+        folder.Gbk(),                                   // a folder
+        folder.Gbk() + "\\\x81",                        // a lone first byte: not GBK
+        ByteText(folder.Gbk(L"a.txt").str() + "\0x"s),  // a zero byte would cut the name short
+    };
+    for (const ByteText& path : bad) {
+        InputFile in;
+        EXPECT_FALSE(in.Open(path)) << path.str();
+        OutputFile out;
+        EXPECT_FALSE(out.Create(path, OutputFile::Existing::Overwrite)) << path.str();
+        EXPECT_NE(out.error(), 0u) << path.str();
+    }
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
+    EXPECT_EQ(folder.Get(L"a.txt"), "abc");
 }
 
 TEST_F(StreamFileWin32Test, FoldersAndIdentity) {
