@@ -125,7 +125,7 @@ struct ExistingPieces {
 ExistingPieces FindExistingPieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
     ExistingPieces existing;
     for (int64_t i = 1; i <= plan.count; ++i) {
-        const ByteText path = PiecePath(folder, name, i, plan.digits);
+        const ByteText path = PlannedPiecePath(plan, folder, name, i);
         if (!PathExists(path)) continue;
         if (SameFile(path, plan.source.path)) {
             existing.source = true;

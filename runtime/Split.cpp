@@ -216,8 +216,13 @@ ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int 
     return folder + kPieceSeparator + name + "_" + PieceNumber(i, digits) + ".txt";
 }
 
-bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error) {
-    *plan = SplitPlan{.source = source, .pieceSize = pieceSize};
+ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i) {
+    return PiecePath(folder, name, i, plan.digits);
+}
+
+bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
+               SplitChoice choice) {
+    *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
     CutFinder cuts(source, pieceSize);
     if (!cuts.Open(source.path)) {
         *error = cuts.error();
@@ -262,7 +267,7 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
         if (cut < 0) return sourceFailed(cuts.error());
 
         OutputFile piece;
-        const ByteText path = PiecePath(folder, name, i, plan.digits);
+        const ByteText path = PlannedPiecePath(plan, folder, name, i);
         bool written = piece.Create(path, OutputFile::Existing::Overwrite) && (!bom || piece.Write(bom, bomLength));
         if (written) {
             const PieceCopier::Result result = copier.Copy(pos, cut, piece);

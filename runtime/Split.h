@@ -40,6 +40,23 @@ ByteText PieceNumber(int64_t i, int digits);
 // folder + separator + name + "_" + number + ".txt".
 ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int digits);
 
+// Where the pieces end.
+enum class SplitMode {
+    BySize,            // as much as fits, cut between two whole characters (the default)
+    BySizeAtLineEnds,  // ends at the last line break that fits; a longer line is cut between characters
+    ByChapters,        // as many whole chapters as fit; a longer chapter is cut at line ends
+    OneChapterEach,    // one piece per chapter; the text before the first heading is a piece of its own
+};
+
+// How the pieces are named: name_01.txt, or name_01_<the piece's first chapter heading>.txt in the
+// chapter modes (a piece without a heading keeps the plain number).
+enum class PieceNaming { Number, NumberAndHeading };
+
+struct SplitChoice {
+    SplitMode mode = SplitMode::BySize;
+    PieceNaming naming = PieceNaming::Number;
+};
+
 // A text file about to be split: where it is, its encoding and its size when it was looked at.
 struct SplitSource {
     ByteText path;
@@ -52,12 +69,19 @@ struct SplitPlan {
     int64_t pieceSize = 0;  // bytes a piece may hold, its byte-order mark included
     int64_t count = 0;      // pieces the text gives; 0 for a text with no character
     int digits = 2;         // width of the piece numbers
+    SplitChoice choice;
+    int64_t chapters = 0;   // chapter headings found (chapter modes only)
 };
+
+// The path piece i (1-based) of the plan is written to: PiecePath's, with the piece's heading added
+// when the plan names pieces by their headings.
+ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i);
 
 // Finds every cut of the source in pieces of pieceSize bytes (> 0) and counts the pieces. A piece
 // too small for its byte-order mark and one character still takes one whole character. False (with
 // *error) when the file cannot be read to the size it had.
-bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error);
+bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
+               SplitChoice choice = {});
 
 // Where a split has got to, reported after each piece.
 struct SplitProgress {
