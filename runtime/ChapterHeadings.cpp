@@ -167,7 +167,24 @@ bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t l
 }
 
 std::u16string ChapterHeadingText(TextEncoding encoding, const unsigned char* line, size_t length) {
-    std::u16string text = DecodeText(line, length, encoding);
+    std::u16string text;
+    if (encoding == TextEncoding::Gbk) {
+        // Code page 936 has no four-byte characters of GB18030: each stands as one U+FFFD, not as its
+        // bytes taken one by one.
+        size_t run = 0;
+        for (size_t i = 0; i < length;) {
+            const int n = CharacterLength(encoding, line + i, length - i);
+            if (n == 4) {
+                text += DecodeText(line + run, i - run, encoding);
+                text += u'\uFFFD';
+                run = i + 4;
+            }
+            i += static_cast<size_t>(n);
+        }
+        text += DecodeText(line + run, length - run, encoding);
+    } else {
+        text = DecodeText(line, length, encoding);
+    }
     const auto first = std::find_if_not(text.begin(), text.end(), IsTrimmed);
     const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsTrimmed).base();
     return std::u16string(first, last);
