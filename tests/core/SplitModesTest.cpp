@@ -36,6 +36,11 @@ std::u32string Repeat(const std::u32string& text, size_t times) {
     return out;
 }
 
+std::u32string EncodeAs32(int number) {
+    const std::string digits = std::to_string(number);
+    return std::u32string(digits.begin(), digits.end());
+}
+
 std::u32string Join(const std::vector<std::u32string>& pieces) {
     std::u32string all;
     for (const std::u32string& piece : pieces) all += piece;
@@ -168,6 +173,82 @@ TEST_F(SplitModes, PiecesAreNamedByTheirFirstHeading) {
                 EXPECT_EQ(PlannedPiecePath(plan, ByteText(out.path()), "p", static_cast<int64_t>(i) + 1).str(),
                           out.path() + "/" + name);
                 EXPECT_EQ(out.Get(name), bom + EncodeAs(c.pieces[i], e.iconvName)) << "piece " << i + 1;
+            }
+        }
+    }
+}
+
+// A novel of a few MiB, so that lines and headings fall across the 1 MiB blocks the file is read in:
+// lines of every length up to 400 characters, a heading every 37 lines, and one line longer than a block.
+struct LongNovel {
+    std::u32string text;
+    std::vector<std::u32string> headings;  // the heading lines, without their line breaks
+};
+
+LongNovel MakeLongNovel() {
+    LongNovel novel{U"书名\n作者\n", {}};
+    const std::u32string words = U"天下大势分久必合合久必分上下左右，。";
+    for (int line = 0; line < 9000; ++line) {
+        if (line % 37 == 5) {
+            novel.headings.push_back((line % 2 ? U"　　第" : U"第") + EncodeAs32(line / 37 + 1) + U"章 标题");
+            novel.text += novel.headings.back() + (line % 3 ? U"\n" : U"\r\n");
+            continue;
+        }
+        const size_t length = line == 4000 ? (1 << 20) : static_cast<size_t>(line * 7919 % 401);
+        for (size_t i = 0; i < length; ++i) novel.text += words[(i + static_cast<size_t>(line)) % words.size()];
+        novel.text += U"\n";
+    }
+    return novel;
+}
+
+TEST_F(SplitModes, LongNovelAcrossReadBlocks) {
+    const LongNovel novel = MakeLongNovel();
+    const Encoding encodings[] = {{"GBK", "GB18030", TextEncoding::Gbk, false},
+                                  {"UTF-16 BE with BOM", "UTF-16BE", TextEncoding::Utf16Be, true}};
+    for (const Encoding& e : encodings) {
+        SCOPED_TRACE(e.what);
+        const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
+        const std::string bytes = bom + EncodeAs(novel.text, e.iconvName);
+        folder_.Put("book.txt", bytes);
+        const SplitSource source{.path = folder_.Path("book.txt"),
+                                 .encoding = {.encoding = e.encoding, .bomLength = static_cast<int>(bom.size())},
+                                 .size = static_cast<int64_t>(bytes.size())};
+        const int64_t size = 100000;
+        std::vector<std::string> encodedHeadings;
+        for (const std::u32string& heading : novel.headings) encodedHeadings.push_back(EncodeAs(heading, e.iconvName));
+        for (const SplitMode mode : {SplitMode::ByChapters, SplitMode::OneChapterEach}) {
+            SplitPlan plan;
+            SystemError error = 0;
+            ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = mode}));
+            EXPECT_EQ(plan.chapters, static_cast<int64_t>(novel.headings.size()));
+            const TempFolder out;
+            ASSERT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, plan.count);
+            std::string joined = bom;
+            size_t headingsFirst = 0;
+            for (int64_t i = 1; i <= plan.count; ++i) {
+                const std::string piece = out.Get("p_" + PieceNumber(i, plan.digits).str() + ".txt");
+                ASSERT_EQ(piece.compare(0, bom.size(), bom), 0);
+                ASSERT_GT(piece.size(), bom.size());
+                if (mode == SplitMode::ByChapters) {
+                    EXPECT_LE(static_cast<int64_t>(piece.size()), size);
+                }
+                for (const std::string& heading : encodedHeadings) {
+                    if (piece.compare(bom.size(), heading.size(), heading) == 0) {
+                        ++headingsFirst;
+                        break;
+                    }
+                }
+                joined += piece.substr(bom.size());
+            }
+            EXPECT_EQ(joined, bytes);
+            if (mode == SplitMode::OneChapterEach) {
+                EXPECT_EQ(plan.count, static_cast<int64_t>(novel.headings.size()) + 1);
+                EXPECT_EQ(headingsFirst, novel.headings.size());
+            } else {
+                // Only the first piece and the parts of the chapter with the long line (2 MiB: two bytes a
+                // character in both encodings) begin elsewhere.
+                const size_t longChapterParts = (2 << 20) / static_cast<size_t>(size) + 2;
+                EXPECT_GE(headingsFirst + 1 + longChapterParts, static_cast<size_t>(plan.count));
             }
         }
     }
