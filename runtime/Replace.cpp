@@ -164,6 +164,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
     switch (swap.status) {
     case FileSwap::Status::Replaced:
         outcome.status = Status::Replaced;
+        outcome.previousDeleted = swap.previous == FileSwap::Previous::Deleted;
         break;
     case FileSwap::Status::OriginalKept:
         outcome.status = Status::WriteFailed;
