@@ -173,6 +173,41 @@ TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure)
     }
 }
 
+TEST_F(SplitFaultTest, APieceThatIsTheSourceIsNotWrittenOverWhenItsIdentityCannotBeRead) {
+    const std::string text = SplitFixtures()[0].bytes;
+    source.Put(L"长篇_01.txt", text);
+    page.打开路径编辑框.SetText(source.Gbk(L"长篇_01.txt"));
+    std::vector<FileCall> refused;
+    {
+        const ArmedFaults counting({});
+        Split(source);
+        refused = FileCallsMade();
+    }
+    ASSERT_TRUE(Holds(dialogs.messages.back(), "会覆盖原文本本身")) << dialogs.messages.back().str();
+    // The refusal ends by opening the piece and the source to compare their identities.
+    ASSERT_GE(refused.size(), 2u);
+    ASSERT_EQ(refused[refused.size() - 2], FileCall::Open);
+    for (const SystemError error : kErrors) {
+        SCOPED_TRACE(error);
+        dialogs.messages.clear();
+        dialogs.answers = {IDYES, IDOK};
+        {
+            const ArmedFaults fault(
+                {{.call = std::nullopt, .nth = static_cast<int64_t>(refused.size() - 1), .error = error}});
+            Split(source);
+        }
+        EXPECT_EQ(source.Get(L"长篇_01.txt"), text);
+        // Taken for an older piece, it is offered for overwriting; but the source is held open for
+        // reading while the pieces are written, and a piece is created without sharing, so that piece
+        // is refused and the answer names it.
+        ASSERT_FALSE(dialogs.messages.empty());
+        const ByteText& last = dialogs.messages.back();
+        EXPECT_TRUE(Holds(last, "1个未能写入")) << last.str();
+        EXPECT_TRUE(Holds(last, (source.Gbk(L"长篇_01.txt").str() + "\n原因：").c_str())) << last.str();
+        for (size_t i = 2; i <= 4; ++i) std::filesystem::remove(source.Wide(PieceName(i)));
+    }
+}
+
 // A text to replace in, with its expected result. The GBK one is larger than one read and one write
 // (1 MiB), so that a fault can fall between two of them; the UTF-16 one is small, as those calls do
 // not depend on the encoding.
