@@ -65,6 +65,13 @@ void ShowUnencodable(const ReplaceOutcome& outcome) {
         BUTTONS_OK);
 }
 
+// Where the file's previous version is, when it did not go to the Recycle Bin as usual.
+ByteText PreviousVersionNote(const ReplaceOutcome& outcome) {
+    if (outcome.previousDeleted) return "\r\n替换前的文件未能放入回收站，已被删除。";
+    if (!outcome.movedTo.empty()) return "\r\n替换前的文件未能放入回收站，仍保留在：" + outcome.movedTo;
+    return ByteText();
+}
+
 // The answer to a press of 开始替换.
 void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     using Status = ReplaceOutcome::Status;
@@ -72,7 +79,7 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     switch (outcome.status) {
     case Status::Replaced:
         ShowMessageBox("替换完毕：" + FileName(path) + "\r\n替换了" + ToText(outcome.replacements) + "处，删除了" +
-                           ToText(outcome.blankLinesRemoved) + "个空行。",
+                           ToText(outcome.blankLinesRemoved) + "个空行。" + PreviousVersionNote(outcome),
                        BUTTONS_OK);
         return;
     case Status::NothingChanged:

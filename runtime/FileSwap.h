@@ -23,6 +23,9 @@ struct FileSwap {
         OriginalMoved,  // the swap stopped halfway and the original could not be moved back: it is
                         // whole under movedTo, and path may be missing
     } status = Status::OriginalKept;
+    // Where the previous version went once the new file is in place: to the Recycle Bin, deleted when
+    // that failed, or left under movedTo when even the deletion failed.
+    enum class Previous { Recycled, Deleted, Left } previous = Previous::Recycled;
     SystemError error = 0;
     ByteText movedTo;
 };

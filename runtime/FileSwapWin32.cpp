@@ -1,4 +1,5 @@
 // Swapping a file in on Windows: ReplaceFileW with a backup name, then the backup to the Recycle Bin.
+#include "runtime/FileFaultWin32.h"
 #include "runtime/FileSwap.h"
 #include "runtime/Gbk.h"
 
@@ -27,17 +28,31 @@ std::wstring BackupNameFor(const std::wstring& path) {
 }
 
 // The file goes to the Recycle Bin without any question or progress shown; deleted when that fails.
-void RecycleOrDelete(const std::wstring& path) {
+FileSwap::Previous RecycleOrDelete(const std::wstring& path) {
     std::wstring from = path;
     from.append(2, L'\0');  // a list of names, ended by an empty one
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    if (SHFileOperationW(&operation) != 0 || operation.fAnyOperationsAborted || Exists(path)) {
-        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileW(path.c_str());
+    if (!Faulted(FileCall::Recycle) && SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted &&
+        !Exists(path))
+        return FileSwap::Previous::Recycled;
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!Faulted(FileCall::Delete) && DeleteFileW(path.c_str())) return FileSwap::Previous::Deleted;
+    return FileSwap::Previous::Left;
+}
+
+// ReplaceFileW, or the failure the fault seam asks for in its place. ERROR_UNABLE_TO_MOVE_REPLACEMENT_2
+// means the original has already taken the backup name, so that fault moves it there first.
+bool ReplaceWithBackup(const std::wstring& target, const std::wstring& fresh, const std::wstring& backup) {
+    if (const SystemError fault = InjectedFault(FileCall::Replace)) {
+        if (fault == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) MoveFileExW(target.c_str(), backup.c_str(), 0);
+        SetLastError(fault);
+        return false;
     }
+    return ReplaceFileW(target.c_str(), fresh.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+                        nullptr);
 }
 
 // The original's attributes and creation time on the new file, before the swap. ReplaceFileW carries
@@ -76,8 +91,10 @@ bool CanReplaceFile(const ByteText& path, SystemError* error) {
     }
     // Opening it for writing and deleting, as the swap will, fails while another program holds it
     // without sharing those. Nothing is written.
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = Faulted(FileCall::Open) ? INVALID_HANDLE_VALUE
+                                       : CreateFileW(wide.c_str(), GENERIC_WRITE | DELETE,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         *error = GetLastError();
         return false;
@@ -92,22 +109,22 @@ FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
     const std::wstring fresh = WidePath(replacement);
     if (target.empty() || fresh.empty()) {
         swap.error = ERROR_INVALID_NAME;
-        if (!fresh.empty()) DeleteFileW(fresh.c_str());
+        if (!fresh.empty() && !Faulted(FileCall::Delete)) DeleteFileW(fresh.c_str());
         return swap;
     }
     TakeOverAttributes(target, fresh);
     const std::wstring backup = BackupNameFor(target);
-    if (ReplaceFileW(target.c_str(), fresh.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
-                     nullptr)) {
+    if (ReplaceWithBackup(target, fresh, backup)) {
         swap.status = FileSwap::Status::Replaced;
-        RecycleOrDelete(backup);
+        swap.previous = RecycleOrDelete(backup);
+        if (swap.previous == FileSwap::Previous::Left) swap.movedTo = WideToGbk(backup);
         return swap;
     }
     swap.error = GetLastError();
     if (swap.error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         // The original already carries the backup name and the new file could not take its place:
         // the original goes back. Should even that fail, it stays whole under the backup name.
-        if (!MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        if (Faulted(FileCall::Move) || !MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
             swap.status = FileSwap::Status::OriginalMoved;
             swap.movedTo = WideToGbk(backup);
         }
@@ -115,6 +132,6 @@ FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
     // Every other failure (ERROR_UNABLE_TO_MOVE_REPLACEMENT, ERROR_UNABLE_TO_REMOVE_REPLACED, a sharing
     // violation, ...) leaves both files under their own names.
     SetFileAttributesW(fresh.c_str(), FILE_ATTRIBUTE_NORMAL);
-    DeleteFileW(fresh.c_str());
+    if (!Faulted(FileCall::Delete)) DeleteFileW(fresh.c_str());
     return swap;
 }

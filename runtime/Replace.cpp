@@ -37,6 +37,9 @@ bool CreateBeside(const ByteText& path, OutputFile& file) {
         const ByteText name = path + "." + ToText(n) + ".tmp";
         if (PathExists(name)) continue;
         if (file.Create(name, OutputFile::Existing::Fail)) return true;
+        // Only a name taken meanwhile is worth another try: any other failure (the disk full, the
+        // folder read-only) would only repeat for each of the names after it.
+        if (!PathExists(name)) return false;
     }
     return false;
 }
@@ -164,6 +167,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
     switch (swap.status) {
     case FileSwap::Status::Replaced:
         outcome.status = Status::Replaced;
+        outcome.previousDeleted = swap.previous == FileSwap::Previous::Deleted;
         break;
     case FileSwap::Status::OriginalKept:
         outcome.status = Status::WriteFailed;

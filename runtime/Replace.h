@@ -46,7 +46,10 @@ struct ReplaceOutcome {
     SystemError error = 0;
     char32_t unencodable = 0;        // the character, when Unencodable
     bool unencodableInFind = false;  // whether it is in the find text (else in the replacement)
+    // OriginalMoved: where the original is. Replaced: where the previous version stayed when it could
+    // neither go to the Recycle Bin nor be deleted (else empty).
     ByteText movedTo;
+    bool previousDeleted = false;  // Replaced, and the previous version was deleted, not recycled
 };
 
 ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgress& progress = {});

@@ -1,4 +1,5 @@
 // Streamed files on Windows: GBK paths become wide paths (code page 936) and the wide calls do the work.
+#include "runtime/FileFaultWin32.h"
 #include "runtime/Gbk.h"
 #include "runtime/StreamFile.h"
 
@@ -16,6 +17,7 @@ bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
 // A handle that only reads a file's identity, whatever sharing others asked for.
 HANDLE OpenForIdentity(const std::wstring& path) {
+    if (Faulted(FileCall::Open)) return INVALID_HANDLE_VALUE;
     return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
@@ -64,8 +66,10 @@ bool InputFile::Open(const ByteText& path) {
         error_ = ERROR_INVALID_NAME;
         return false;
     }
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    HANDLE h = Faulted(FileCall::Open)
+                   ? INVALID_HANDLE_VALUE
+                   : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error_ = GetLastError();
         return false;
@@ -88,8 +92,8 @@ int64_t InputFile::Read(void* destination, int64_t size) {
         return -1;
     }
     DWORD got = 0;
-    if (!ReadFile(AsHandle(handle_), destination, static_cast<DWORD>(std::min(size, kStreamCallLimit)), &got,
-                  nullptr)) {
+    if (Faulted(FileCall::Read) || !ReadFile(AsHandle(handle_), destination,
+                                             static_cast<DWORD>(std::min(size, kStreamCallLimit)), &got, nullptr)) {
         error_ = GetLastError();
         return -1;
     }
@@ -99,7 +103,9 @@ int64_t InputFile::Read(void* destination, int64_t size) {
 bool InputFile::Seek(int64_t offset) {
     LARGE_INTEGER to{};
     to.QuadPart = offset;
-    if (handle_ != kNoHandle && SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN)) return true;
+    if (handle_ != kNoHandle && !Faulted(FileCall::Read) &&
+        SetFilePointerEx(AsHandle(handle_), to, nullptr, FILE_BEGIN))
+        return true;
     error_ = handle_ == kNoHandle ? ERROR_INVALID_HANDLE : GetLastError();
     return false;
 }
@@ -118,8 +124,10 @@ bool OutputFile::Create(const ByteText& path, Existing existing) {
         error_ = ERROR_INVALID_NAME;
         return false;
     }
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr,
-                           existing == Existing::Fail ? CREATE_NEW : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = Faulted(FileCall::Create) ? INVALID_HANDLE_VALUE
+                                         : CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                       existing == Existing::Fail ? CREATE_NEW : CREATE_ALWAYS,
+                                                       FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error_ = GetLastError();
         return false;
@@ -138,7 +146,8 @@ bool OutputFile::Write(const void* data, int64_t size) {
             return false;
         }
         DWORD written = 0;
-        if (!WriteFile(AsHandle(handle_), p, static_cast<DWORD>(std::min(size, kStreamCallLimit)), &written, nullptr)) {
+        if (Faulted(FileCall::Write) ||
+            !WriteFile(AsHandle(handle_), p, static_cast<DWORD>(std::min(size, kStreamCallLimit)), &written, nullptr)) {
             error_ = GetLastError();
             return false;
         }
@@ -153,7 +162,7 @@ bool OutputFile::Write(const void* data, int64_t size) {
 }
 
 bool OutputFile::Flush() {
-    if (handle_ != kNoHandle && FlushFileBuffers(AsHandle(handle_))) return true;
+    if (handle_ != kNoHandle && !Faulted(FileCall::Flush) && FlushFileBuffers(AsHandle(handle_))) return true;
     error_ = handle_ == kNoHandle ? ERROR_INVALID_HANDLE : GetLastError();
     return false;
 }
@@ -164,12 +173,13 @@ bool OutputFile::Finish() {
     if (handle_ == kNoHandle) return false;
     HANDLE h = AsHandle(handle_);
     handle_ = kNoHandle;
-    if (CloseHandle(h)) {
+    // A close that fails has still let the handle go, so the file can be deleted.
+    if (CloseHandle(h) && !Faulted(FileCall::Close)) {
         path_ = ByteText();
         return true;
     }
     error_ = GetLastError();
-    DeleteFileW(WidePath(path_).c_str());
+    if (!Faulted(FileCall::Delete)) DeleteFileW(WidePath(path_).c_str());
     path_ = ByteText();
     return false;
 }
@@ -178,7 +188,7 @@ void OutputFile::Discard() {
     if (handle_ == kNoHandle) return;
     CloseHandle(AsHandle(handle_));
     handle_ = kNoHandle;
-    DeleteFileW(WidePath(path_).c_str());
+    if (!Faulted(FileCall::Delete)) DeleteFileW(WidePath(path_).c_str());
     path_ = ByteText();
 }
 

@@ -1,0 +1,332 @@
+// Every file call of a split and of a replace made to fail in turn, through the pages as the user
+// drives them: the original stays byte for byte, nothing half-written is left, and the answer never
+// claims a success that did not happen.
+//
+// A split that fails at piece k may keep whole, correct pieces (those before k, and after it when the
+// cause would not repeat), and the answer counts them; the failed piece itself is never left.
+#include "app/AppState.h"
+#include "app/ReplaceHandlers.h"
+#include "app/ReplacePage.h"
+#include "app/SplitHandlers.h"
+#include "app/SplitPage.h"
+#include "runtime/FileFault.h"
+#include "tests/win/app/SplitReplaceFixture.h"
+#include "tests/win/toolkit/TestSupport.h"
+#include "toolkit/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// What a disk, another program or a failing device answers.
+const SystemError kErrors[] = {ERROR_DISK_FULL, ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_WRITE_FAULT};
+
+std::string Gbk(const std::wstring& text) {
+    const int n = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::string Utf16LeWithBom(const std::wstring& text) {
+    std::string out = "\xFF\xFE";
+    for (const wchar_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+std::wstring Repeated(const std::wstring& line, size_t times) {
+    std::wstring text;
+    for (size_t i = 0; i < times; ++i) text += line;
+    return text;
+}
+
+std::wstring ReplacedAll(std::wstring text, const std::wstring& find, const std::wstring& with) {
+    for (size_t at = text.find(find); at != std::wstring::npos; at = text.find(find, at + with.size()))
+        text.replace(at, find.size(), with);
+    return text;
+}
+
+bool StartsWith(const ByteText& text, const char* start) { return text.str().rfind(start, 0) == 0; }
+bool Holds(const ByteText& text, const char* part) { return text.str().find(part) != std::string::npos; }
+
+// The system's reason follows "原因：" (split) or a line break (replace), and is not empty.
+bool GivesAReason(const ByteText& text, const char* after) {
+    const size_t at = text.str().rfind(after);
+    return at != std::string::npos && text.str().size() > at + std::string(after).size();
+}
+
+std::string Described(const std::vector<FileCall>& calls, size_t n, SystemError error) {
+    std::string text = "call " + std::to_string(n) + " of " + std::to_string(calls.size());
+    if (n >= 1 && n <= calls.size()) text += std::string(" (") + FileCallName(calls[n - 1]) + ")";
+    return text + " failing with " + std::to_string(error);
+}
+
+bool Has(const std::vector<FileCall>& calls, FileCall call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+// Disarms the seam whatever way a case ends.
+struct ArmedFaults {
+    explicit ArmedFaults(std::vector<FileFaultRule> rules) { ArmFileFaults(std::move(rules)); }
+    ~ArmedFaults() { DisarmFileFaults(); }
+    ArmedFaults(const ArmedFaults&) = delete;
+    ArmedFaults& operator=(const ArmedFaults&) = delete;
+};
+
+// A text to split into 1 KB pieces whose cuts are known without the program: every character of it
+// takes two bytes, so each piece is the next 1024 bytes, its byte-order mark included.
+struct SplitFixture {
+    const char* name;
+    std::string bytes;
+    std::string bom;
+    std::vector<std::string> Pieces() const {
+        const std::string body = bytes.substr(bom.size());
+        const size_t each = 1024 - bom.size();
+        std::vector<std::string> pieces;
+        for (size_t at = 0; at < body.size(); at += each) pieces.push_back(bom + body.substr(at, each));
+        return pieces;
+    }
+};
+
+std::vector<SplitFixture> SplitFixtures() {
+    const std::wstring text = Repeated(L"天下大势，分久必合。\r\n", 160);
+    return {{"GBK", Gbk(text), ""}, {"UTF-16 LE with BOM", Utf16LeWithBom(text), "\xFF\xFE"}};
+}
+
+class SplitFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(LoadWindow(page)); }
+    void TearDown() override { page.Destroy(); }
+
+    // Splits the source into a fresh folder through 分割, as the user would.
+    void Split(const TestFolder& out) {
+        page.保存路径编辑框.SetText(out.Gbk());
+        page.分割长度编辑框.SetText("1");
+        page.命名编辑框.SetText("长篇");
+        OnSplitClick(page);
+        ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+    }
+    static std::wstring PieceName(size_t i) { return L"长篇_0" + std::to_wstring(i) + L".txt"; }
+
+    TestFolder source;
+    DialogScript dialogs;
+    SplitPage page;
+};
+
+TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure) {
+    for (const SplitFixture& fixture : SplitFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const std::vector<std::string> pieces = fixture.Pieces();
+        ASSERT_EQ(pieces.size(), 4u);
+        source.Put(L"长篇.txt", fixture.bytes);
+        dialogs.chosenFile = source.Wide(L"长篇.txt");
+        OnOpenPathClick(page);
+
+        std::vector<FileCall> clean;
+        {
+            TestFolder out;
+            const ArmedFaults counting({});
+            Split(out);
+            clean = FileCallsMade();
+            ASSERT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+            for (size_t i = 1; i <= pieces.size(); ++i) ASSERT_EQ(out.Get(PieceName(i)), pieces[i - 1]);
+        }
+        for (const FileCall call : {FileCall::Open, FileCall::Read, FileCall::Create, FileCall::Write, FileCall::Close})
+            EXPECT_TRUE(Has(clean, call)) << FileCallName(call);
+
+        for (const SystemError error : kErrors) {
+            for (size_t n = 1; n <= clean.size(); ++n) {
+                SCOPED_TRACE(Described(clean, n, error));
+                TestFolder out;
+                dialogs.messages.clear();
+                {
+                    const ArmedFaults fault({{.call = std::nullopt, .nth = static_cast<int64_t>(n), .error = error}});
+                    Split(out);
+                    ASSERT_GE(FileCallsMade().size(), n);
+                }
+                EXPECT_EQ(source.Get(L"长篇.txt"), fixture.bytes);
+                size_t kept = 0;
+                for (size_t i = 1; i <= pieces.size(); ++i) {
+                    if (!out.Has(PieceName(i))) continue;
+                    ++kept;
+                    EXPECT_EQ(out.Get(PieceName(i)), pieces[i - 1]) << "piece " << i;
+                }
+                EXPECT_EQ(out.Names().size(), kept);
+                ASSERT_FALSE(dialogs.messages.empty());
+                const ByteText& last = dialogs.messages.back();
+                EXPECT_NE(last, ByteText("分割完毕"));
+                EXPECT_TRUE(GivesAReason(last, "原因：")) << last.str();
+                if (StartsWith(last, "分割未完成：")) {
+                    EXPECT_TRUE(Holds(last, ("已写入" + std::to_string(kept) + "个文本（共4个）").c_str()))
+                        << last.str();
+                } else {
+                    EXPECT_EQ(kept, 0u) << last.str();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SplitFaultTest, APieceThatIsTheSourceIsNotWrittenOverWhenItsIdentityCannotBeRead) {
+    const std::string text = SplitFixtures()[0].bytes;
+    source.Put(L"长篇_01.txt", text);
+    page.打开路径编辑框.SetText(source.Gbk(L"长篇_01.txt"));
+    std::vector<FileCall> refused;
+    {
+        const ArmedFaults counting({});
+        Split(source);
+        refused = FileCallsMade();
+    }
+    ASSERT_TRUE(Holds(dialogs.messages.back(), "会覆盖原文本本身")) << dialogs.messages.back().str();
+    // The refusal ends by opening the piece and the source to compare their identities.
+    ASSERT_GE(refused.size(), 2u);
+    ASSERT_EQ(refused[refused.size() - 2], FileCall::Open);
+    for (const SystemError error : kErrors) {
+        SCOPED_TRACE(error);
+        dialogs.messages.clear();
+        dialogs.answers = {IDYES, IDOK};
+        {
+            const ArmedFaults fault(
+                {{.call = std::nullopt, .nth = static_cast<int64_t>(refused.size() - 1), .error = error}});
+            Split(source);
+        }
+        EXPECT_EQ(source.Get(L"长篇_01.txt"), text);
+        // Taken for an older piece, it is offered for overwriting; but the source is held open for
+        // reading while the pieces are written, and a piece is created without sharing, so that piece
+        // is refused and the answer names it.
+        ASSERT_FALSE(dialogs.messages.empty());
+        const ByteText& last = dialogs.messages.back();
+        EXPECT_TRUE(Holds(last, "1个未能写入")) << last.str();
+        EXPECT_TRUE(Holds(last, (source.Gbk(L"长篇_01.txt").str() + "\n原因：").c_str())) << last.str();
+        for (size_t i = 2; i <= 4; ++i) std::filesystem::remove(source.Wide(PieceName(i)));
+    }
+}
+
+// A text to replace in, with its expected result. The GBK one is larger than one read and one write
+// (1 MiB), so that a fault can fall between two of them; the UTF-16 one is small, as those calls do
+// not depend on the encoding.
+struct ReplaceFixture {
+    const char* name;
+    std::string bytes;
+    std::string replaced;
+};
+
+std::vector<ReplaceFixture> ReplaceFixtures() {
+    const std::wstring line = L"第一回 风云再起\r\n　　衡山派的风云人物，说“风云”二字。\r\n";
+    const std::wstring large = Repeated(line, 19000), small = Repeated(line, 100);
+    return {{"GBK", Gbk(large), Gbk(ReplacedAll(large, L"风云", L"雷电"))},
+            {"UTF-16 LE with BOM", Utf16LeWithBom(small), Utf16LeWithBom(ReplacedAll(small, L"风云", L"雷电"))}};
+}
+
+class ReplaceFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        replaceFilePath = ByteText();
+        ASSERT_TRUE(LoadWindow(page));
+    }
+    void TearDown() override {
+        page.Destroy();
+        replaceFilePath = ByteText();
+    }
+
+    // Puts the text in the folder, opens it on the page and presses 开始替换 under the given faults;
+    // the calls made.
+    std::vector<FileCall> Replace(const std::string& bytes, std::vector<FileFaultRule> rules) {
+        folder.Put(kFile, bytes);
+        dialogs.chosenFile = folder.Wide(kFile);
+        OnOpenTextClick(page);
+        dialogs.messages.clear();
+        page.编辑框1.SetWideText(L"风云");
+        page.编辑框2.SetWideText(L"雷电");
+        const ArmedFaults faults(std::move(rules));
+        OnReplaceClick(page);
+        EXPECT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
+        return FileCallsMade();
+    }
+    ByteText Last() const { return dialogs.messages.empty() ? ByteText() : dialogs.messages.back(); }
+
+    static constexpr wchar_t kFile[] = L"长篇.txt";
+    static constexpr wchar_t kBackup[] = L"长篇（替换前）.txt";
+    TestFolder folder;
+    DialogScript dialogs;
+    ReplacePage page;
+};
+
+TEST_F(ReplaceFaultTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTruly) {
+    for (const ReplaceFixture& fixture : ReplaceFixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const std::vector<FileCall> clean = Replace(fixture.bytes, {});
+        ASSERT_TRUE(StartsWith(Last(), "替换完毕")) << Last().str();
+        ASSERT_EQ(folder.Get(kFile), fixture.replaced);
+        for (const FileCall call : {FileCall::Open, FileCall::Read, FileCall::Create, FileCall::Write, FileCall::Flush,
+                                    FileCall::Close, FileCall::Replace, FileCall::Recycle})
+            EXPECT_TRUE(Has(clean, call)) << FileCallName(call);
+        if (fixture.bytes.size() > (size_t{1} << 20)) {
+            EXPECT_GE(std::count(clean.begin(), clean.end(), FileCall::Write), 2);
+        }
+        // Up to ReplaceFileW the original must come through whole; after it the new text is in place.
+        const size_t swap =
+            static_cast<size_t>(std::find(clean.begin(), clean.end(), FileCall::Replace) - clean.begin()) + 1;
+
+        // Nothing here tells the errors apart (the swap's own codes are below): each call fails with
+        // one of them in turn.
+        for (size_t n = 1; n <= clean.size(); ++n) {
+            const SystemError error = kErrors[(n - 1) % std::size(kErrors)];
+            SCOPED_TRACE(Described(clean, n, error));
+            const std::vector<FileCall> made =
+                Replace(fixture.bytes, {{.call = std::nullopt, .nth = static_cast<int64_t>(n), .error = error}});
+            ASSERT_GE(made.size(), n);
+            EXPECT_EQ(folder.Names(), std::set<std::wstring>{kFile});
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            if (n <= swap) {
+                EXPECT_TRUE(folder.Get(kFile) == fixture.bytes) << "the original changed";
+                EXPECT_FALSE(StartsWith(Last(), "替换完毕")) << Last().str();
+                EXPECT_TRUE(Holds(Last(), "文件保持原样") || StartsWith(Last(), "无法读取此文件：")) << Last().str();
+            } else {
+                EXPECT_TRUE(folder.Get(kFile) == fixture.replaced) << "the new text is not in place";
+                EXPECT_TRUE(StartsWith(Last(), "替换完毕")) << Last().str();
+                EXPECT_EQ(Holds(Last(), "替换前的文件未能放入回收站，已被删除。"), clean[n - 1] == FileCall::Recycle)
+                    << Last().str();
+            }
+        }
+    }
+}
+
+TEST_F(ReplaceFaultTest, ASwapStoppedHalfwayOrABackupThatStaysNeverLosesTheOriginal) {
+    const std::string original = Gbk(L"风云再起\r\n");
+    const std::string replaced = Gbk(L"雷电再起\r\n");
+    const auto atSwap = [](SystemError error) {
+        return FileFaultRule{.call = FileCall::Replace, .nth = 1, .error = error};
+    };
+
+    // The original already under the backup name when the new file could not take its place: it goes back.
+    Replace(original, {atSwap(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)});
+    EXPECT_TRUE(folder.Get(kFile) == original);
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{kFile});
+    EXPECT_TRUE(StartsWith(Last(), "无法写入新的文本，文件保持原样：")) << Last().str();
+
+    // ... and when even that move fails, it stays whole under the backup name, which the answer gives.
+    Replace(original, {atSwap(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), {FileCall::Move, 1, ERROR_ACCESS_DENIED}});
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{kBackup});
+    EXPECT_TRUE(folder.Get(kBackup) == original);
+    EXPECT_EQ(Last().str().find("替换未能完成。原文件完好，现在的名字是：" + folder.Gbk(kBackup).str()), 0u)
+        << Last().str();
+
+    // The previous version can neither go to the Recycle Bin nor be deleted: the replace is done, and
+    // the answer says where that version stayed.
+    std::filesystem::remove(folder.Wide(kBackup));
+    Replace(original, {{FileCall::Recycle, 1, ERROR_ACCESS_DENIED}, {FileCall::Delete, 1, ERROR_ACCESS_DENIED}});
+    EXPECT_TRUE(folder.Get(kFile) == replaced);
+    EXPECT_TRUE(folder.Get(kBackup) == original);
+    EXPECT_TRUE(StartsWith(Last(), "替换完毕")) << Last().str();
+    EXPECT_TRUE(Holds(Last(), ("替换前的文件未能放入回收站，仍保留在：" + folder.Gbk(kBackup).str()).c_str()))
+        << Last().str();
+}
+
+}  // namespace
