@@ -2,12 +2,15 @@
 #include "runtime/Invariant.h"
 #include "runtime/NativeTextWin32.h"
 #include "runtime/ScopedWin32.h"
+#include "skin/ComposeSteps.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Resources.h"
 #include "skin/ScaledResources.h"
 #include "skin/SkinSheet.h"
+
+#include <utility>
 
 namespace {
 
@@ -20,6 +23,23 @@ constexpr int32_t kCaptionButtonStep = 27;
 constexpr int32_t kCloseButtonMargin = 45;
 
 REAL Real(int32_t value) { return static_cast<REAL>(value); }
+
+ComposeStepListener stepListener = nullptr;
+
+void StepDone(ComposeStep step) {
+    if (stepListener) stepListener(step);
+}
+
+ComposeStep ElementStep(const FrameElement& element) {
+    switch (element.nGroup) {
+    case ELEMENT_CAPTION_BUTTON:
+        return ComposeStep::CaptionButtons;
+    case ELEMENT_PAGE_TAB:
+        return ComposeStep::PageTabs;
+    default:
+        return ComposeStep::StatusText;
+    }
+}
 
 HGDIOBJ WindowHandle(HWND hWnd, const wchar_t* name) { return reinterpret_cast<HGDIOBJ>(GetWindowValue(hWnd, name)); }
 
@@ -196,23 +216,33 @@ void ComposeFrame(HWND hWnd, bool bForce) {
     const int32_t banner = px(WindowInt(hWnd, prop::BannerHeight));
     {
         const OwnedGpGraphics graphics = GraphicsOn(cache);
+        StepDone(ComposeStep::Surfaces);
         GdipFillRectangle(graphics.Get(), skinBrush, 0, 0, Real(size.width), Real(size.height));
+        StepDone(ComposeStep::Background);
         if (skinPicture) DrawSkinPicture(graphics.Get(), px, size.width, banner);
+        StepDone(ComposeStep::Picture);
         DrawSheetCell(graphics.Get(), px.Dpi(), sheet::kGloss, 0, 0, size.width, px(kGlossHeight));
+        StepDone(ComposeStep::Gloss);
         const int32_t status = px(WindowInt(hWnd, prop::StatusHeight));
         if (status > 0) DrawStatusStrip(hWnd, graphics.Get(), px, size, status);
+        StepDone(ComposeStep::StatusStrip);
         DrawClientPanel(graphics.Get(), px, size, banner, status);
+        StepDone(ComposeStep::Panel);
         DrawBorder(graphics.Get(), px, size);
         GdipFlush(graphics.Get(), Gdiplus::FlushIntentionSync);
+        StepDone(ComposeStep::Border);
 
         // The back buffer keeps the background alone, so that one element can be redrawn over it later.
         CopyRect(BackDCOf(hWnd), cache, 0, 0, size.width, size.height);
+        StepDone(ComposeStep::BackBuffer);
 
         const int32_t titleX = DrawCaptionIcon(hWnd, cache, px);
+        StepDone(ComposeStep::Icon);
         const ByteText title = GetNativeText(hWnd);
         if (!title.empty()) {
             DrawHaloText(graphics.Get(), title, FrameFont(true, px.Dpi()), titleX, px(9), 0, 0, nullptr, px(1));
         }
+        StepDone(ComposeStep::Title);
 
         // Read afresh: the window's own procedure ran while it was asked for its icon and title.
         if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
@@ -220,11 +250,17 @@ void ComposeFrame(HWND hWnd, bool bForce) {
             for (int32_t index = 1; index <= record->nElementCount; ++index) {
                 const FrameElement& element = record->Element(index);
                 if (element.bVisible) DrawElement(element, cache, graphics.Get(), px.Dpi());
+                StepDone(ElementStep(element));
             }
         }
     }
 
     GiveWindowRegion(hWnd, OwnedRegion(CreateRoundRectRgn(0, 0, size.width + 1, size.height + 1, px(3), px(3))), true);
+    StepDone(ComposeStep::Region);
+}
+
+ComposeStepListener ListenToComposeSteps(ComposeStepListener listener) {
+    return std::exchange(stepListener, listener);
 }
 
 void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
