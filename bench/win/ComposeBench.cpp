@@ -151,28 +151,30 @@ void ReportDrag(const char* what, HWND hWnd, int32_t width, int32_t height, int 
     PrintCall(what, times, steps);
 }
 
+constexpr int kRepaints = 300;
+
 void ReportRepaints(const char* where, HWND hWnd) {
     SkinnedWindow& record = *SkinnedRecord(hWnd);
     char what[96];
     std::snprintf(what, sizeof what, "RepaintElement caption button, hover, %s", where);
-    PrintCall(what, TimeCalls(2000, [&] {
+    PrintCall(what, TimeCalls(kRepaints, [&] {
                   record.Element(1).bHover ^= 1;
                   RepaintElement(hWnd, 1);
               }),
-              2000);
+              kRepaints);
     std::snprintf(what, sizeof what, "RepaintElement page tab, hover, %s", where);
-    PrintCall(what, TimeCalls(2000, [&] {
+    PrintCall(what, TimeCalls(kRepaints, [&] {
                   record.Element(6).bHover ^= 1;
                   RepaintElement(hWnd, 6);
               }),
-              2000);
+              kRepaints);
     std::snprintf(what, sizeof what, "RepaintElement status text, new text, %s", where);
     int count = 0;
-    PrintCall(what, TimeCalls(2000, [&] {
+    PrintCall(what, TimeCalls(kRepaints, [&] {
                   record.Element(5).Text = (++count % 2) ? "正在分割：12 / 40 个" : "正在分割：13 / 40 个";
                   RepaintElement(hWnd, 5);
               }),
-              2000);
+              kRepaints);
 }
 
 // A 300 x 120 picture of soft diagonal colour bands.
@@ -209,10 +211,10 @@ int main() {
     ListenToComposeSteps(OnStep);
 
     const Size sizes[] = {
-        {"430 x 305", 430, 305, 96, 200},
-        {"1920 x 1040", 1920, 1040, 96, 30},
-        {"860 x 610 at 2x", 860, 610, 192, 60},
-        {"3840 x 2080 at 2x", 3840, 2080, 192, 10},
+        {"430 x 305", 430, 305, 96, 100},
+        {"1920 x 1040", 1920, 1040, 96, 20},
+        {"860 x 610 at 2x", 860, 610, 192, 40},
+        {"3840 x 2080 at 2x", 3840, 2080, 192, 6},
     };
     std::vector<HWND> windows;
     for (const Size& size : sizes) windows.push_back(SkinnedWindowOf(size.width, size.height, size.dpi));
@@ -227,9 +229,9 @@ int main() {
     }
     SetSkinColor(0xD2B30E);
 
-    ReportDrag("ComposeFrame at a new size (drag) from 430 x 305", windows[0], 430, 305, 200);
-    ReportDrag("ComposeFrame at a new size (drag) from 1920 x 1040", windows[1], 1920, 1040, 30);
-    ReportDrag("ComposeFrame at a new size (drag) from 860 x 610 at 2x", windows[2], 860, 610, 60);
+    ReportDrag("ComposeFrame at a new size (drag) from 430 x 305", windows[0], 430, 305, 100);
+    ReportDrag("ComposeFrame at a new size (drag) from 1920 x 1040", windows[1], 1920, 1040, 20);
+    ReportDrag("ComposeFrame at a new size (drag) from 860 x 610 at 2x", windows[2], 860, 610, 40);
     SetWindowPos(windows[0], nullptr, 0, 0, 430, 305, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(windows[2], nullptr, 0, 0, 860, 610, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ComposeFrame(windows[0], true);
