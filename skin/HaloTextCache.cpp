@@ -22,8 +22,8 @@ struct Entry {
     ByteText text;
     GpFont* font;
     GpStringFormat* format;
-    int32_t x, y, width, height, halo;
-    Box box;
+    int32_t width, height, halo;
+    Box box;  // relative to the text's origin: a text that moves with its ground is found again
     std::vector<uint32_t> before;
     std::vector<uint32_t> after;
 };
@@ -139,10 +139,11 @@ void DrawCachedHaloText(const DrawTarget& target, const ByteText& text, GpFont* 
     }
     GdipFlush(target.graphics, Gdiplus::FlushIntentionSync);
     std::vector<uint32_t> before = ReadBox(target.dc, box);
+    const Box relative{box.x - x, box.y - y, box.width, box.height};
     std::list<Entry>& entries = Entries();
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        if (entry->font == font && entry->format == format && entry->x == x && entry->y == y &&
-            entry->width == width && entry->height == height && entry->halo == halo && entry->box == box &&
+        if (entry->font == font && entry->format == format && entry->width == width && entry->height == height &&
+            entry->halo == halo && entry->box == relative &&
             entry->text == text && entry->before == before) {
             WriteBox(target.dc, box, entry->after);
             entries.splice(entries.begin(), entries, entry);
@@ -160,7 +161,7 @@ void DrawCachedHaloText(const DrawTarget& target, const ByteText& text, GpFont* 
     if (!guarded || before.empty() || ringBefore.empty()) return;
     const std::vector<uint32_t> ringAfter = ReadBox(target.dc, outer);
     if (ringAfter.size() != ringBefore.size() || !RingUnchanged(outer, box, ringBefore, ringAfter)) return;
-    entries.push_front({text, font, format, x, y, width, height, halo, box, std::move(before),
+    entries.push_front({text, font, format, width, height, halo, relative, std::move(before),
                         Part(outer, box, ringAfter)});
     if (entries.size() > kEntries) entries.pop_back();
 }
