@@ -164,13 +164,7 @@ void DrawStatusStrip(HWND hWnd, const DrawTarget& target, const FrameScale& px, 
 // The outline pen's colour, premultiplied, as one pixel of a DIB to blend from: black at alpha 150.
 HDC OutlinePixel() {
     static const HDC dc = [] {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = 1;
-        info.bmiHeader.biHeight = 1;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = TopDownDibInfo(1, 1);
         void* bits = nullptr;
         MemoryDC memory = CreateMemoryDC(nullptr);
         OwnedBitmap pixel(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));

@@ -2,6 +2,7 @@
 
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
+#include "skin/FrameSurfaces.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,20 +34,9 @@ std::list<Entry>& Entries() {
     return entries;
 }
 
-BITMAPINFO TopDownInfo(int32_t width, int32_t height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
-
 // The pixels of a box of a DC, read through a DIB section.
 std::vector<uint32_t> ReadBox(HDC dc, const Box& box) {
-    BITMAPINFO info = TopDownInfo(box.width, box.height);
+    const BITMAPINFO info = TopDownDibInfo(box.width, box.height);
     void* bits = nullptr;
     const MemoryDC memory = CreateMemoryDC(dc);
     const OwnedBitmap section(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
@@ -61,7 +51,7 @@ std::vector<uint32_t> ReadBox(HDC dc, const Box& box) {
 }
 
 void WriteBox(HDC dc, const Box& box, const std::vector<uint32_t>& pixels) {
-    const BITMAPINFO info = TopDownInfo(box.width, box.height);
+    const BITMAPINFO info = TopDownDibInfo(box.width, box.height);
     SetDIBitsToDevice(dc, box.x, box.y, static_cast<DWORD>(box.width), static_cast<DWORD>(box.height), 0, 0, 0,
                       static_cast<UINT>(box.height), pixels.data(), &info, DIB_RGB_COLORS);
 }

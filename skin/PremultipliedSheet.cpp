@@ -1,6 +1,7 @@
 #include "skin/PremultipliedSheet.h"
 
 #include "runtime/ScopedWin32.h"
+#include "skin/FrameSurfaces.h"
 #include "skin/ScaledResources.h"
 #include "skin/SkinSheet.h"
 
@@ -41,13 +42,7 @@ PremultipliedSheet::PremultipliedSheet(int32_t artworkDpi) {
         if ((pixel >> 24) == 0) pixel = 0;
     }
 
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width_;
-    info.bmiHeader.biHeight = -height_;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = TopDownDibInfo(width_, height_);
     void* bits = nullptr;
     MemoryDC dc = CreateMemoryDC(nullptr);
     OwnedBitmap section(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
