@@ -4,6 +4,7 @@
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
+#include "skin/HaloTextCache.h"
 #include "skin/Resources.h"
 #include "skin/ScaledResources.h"
 #include "skin/SkinSheet.h"
@@ -44,9 +45,9 @@ int32_t ButtonFaceRow(const FrameElement& element) {
     return sheet::kButtonRowNormal;
 }
 
-void DrawCaptionButton(const FrameElement& element, GpGraphics* graphics, int32_t dpi) {
+void DrawCaptionButton(const FrameElement& element, const DrawTarget& target, int32_t dpi) {
     const FaceColumn face = ButtonFaceColumn(element.nKind);
-    DrawSheetCell(graphics, dpi, {face.x, ButtonFaceRow(element), face.width, sheet::kButtonHeight}, element.nLeft,
+    DrawSheetCell(target, dpi, {face.x, ButtonFaceRow(element), face.width, sheet::kButtonHeight}, element.nLeft,
                   element.nTop, element.nWidth, element.nHeight);
 }
 
@@ -63,7 +64,7 @@ void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
         cellX = sheet::kFrameHoverX;
     }
     if (cellX >= 0) {
-        DrawSheetCell(graphics, dpi,
+        DrawSheetCell({hdc, graphics}, dpi,
                       {cellX, sheet::kFrameRow, DesignFigure(element.nWidth, dpi), DesignFigure(element.nHeight, dpi)},
                       element.nLeft, element.nTop, element.nWidth, element.nHeight);
     }
@@ -73,9 +74,9 @@ void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
     DrawIconEx(hdc, iconX, element.nTop + px(2), element.hIcon, iconSize, iconSize, 0, nullptr, DI_NORMAL);
     if (!element.Text.empty()) {
         const int32_t captionHeight = px(kTabCaptionHeight);
-        DrawHaloText(graphics, element.Text, FrameFont(false, dpi), element.nLeft,
-                     element.nTop + element.nHeight - captionHeight, element.nWidth, captionHeight, centeredFormat,
-                     px(1));
+        DrawCachedHaloText({hdc, graphics}, element.Text, FrameFont(false, dpi), element.nLeft,
+                           element.nTop + element.nHeight - captionHeight, element.nWidth, captionHeight,
+                           centeredFormat, px(1));
     }
 }
 
@@ -84,15 +85,15 @@ void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
 void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics, int32_t dpi) {
     switch (element.nGroup) {
     case ELEMENT_CAPTION_BUTTON:
-        DrawCaptionButton(element, graphics, dpi);
+        DrawCaptionButton(element, {hdc, graphics}, dpi);
         break;
     case ELEMENT_PAGE_TAB:
         DrawPageTab(element, hdc, graphics, dpi);
         break;
     case ELEMENT_STATUS:
         if (!element.Text.empty()) {
-            DrawHaloText(graphics, element.Text, FrameFont(false, dpi), element.nLeft, element.nTop, element.nWidth,
-                         element.nHeight, leftFormat, ScaleFigure(1, dpi));
+            DrawCachedHaloText({hdc, graphics}, element.Text, FrameFont(false, dpi), element.nLeft, element.nTop,
+                               element.nWidth, element.nHeight, leftFormat, ScaleFigure(1, dpi));
         }
         break;
     default:

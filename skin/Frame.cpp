@@ -2,12 +2,16 @@
 #include "runtime/Invariant.h"
 #include "runtime/NativeTextWin32.h"
 #include "runtime/ScopedWin32.h"
+#include "skin/ComposeSteps.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
+#include "skin/HaloTextCache.h"
 #include "skin/Resources.h"
 #include "skin/ScaledResources.h"
 #include "skin/SkinSheet.h"
+
+#include <utility>
 
 namespace {
 
@@ -20,6 +24,23 @@ constexpr int32_t kCaptionButtonStep = 27;
 constexpr int32_t kCloseButtonMargin = 45;
 
 REAL Real(int32_t value) { return static_cast<REAL>(value); }
+
+ComposeStepListener stepListener = nullptr;
+
+void StepDone(ComposeStep step) {
+    if (stepListener) stepListener(step);
+}
+
+ComposeStep ElementStep(const FrameElement& element) {
+    switch (element.nGroup) {
+    case ELEMENT_CAPTION_BUTTON:
+        return ComposeStep::CaptionButtons;
+    case ELEMENT_PAGE_TAB:
+        return ComposeStep::PageTabs;
+    default:
+        return ComposeStep::StatusText;
+    }
+}
 
 HGDIOBJ WindowHandle(HWND hWnd, const wchar_t* name) { return reinterpret_cast<HGDIOBJ>(GetWindowValue(hWnd, name)); }
 
@@ -49,23 +70,41 @@ void DropBitmap(HWND hWnd, HDC dc, const wchar_t* bitmapName, const wchar_t* old
     SetWindowHandle(hWnd, oldBitmapName, nullptr);
 }
 
+// The bitmaps are made a little larger than the window, so that a window whose edge is being dragged
+// keeps its bitmaps (and their memory, already touched) for many sizes in a row; what lies beyond the
+// window's size is never drawn on nor copied.
+constexpr int32_t kSurfaceStep = 64;
+
+int32_t SurfaceExtent(int32_t extent) { return (extent + kSurfaceStep - 1) / kSurfaceStep * kSurfaceStep; }
+
+// The cache bitmap holds the window's size without wasting more than a step or two of it.
+bool BitmapsFit(HWND hWnd, WindowSize size) {
+    const auto bitmap = static_cast<HBITMAP>(WindowHandle(hWnd, prop::CacheBitmap));
+    BITMAP info{};
+    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return false;
+    return size.width <= info.bmWidth && size.height <= info.bmHeight &&
+           info.bmWidth <= size.width + 2 * kSurfaceStep && info.bmHeight <= size.height + 2 * kSurfaceStep;
+}
+
 void NewBitmap(HWND hWnd, HDC windowDC, HDC dc, WindowSize size, const wchar_t* bitmapName,
                const wchar_t* oldBitmapName) {
-    OwnedBitmap bitmap(CreateCompatibleBitmap(windowDC, size.width, size.height));
+    OwnedBitmap bitmap(CreateCompatibleBitmap(windowDC, SurfaceExtent(size.width), SurfaceExtent(size.height)));
     const HGDIOBJ old = SelectObject(dc, bitmap.Get());
     SetWindowHandle(hWnd, bitmapName, bitmap.Release());
     SetWindowHandle(hWnd, oldBitmapName, old);
 }
 
 void ReplaceBitmaps(HWND hWnd, HDC windowDC, WindowSize size) {
-    const HDC cache = CacheDCOf(hWnd);
-    const HDC back = BackDCOf(hWnd);
-    if (GetWindowValue(hWnd, prop::CacheBitmap)) {
-        DropBitmap(hWnd, cache, prop::CacheBitmap, prop::CacheOldBitmap);
-        DropBitmap(hWnd, back, prop::BackBitmap, prop::BackOldBitmap);
+    if (!BitmapsFit(hWnd, size)) {
+        const HDC cache = CacheDCOf(hWnd);
+        const HDC back = BackDCOf(hWnd);
+        if (GetWindowValue(hWnd, prop::CacheBitmap)) {
+            DropBitmap(hWnd, cache, prop::CacheBitmap, prop::CacheOldBitmap);
+            DropBitmap(hWnd, back, prop::BackBitmap, prop::BackOldBitmap);
+        }
+        NewBitmap(hWnd, windowDC, cache, size, prop::CacheBitmap, prop::CacheOldBitmap);
+        NewBitmap(hWnd, windowDC, back, size, prop::BackBitmap, prop::BackOldBitmap);
     }
-    NewBitmap(hWnd, windowDC, cache, size, prop::CacheBitmap, prop::CacheOldBitmap);
-    NewBitmap(hWnd, windowDC, back, size, prop::BackBitmap, prop::BackOldBitmap);
     SetWindowValue(hWnd, prop::Width, size.width);
     SetWindowValue(hWnd, prop::Height, size.height);
 }
@@ -103,9 +142,9 @@ void DrawSkinPicture(GpGraphics* graphics, const FrameScale& px, int32_t width, 
 }
 
 // The strip along the bottom, the status element laid out over it, and the grip in its corner.
-void DrawStatusStrip(HWND hWnd, GpGraphics* graphics, const FrameScale& px, WindowSize size, int32_t status) {
+void DrawStatusStrip(HWND hWnd, const DrawTarget& target, const FrameScale& px, WindowSize size, int32_t status) {
     const int32_t top = size.height - status - px(3);
-    DrawSheetCell(graphics, px.Dpi(), sheet::kStatusStrip, px(2), top, size.width - px(4), status);
+    DrawSheetCell(target, px.Dpi(), sheet::kStatusStrip, px(2), top, size.width - px(4), status);
     const bool sizable = WindowInt(hWnd, prop::SizeBox) == 1;
     if (SkinnedWindow* record = SkinnedRecord(hWnd); record && record->HasElement(record->nStatusElement)) {
         FrameElement& element = record->Element(record->nStatusElement);
@@ -117,24 +156,60 @@ void DrawStatusStrip(HWND hWnd, GpGraphics* graphics, const FrameScale& px, Wind
     }
     if (sizable && WindowInt(hWnd, prop::Maximize) == 0) {
         const sheet::Cell& grip = sheet::kResizeGrip;
-        DrawSheetCell(graphics, px.Dpi(), grip, size.width - px(14), size.height - px(14), px(grip.width),
+        DrawSheetCell(target, px.Dpi(), grip, size.width - px(14), size.height - px(14), px(grip.width),
                       px(grip.height));
     }
 }
 
+// The outline pen's colour, premultiplied, as one pixel of a DIB to blend from: black at alpha 150.
+HDC OutlinePixel() {
+    static const HDC dc = [] {
+        const BITMAPINFO info = TopDownDibInfo(1, 1);
+        void* bits = nullptr;
+        MemoryDC memory = CreateMemoryDC(nullptr);
+        OwnedBitmap pixel(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (!memory || !pixel) return HDC{};
+        *static_cast<uint32_t*>(bits) = static_cast<uint32_t>(ColorToArgb(0x000000, 150));
+        // Kept for the life of the process, the pixel selected into its DC.
+        SelectObject(memory.Get(), pixel.Release());
+        return memory.Release();
+    }();
+    return dc;
+}
+
+// A one-pixel GDI+ pen draws a rectangle's outline in software over the rectangle's whole area, and
+// then blends the pen's colour on the outline's pixels, corners included, once each. Blending the
+// colour on the four sides directly gives those pixels without the area.
+void DrawOutline(const DrawTarget& target, const FrameScale& px, int32_t x, int32_t y, int32_t width,
+                 int32_t height) {
+    const HDC pixel = OutlinePixel();
+    if (px(1) != 1 || !pixel || width < 1 || height < 1) {
+        GdipDrawRectangle(target.graphics, BorderPenFor(px.Dpi()), Real(x), Real(y), Real(width), Real(height));
+        return;
+    }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    GdiAlphaBlend(target.dc, x, y, width + 1, 1, pixel, 0, 0, 1, 1, blend);
+    GdiAlphaBlend(target.dc, x, y + height, width + 1, 1, pixel, 0, 0, 1, 1, blend);
+    if (height > 1) {
+        GdiAlphaBlend(target.dc, x, y + 1, 1, height - 1, pixel, 0, 0, 1, 1, blend);
+        GdiAlphaBlend(target.dc, x + width, y + 1, 1, height - 1, pixel, 0, 0, 1, 1, blend);
+    }
+}
+
 // The panel's fill lies inside its outline, which is one (scaled) pixel wide.
-void DrawClientPanel(GpGraphics* graphics, const FrameScale& px, WindowSize size, int32_t banner, int32_t status) {
+void DrawClientPanel(const DrawTarget& target, const FrameScale& px, WindowSize size, int32_t banner,
+                     int32_t status) {
     const int32_t line = px(1);
     const int32_t panelWidth = size.width - px(5);
     const int32_t panelHeight = size.height - banner - status - px(3);
-    GdipFillRectangle(graphics, clientFillBrush, Real(px(2) + line), Real(banner + line), Real(panelWidth - line),
-                      Real(panelHeight - line));
-    GdipDrawRectangle(graphics, BorderPenFor(px.Dpi()), Real(px(2)), Real(banner), Real(panelWidth), Real(panelHeight));
+    GdipFillRectangle(target.graphics, clientFillBrush, Real(px(2) + line), Real(banner + line),
+                      Real(panelWidth - line), Real(panelHeight - line));
+    DrawOutline(target, px, px(2), banner, panelWidth, panelHeight);
 }
 
 // The eight pieces of the window border, cut from the corners and edges of the normal frame cell (of
 // the sheet drawn nearest the window's scale) and drawn as squares of the scaled piece size.
-void DrawBorder(GpGraphics* graphics, const FrameScale& px, WindowSize size) {
+void DrawBorder(const DrawTarget& target, const FrameScale& px, WindowSize size) {
     const int32_t artworkDpi = NearestArtworkDpi(px.Dpi());
     const sheet::Cell cell =
         CellOnSheet({sheet::kFrameNormalX, sheet::kFrameRow, sheet::kFrameWidth, sheet::kFrameHeight}, artworkDpi);
@@ -147,7 +222,7 @@ void DrawBorder(GpGraphics* graphics, const FrameScale& px, WindowSize size) {
     const int32_t w = size.width;
     const int32_t h = size.height;
     auto piece = [&](int32_t x, int32_t y, int32_t dstX, int32_t dstY, int32_t dstWidth, int32_t dstHeight) {
-        DrawSheetPixels(graphics, artworkDpi, {x, y, s, s}, dstX, dstY, dstWidth, dstHeight);
+        DrawSheetPixels(target, artworkDpi, {x, y, s, s}, dstX, dstY, dstWidth, dstHeight);
     };
     piece(left, top, 0, 0, p, p);
     piece(left + s, top, p, 0, w - 2 * p, p);
@@ -196,23 +271,34 @@ void ComposeFrame(HWND hWnd, bool bForce) {
     const int32_t banner = px(WindowInt(hWnd, prop::BannerHeight));
     {
         const OwnedGpGraphics graphics = GraphicsOn(cache);
+        const DrawTarget target{cache, graphics.Get()};
+        StepDone(ComposeStep::Surfaces);
         GdipFillRectangle(graphics.Get(), skinBrush, 0, 0, Real(size.width), Real(size.height));
+        StepDone(ComposeStep::Background);
         if (skinPicture) DrawSkinPicture(graphics.Get(), px, size.width, banner);
-        DrawSheetCell(graphics.Get(), px.Dpi(), sheet::kGloss, 0, 0, size.width, px(kGlossHeight));
+        StepDone(ComposeStep::Picture);
+        DrawSheetCell(target, px.Dpi(), sheet::kGloss, 0, 0, size.width, px(kGlossHeight));
+        StepDone(ComposeStep::Gloss);
         const int32_t status = px(WindowInt(hWnd, prop::StatusHeight));
-        if (status > 0) DrawStatusStrip(hWnd, graphics.Get(), px, size, status);
-        DrawClientPanel(graphics.Get(), px, size, banner, status);
-        DrawBorder(graphics.Get(), px, size);
+        if (status > 0) DrawStatusStrip(hWnd, target, px, size, status);
+        StepDone(ComposeStep::StatusStrip);
+        DrawClientPanel(target, px, size, banner, status);
+        StepDone(ComposeStep::Panel);
+        DrawBorder(target, px, size);
         GdipFlush(graphics.Get(), Gdiplus::FlushIntentionSync);
+        StepDone(ComposeStep::Border);
 
         // The back buffer keeps the background alone, so that one element can be redrawn over it later.
         CopyRect(BackDCOf(hWnd), cache, 0, 0, size.width, size.height);
+        StepDone(ComposeStep::BackBuffer);
 
         const int32_t titleX = DrawCaptionIcon(hWnd, cache, px);
+        StepDone(ComposeStep::Icon);
         const ByteText title = GetNativeText(hWnd);
         if (!title.empty()) {
-            DrawHaloText(graphics.Get(), title, FrameFont(true, px.Dpi()), titleX, px(9), 0, 0, nullptr, px(1));
+            DrawCachedHaloText(target, title, FrameFont(true, px.Dpi()), titleX, px(9), 0, 0, nullptr, px(1));
         }
+        StepDone(ComposeStep::Title);
 
         // Read afresh: the window's own procedure ran while it was asked for its icon and title.
         if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
@@ -220,11 +306,17 @@ void ComposeFrame(HWND hWnd, bool bForce) {
             for (int32_t index = 1; index <= record->nElementCount; ++index) {
                 const FrameElement& element = record->Element(index);
                 if (element.bVisible) DrawElement(element, cache, graphics.Get(), px.Dpi());
+                StepDone(ElementStep(element));
             }
         }
     }
 
     GiveWindowRegion(hWnd, OwnedRegion(CreateRoundRectRgn(0, 0, size.width + 1, size.height + 1, px(3), px(3))), true);
+    StepDone(ComposeStep::Region);
+}
+
+ComposeStepListener ListenToComposeSteps(ComposeStepListener listener) {
+    return std::exchange(stepListener, listener);
 }
 
 void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,

@@ -33,18 +33,21 @@ inline constexpr int32_t kButtonHeight = 19;
 
 }  // namespace sheet
 
-// Draws the sheet's source rectangle into the destination rectangle, stretching when the sizes differ.
-void DrawSheetPart(GpGraphics* graphics, int32_t srcX, int32_t srcY, int32_t srcWidth, int32_t srcHeight, int32_t dstX,
-                   int32_t dstY, int32_t dstWidth, int32_t dstHeight);
+// Where frame drawing goes: a DC, and a GDI+ Graphics on it.
+struct DrawTarget {
+    HDC dc;
+    GpGraphics* graphics;
+};
 
 // The cells above are in the pixels of the 1x sheet. The sheets drawn at the other artwork scales keep
 // the layout: a cell's edges lie where the 1x edges scale to (ScaleFigure at the artwork's DPI).
 sheet::Cell CellOnSheet(const sheet::Cell& cell, int32_t artworkDpi);
 
-// Draws part of the sheet drawn for an artwork scale; the source is in that sheet's pixels.
-void DrawSheetPixels(GpGraphics* graphics, int32_t artworkDpi, const sheet::Cell& source, int32_t dstX, int32_t dstY,
-                     int32_t dstWidth, int32_t dstHeight);
+// Draws part of the sheet drawn for an artwork scale (the source is in that sheet's pixels) into the
+// destination rectangle, stretched bilinearly when the sizes differ, and blended over what is there.
+void DrawSheetPixels(const DrawTarget& target, int32_t artworkDpi, const sheet::Cell& source, int32_t dstX,
+                     int32_t dstY, int32_t dstWidth, int32_t dstHeight);
 
 // Draws a cell (given on the 1x sheet) from the sheet whose scale is nearest to the DPI.
-void DrawSheetCell(GpGraphics* graphics, int32_t dpi, const sheet::Cell& cell, int32_t dstX, int32_t dstY,
+void DrawSheetCell(const DrawTarget& target, int32_t dpi, const sheet::Cell& cell, int32_t dstX, int32_t dstY,
                    int32_t dstWidth, int32_t dstHeight);

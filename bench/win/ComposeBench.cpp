@@ -1,15 +1,46 @@
-// Prints the time per call of ComposeFrame (forced) at the main window's size, at that size on a
-// 200 % display (192 DPI, drawn from the 2x sheet) and at a full-screen size, with the plain colour and
-// with a skin picture, and of RepaintElement on a caption button.
+// Where the time of drawing the frame goes, under Wine or on Windows: ComposeFrame (forced) per call
+// and per step at the main window's size and full-screen, at 100 % and at 200 % (192 DPI, drawn from the
+// 2x sheet), with the plain colour and with a skin picture; composes at a new size each time, as while
+// an edge is dragged; the copy of the frame to the screen; RepaintElement of a caption button, a page
+// tab and the status text; and the GDI and USER objects of the process before and after 1,000 composes.
+// It prints figures and never fails.
 #include "bench/win/Clock.h"
+#include "runtime/ScopedWin32.h"
+#include "skin/ComposeSteps.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
 #include "skin/Properties.h"
 #include "skin/Resources.h"
+#include "tests/win/GuiObjects.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
+#include <vector>
 
 namespace {
+
+constexpr auto kStepCount = static_cast<size_t>(ComposeStep::Count);
+
+constexpr const char* kStepNames[kStepCount] = {
+    "surfaces (DC, bitmaps)", "background fill", "picture and fades", "gloss stretch", "status strip and grip",
+    "client panel",           "border pieces",   "back buffer copy",  "icon",          "title and its halo",
+    "caption buttons",        "page tabs",       "status text",       "region",
+};
+
+// Time spent in each step over the calls measured so far.
+struct StepClock {
+    std::array<double, kStepCount> seconds{};
+    double lastMark = 0;
+};
+StepClock* stepClock = nullptr;
+
+void OnStep(ComposeStep finished) {
+    if (!stepClock) return;
+    const double now = Seconds();
+    stepClock->seconds[static_cast<size_t>(finished)] += now - stepClock->lastMark;
+    stepClock->lastMark = now;
+}
 
 FrameElement Element(int32_t group, int32_t kind, int32_t width, int32_t height, const char* text) {
     FrameElement element;
@@ -24,10 +55,11 @@ FrameElement Element(int32_t group, int32_t kind, int32_t width, int32_t height,
     return element;
 }
 
-// A popup window with the main window's elements: four caption buttons, a status text and three tabs.
-HWND SkinnedWindowOf(int32_t width, int32_t height) {
-    const HWND hWnd = CreateWindowExW(0, L"STATIC", L"TarnelTXT 2.0", WS_POPUP, 0, 0, width, height, nullptr, nullptr,
-                                      GetModuleHandleW(nullptr), nullptr);
+// A shown popup window with the main window's elements: four caption buttons, a status text and three
+// tabs, laid out for the DPI.
+HWND SkinnedWindowOf(int32_t width, int32_t height, int32_t dpi) {
+    const HWND hWnd = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"TarnelTXT分割器 V2.0", WS_POPUP, 0, 0, width,
+                                      height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     SkinnedWindow record;
     record.hWnd = hWnd;
     for (const int32_t kind : {BUTTON_CLOSE, BUTTON_MAXIMIZE, BUTTON_MINIMIZE, BUTTON_HELP}) {
@@ -35,14 +67,9 @@ HWND SkinnedWindowOf(int32_t width, int32_t height) {
     }
     record.Elements.push_back(Element(ELEMENT_STATUS, 0, 27, 19, "就绪"));
     record.nStatusElement = static_cast<int32_t>(record.Elements.size());
-    int32_t left = 5;
     for (const char* name : {"文本切割", "文本替换", "皮肤设置"}) {
         FrameElement tab = Element(ELEMENT_PAGE_TAB, 0, 60, 52, name);
-        tab.nLeft = left;
-        tab.nTop = 27;
         tab.hIcon = defaultPageIcon;
-        tab.RebuildHitRect();
-        left += 60;
         record.Elements.push_back(tab);
     }
     record.nElementCount = static_cast<int32_t>(record.Elements.size());
@@ -53,16 +80,101 @@ HWND SkinnedWindowOf(int32_t width, int32_t height) {
     SetWindowValue(hWnd, prop::BannerHeight, 80);
     SetWindowValue(hWnd, prop::StatusHeight, 26);
     SetWindowValue(hWnd, prop::SizeBox, 1);
+    ApplyFrameDpi(hWnd, dpi);
+    ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     return hWnd;
 }
 
+// Per-call times of a routine: the median, the fastest and the mean, in milliseconds.
+struct CallTimes {
+    double median = 0, fastest = 0, mean = 0;
+};
+
 template <typename Call>
-void Report(const char* what, int calls, Call call) {
-    call();  // the first call makes the surfaces
-    const double start = Seconds();
-    for (int i = 0; i < calls; ++i) call();
-    const double perCall = (Seconds() - start) / calls;
-    std::printf("%-44s %10.1f us per call (%d calls)\n", what, perCall * 1e6, calls);
+CallTimes TimeCalls(int calls, Call call) {
+    call();  // the first call makes the surfaces and whatever is made once
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(calls));
+    for (int i = 0; i < calls; ++i) {
+        const double start = Seconds();
+        call();
+        times.push_back((Seconds() - start) * 1e3);
+    }
+    std::sort(times.begin(), times.end());
+    CallTimes result;
+    result.median = times[times.size() / 2];
+    result.fastest = times.front();
+    for (const double t : times) result.mean += t;
+    result.mean /= static_cast<double>(times.size());
+    return result;
+}
+
+void PrintCall(const char* what, const CallTimes& times, int calls) {
+    std::printf("%-52s %8.3f ms median %8.3f ms fastest %8.3f ms mean (%d calls)\n", what, times.median, times.fastest,
+                times.mean, calls);
+}
+
+// The forced compose of one window, then where its time went, step by step (the mean per call).
+void ReportCompose(const char* what, HWND hWnd, int calls) {
+    StepClock clock;
+    stepClock = &clock;
+    const CallTimes times = TimeCalls(calls, [&] {
+        clock.lastMark = Seconds();
+        ComposeFrame(hWnd, true);
+    });
+    stepClock = nullptr;
+    PrintCall(what, times, calls);
+    // The per-step clock runs over one more call than the totals: the first, made before the timing.
+    std::printf("    per step (mean ms):");
+    for (size_t step = 0; step < kStepCount; ++step) {
+        std::printf("%s %s %.3f", step == 0 ? "" : ";", kStepNames[step], clock.seconds[step] * 1e3 / (calls + 1));
+    }
+    std::printf("\n");
+    const WindowDC screen(hWnd);
+    const CallTimes copy = TimeCalls(calls, [&] {
+        CopyCacheToDC(hWnd, screen.Get());
+        GdiFlush();
+    });
+    PrintCall("    copy of the whole frame to the screen", copy, calls);
+}
+
+// Unforced composes at a new size every time, as the platform's sizing loop asks for them while an edge
+// is dragged: the width and height grow by one pixel a step.
+void ReportDrag(const char* what, HWND hWnd, int32_t width, int32_t height, int steps) {
+    int step = 0;
+    const CallTimes times = TimeCalls(steps, [&] {
+        ++step;
+        SetWindowPos(hWnd, nullptr, 0, 0, width + step % 64, height + step % 48,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        ComposeFrame(hWnd, false);
+    });
+    PrintCall(what, times, steps);
+}
+
+constexpr int kRepaints = 300;
+
+void ReportRepaints(const char* where, HWND hWnd) {
+    SkinnedWindow& record = *SkinnedRecord(hWnd);
+    char what[96];
+    std::snprintf(what, sizeof what, "RepaintElement caption button, hover, %s", where);
+    PrintCall(what, TimeCalls(kRepaints, [&] {
+                  record.Element(1).bHover ^= 1;
+                  RepaintElement(hWnd, 1);
+              }),
+              kRepaints);
+    std::snprintf(what, sizeof what, "RepaintElement page tab, hover, %s", where);
+    PrintCall(what, TimeCalls(kRepaints, [&] {
+                  record.Element(6).bHover ^= 1;
+                  RepaintElement(hWnd, 6);
+              }),
+              kRepaints);
+    std::snprintf(what, sizeof what, "RepaintElement status text, new text, %s", where);
+    int count = 0;
+    PrintCall(what, TimeCalls(kRepaints, [&] {
+                  record.Element(5).Text = (++count % 2) ? "正在分割：12 / 40 个" : "正在分割：13 / 40 个";
+                  RepaintElement(hWnd, 5);
+              }),
+              kRepaints);
 }
 
 // A 300 x 120 picture of soft diagonal colour bands.
@@ -78,35 +190,65 @@ GpImage* BandPicture() {
     return bitmap;
 }
 
+void PrintObjects(const char* when) {
+    const HANDLE process = GetCurrentProcess();
+    std::printf("%-52s GetGuiResources: %lu GDI, %lu USER; GDI handle table: %lu; windows: %lu\n", when,
+                GetGuiResources(process, GR_GDIOBJECTS), GetGuiResources(process, GR_USEROBJECTS), GdiObjectCount(),
+                ProcessWindowCount());
+}
+
+struct Size {
+    const char* name;
+    int32_t width, height, dpi;
+    int calls;
+};
+
 }  // namespace
 
 int main() {
     CreateWindowTable();
     StartSkinEngine();
-    const HWND small = SkinnedWindowOf(430, 305);
-    const HWND large = SkinnedWindowOf(1920, 1040);
-    const HWND doubled = SkinnedWindowOf(860, 610);
-    ApplyFrameDpi(doubled, 192);
+    ListenToComposeSteps(OnStep);
 
-    Report("ComposeFrame 430 x 305, colour", 300, [&] { ComposeFrame(small, true); });
-    Report("ComposeFrame 860 x 610 at 2x, colour", 300, [&] { ComposeFrame(doubled, true); });
-    Report("ComposeFrame 1920 x 1040, colour", 60, [&] { ComposeFrame(large, true); });
-    SetPicture(BandPicture(), 300, 120);
-    Report("ComposeFrame 430 x 305, picture", 300, [&] { ComposeFrame(small, true); });
-    Report("ComposeFrame 860 x 610 at 2x, picture", 300, [&] { ComposeFrame(doubled, true); });
-    Report("ComposeFrame 1920 x 1040, picture", 60, [&] { ComposeFrame(large, true); });
+    const Size sizes[] = {
+        {"430 x 305", 430, 305, 96, 100},
+        {"1920 x 1040", 1920, 1040, 96, 20},
+        {"860 x 610 at 2x", 860, 610, 192, 40},
+        {"3840 x 2080 at 2x", 3840, 2080, 192, 6},
+    };
+    std::vector<HWND> windows;
+    for (const Size& size : sizes) windows.push_back(SkinnedWindowOf(size.width, size.height, size.dpi));
 
-    SkinnedWindow& record = WindowTable->Record(1);
-    Report("RepaintElement caption button, hover", 2000, [&] {
-        record.Element(1).bHover ^= 1;
-        RepaintElement(small, 1);
-    });
-    Report("RepaintElement page tab, hover", 2000, [&] {
-        record.Element(6).bHover ^= 1;
-        RepaintElement(small, 6);
-    });
+    for (const bool picture : {false, true}) {
+        if (picture) SetPicture(BandPicture(), 300, 120);
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            char what[96];
+            std::snprintf(what, sizeof what, "ComposeFrame %s, %s", sizes[i].name, picture ? "picture" : "colour");
+            ReportCompose(what, windows[i], sizes[i].calls);
+        }
+    }
+    SetSkinColor(0xD2B30E);
 
-    for (const HWND hWnd : {small, large, doubled}) {
+    ReportDrag("ComposeFrame at a new size (drag) from 430 x 305", windows[0], 430, 305, 100);
+    ReportDrag("ComposeFrame at a new size (drag) from 1920 x 1040", windows[1], 1920, 1040, 20);
+    ReportDrag("ComposeFrame at a new size (drag) from 860 x 610 at 2x", windows[2], 860, 610, 40);
+    SetWindowPos(windows[0], nullptr, 0, 0, 430, 305, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(windows[2], nullptr, 0, 0, 860, 610, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ComposeFrame(windows[0], true);
+    ComposeFrame(windows[2], true);
+
+    ReportRepaints("430 x 305", windows[0]);
+    ReportRepaints("860 x 610 at 2x", windows[2]);
+
+    PrintObjects("objects before 1,000 composes");
+    for (int i = 0; i < 500; ++i) {
+        ComposeFrame(windows[0], true);
+        SetWindowPos(windows[0], nullptr, 0, 0, 430 + i % 64, 305 + i % 48, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ComposeFrame(windows[0], false);
+    }
+    PrintObjects("objects after 1,000 composes");
+
+    for (const HWND hWnd : windows) {
         ReleaseFrameCache(hWnd);
         DestroyWindow(hWnd);
     }

@@ -1,0 +1,16 @@
+#pragma once
+// Haloed texts drawn once: GDI+ lays out and draws a haloed text in seven passes, each measuring the
+// text and rasterising its glyphs anew, while a frame shows the same few texts over the same ground
+// compose after compose. The pixels of the text's box are kept before and after the text was drawn;
+// when the same text is asked for in a box of the same size over the same pixels, the kept result is
+// copied there. GDI+ places the glyphs at the same fractions of a pixel wherever a box lies at whole
+// pixels, so a status text that moves with the strip is found again.
+
+#include "runtime/ByteText.h"
+#include "skin/SkinSheet.h"
+
+#include <cstdint>
+
+// DrawHaloText through the cache; the box and format as DrawHaloText takes them.
+void DrawCachedHaloText(const DrawTarget& target, const ByteText& text, GpFont* font, int32_t x, int32_t y,
+                        int32_t width, int32_t height, GpStringFormat* format, int32_t halo);
