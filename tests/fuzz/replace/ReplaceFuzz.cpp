@@ -42,7 +42,9 @@ std::string ValidCharacters(TextEncoding encoding, const std::string& bytes) {
     return valid;
 }
 
-// A run of the text's valid characters, some of its ASCII letters in the other case.
+// A run of the text's valid characters, some of its ASCII letters in the other case. Some other
+// characters holding the byte of an ASCII letter (a GBK second byte, a UTF-16 unit's low byte) get
+// that byte's case flipped when that still makes one character: a near miss that must not match.
 std::string RunOf(TextEncoding encoding, const std::string& text, size_t first, size_t count, uint8_t flips) {
     const std::vector<RefChar> characters = ReadCharacters(encoding, text);
     std::string run;
@@ -51,11 +53,19 @@ std::string RunOf(TextEncoding encoding, const std::string& text, size_t first, 
     for (size_t i = first; i < characters.size() && i < first + count; ++i) {
         const RefChar& c = characters[i];
         if (!c.valid()) continue;
-        if (IsAsciiLetterChar(c) && (flips >> (i % 8) & 1)) {
-            run += WriteCodePoint(encoding, static_cast<char32_t>(c.code ^ 0x20));
-        } else {
-            run += text.substr(c.offset, c.length);
+        std::string character = text.substr(c.offset, c.length);
+        if ((flips >> (i % 8) & 1) != 0) {
+            if (IsAsciiLetterChar(c)) {
+                character = WriteCodePoint(encoding, static_cast<char32_t>(c.code ^ 0x20));
+            } else {
+                std::string nearMiss = character;
+                for (char& b : nearMiss)
+                    if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) b ^= 0x20;
+                const std::vector<RefChar> read = ReadCharacters(encoding, nearMiss);
+                if (read.size() == 1 && read[0].valid()) character = nearMiss;
+            }
         }
+        run += character;
     }
     return run;
 }
