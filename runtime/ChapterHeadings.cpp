@@ -11,7 +11,7 @@ namespace {
 // Stands for every character a heading cannot begin with that this file does not tell apart.
 constexpr char32_t kOther = 0xFFFD;
 
-// The GBK codes of the characters headings are made of. GBK is not decoded here beyond them: a line
+// The GBK codes of the characters headings are made of, in the order of the codes. GBK is not decoded here beyond them: a line
 // is a heading or not by these characters alone.
 constexpr std::pair<unsigned, char32_t> kGbkCharacters[] = {
     {0xA1A1, U'　'}, {0xA996, U'〇'}, {0xB0CB, U'八'}, {0xB0D9, U'百'}, {0xB2BF, U'部'}, {0xB5DA, U'第'},
@@ -30,9 +30,10 @@ char32_t GbkCharacter(const unsigned char* t, int length) {
     if (length != 2) return kOther;
     const unsigned code = (t[0] << 8) | t[1];
     if (code >= kGbkFullWidthZero && code <= kGbkFullWidthZero + 9) return U'０' + (code - kGbkFullWidthZero);
-    const auto* found = std::find_if(std::begin(kGbkCharacters), std::end(kGbkCharacters),
-                                     [code](const auto& entry) { return entry.first == code; });
-    return found == std::end(kGbkCharacters) ? kOther : found->second;
+    // The table is in the order of the codes.
+    const auto* found = std::lower_bound(std::begin(kGbkCharacters), std::end(kGbkCharacters), code,
+                                         [](const auto& entry, unsigned key) { return entry.first < key; });
+    return found == std::end(kGbkCharacters) || found->first != code ? kOther : found->second;
 }
 
 char32_t Utf8Character(const unsigned char* t, int length) {
@@ -154,6 +155,41 @@ bool HeadingFollows(LineCharacters& line) {
     return false;
 }
 
+// Whether the first character after the blanks may begin a heading (第, 序, 楔, 引, 尾, 后, 番, C or c),
+// told from the bytes: most lines of a novel are turned away here, quickly, before any decoding.
+bool MayBeginHeading(TextEncoding encoding, const unsigned char* t, size_t length) {
+    constexpr char32_t kFirst[] = {U'第', U'序', U'楔', U'引', U'尾', U'后', U'番', U'C', U'c'};
+    const auto isFirst = [&](char32_t c) { return std::find(std::begin(kFirst), std::end(kFirst), c) != std::end(kFirst); };
+    size_t i = 0;
+    switch (encoding) {
+    case TextEncoding::Gbk: {
+        while (i < length && (t[i] == ' ' || t[i] == '\t' || (t[i] == 0xA1 && i + 1 < length && t[i + 1] == 0xA1)))
+            i += t[i] == 0xA1 ? 2 : 1;
+        if (i < length && (t[i] == 'C' || t[i] == 'c')) return true;
+        if (i + 1 >= length) return false;
+        constexpr unsigned kGbkFirst[] = {0xB5DA, 0xD0F2, 0xD0A8, 0xD2FD, 0xCEB2, 0xBAF3, 0xB7AC};
+        const unsigned code = (t[i] << 8) | t[i + 1];
+        return std::find(std::begin(kGbkFirst), std::end(kGbkFirst), code) != std::end(kGbkFirst);
+    }
+    case TextEncoding::Utf8:
+        while (i < length && (t[i] == ' ' || t[i] == '\t' ||
+                              (t[i] == 0xE3 && i + 2 < length && t[i + 1] == 0x80 && t[i + 2] == 0x80)))
+            i += t[i] == 0xE3 ? 3 : 1;
+        if (i < length && (t[i] == 'C' || t[i] == 'c')) return true;
+        // Every other first character takes three bytes.
+        return i + 2 < length && (t[i] & 0xF0) == 0xE0 &&
+               isFirst(((t[i] & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F));
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        for (; i + 1 < length; i += 2) {
+            const char32_t unit = encoding == TextEncoding::Utf16Le ? t[i] | (t[i + 1] << 8) : (t[i] << 8) | t[i + 1];
+            if (!IsBlank(unit)) return isFirst(unit);
+        }
+        return false;
+    }
+    return true;
+}
+
 bool IsTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'　' || c == u'\r' || c == u'\n'; }
 
 }  // namespace
@@ -161,13 +197,31 @@ bool IsTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'　' || c 
 bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t length) {
     // Two more bytes for UTF-16's carriage return.
     if (length > kHeadingMaxBytes + 2) return false;
+    if (!MayBeginHeading(encoding, line, length)) return false;
     LineCharacters characters(encoding, line, length);
     while (IsBlank(characters.Peek())) characters.Skip();
     return HeadingFollows(characters) && characters.CountAll() <= kHeadingMaxCharacters;
 }
 
 std::u16string ChapterHeadingText(TextEncoding encoding, const unsigned char* line, size_t length) {
-    std::u16string text = DecodeText(line, length, encoding);
+    std::u16string text;
+    if (encoding == TextEncoding::Gbk) {
+        // Code page 936 has no four-byte characters of GB18030: each stands as one U+FFFD, not as its
+        // bytes taken one by one.
+        size_t run = 0;
+        for (size_t i = 0; i < length;) {
+            const int n = CharacterLength(encoding, line + i, length - i);
+            if (n == 4) {
+                text += DecodeText(line + run, i - run, encoding);
+                text += u'\uFFFD';
+                run = i + 4;
+            }
+            i += static_cast<size_t>(n);
+        }
+        text += DecodeText(line + run, length - run, encoding);
+    } else {
+        text = DecodeText(line, length, encoding);
+    }
     const auto first = std::find_if_not(text.begin(), text.end(), IsTrimmed);
     const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsTrimmed).base();
     return std::u16string(first, last);

@@ -130,7 +130,11 @@ TEST(ChapterHeadings, TextIsTheLineWithoutTheBlanksAround) {
             EXPECT_EQ(EncodeAs(std::u32string(got.begin(), got.end()), "UTF-8"), Printable(text))
                 << e.iconvName << " \"" << Printable(line) << "\"";
         }
-    }
+    }    // GB18030's four-byte characters are outside code page 936: each shows as one U+FFFD.
+    const std::string gb18030 = EncodeAs(U"番外 😀春", "GB18030");
+    EXPECT_EQ(ChapterHeadingText(TextEncoding::Gbk, reinterpret_cast<const unsigned char*>(gb18030.data()),
+                                 gb18030.size()),
+              u"番外 \uFFFD春");
 }
 
 }  // namespace
