@@ -258,46 +258,54 @@ private:
 };
 
 // Finds the ends of the pieces at line ends or by chapters in one pass over the file's lines, with the
-// cut between characters of CutFinder for a line longer than a piece.
+// cut between characters of CutFinder for a line longer than a piece, and hands each to a sink.
 class LineCutPlanner {
 public:
-    LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings)
+    // Takes the end of each piece in turn and, when pieces are named by headings, the name of its
+    // first heading (empty when it has none). False stops the pass.
+    using Sink = std::function<bool(int64_t end, ByteText heading)>;
+    enum class Result { Done, Stopped, ReadFailed };
+
+    LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink)
         : source_(source),
           mode_(mode),
           nameByHeadings_(nameByHeadings && mode != SplitMode::BySizeAtLineEnds),
           limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)),
+          sink_(std::move(sink)),
           start_(source.encoding.bomLength),
           lines_(source, mode != SplitMode::BySizeAtLineEnds),
           characterCuts_(source, pieceSize) {}
 
-    // Fills the plan's ends, headings and chapters; false (with *error) when the file cannot be read.
-    bool Run(SplitPlan* plan, SystemError* error) {
-        plan_ = plan;
+    Result Run() {
         if (!lines_.Open(source_.path) || !characterCuts_.Open(source_.path)) {
-            *error = lines_.error() != 0 ? lines_.error() : characterCuts_.error();
-            return false;
+            error_ = lines_.error() != 0 ? lines_.error() : characterCuts_.error();
+            return Result::ReadFailed;
         }
         Line line;
         for (;;) {
             const LineReader::Result result = lines_.Next(&line);
             if (result == LineReader::Result::End) break;
             if (result == LineReader::Result::Failed) {
-                *error = lines_.error();
-                return false;
+                error_ = lines_.error();
+                return Result::ReadFailed;
             }
             if (!Take(line)) {
-                *error = characterCuts_.error();
-                return false;
+                error_ = characterCuts_.error();
+                return Result::ReadFailed;
             }
+            if (stopped_) return Result::Stopped;
         }
         if (start_ < source_.size) Cut(source_.size);
-        return true;
+        return stopped_ ? Result::Stopped : Result::Done;
     }
+
+    int64_t chapters() const { return chapters_; }
+    SystemError error() const { return error_; }
 
 private:
     bool Take(const Line& line) {
         if (line.heading) {
-            ++plan_->chapters;
+            ++chapters_;
             const bool endsPiece = line.start > start_ && HeadingEndsPiece();
             lastHeading_ = line.start;
             if (nameByHeadings_) lastHeadingLine_.assign(reinterpret_cast<const char*>(line.bytes), line.length);
@@ -306,7 +314,7 @@ private:
                 pieceHeadingLine_ = lastHeadingLine_;
             }
             if (endsPiece) Cut(line.start);
-        } else if (plan_->chapters == 0 && !IsBlankLine(line)) {
+        } else if (chapters_ == 0 && !IsBlankLine(line)) {
             prefaceBlank_ = false;
         }
         if (mode_ == SplitMode::OneChapterEach) return true;
@@ -330,7 +338,7 @@ private:
     bool HeadingEndsPiece() const {
         switch (mode_) {
         case SplitMode::OneChapterEach:
-            return plan_->chapters > 1 || !prefaceBlank_;
+            return chapters_ > 1 || !prefaceBlank_;
         case SplitMode::ByChapters:
             return midChapter_;
         case SplitMode::BySize:
@@ -369,11 +377,8 @@ private:
 
     // Ends the piece at cut, and begins the next one there.
     void Cut(int64_t cut) {
-        plan_->ends.push_back(cut);
-        if (nameByHeadings_) {
-            const bool named = pieceHeading_ >= start_ && pieceHeading_ < cut;
-            plan_->headings.push_back(named ? HeadingName(pieceHeadingLine_) : ByteText());
-        }
+        const bool named = nameByHeadings_ && pieceHeading_ >= start_ && pieceHeading_ < cut;
+        if (!stopped_ && !sink_(cut, named ? HeadingName(pieceHeadingLine_) : ByteText())) stopped_ = true;
         start_ = cut;
         midChapter_ = cut != lastHeading_;
         if (lastHeading_ >= cut) {
@@ -391,7 +396,10 @@ private:
     SplitMode mode_;
     bool nameByHeadings_;
     int64_t limit_;
-    SplitPlan* plan_ = nullptr;
+    Sink sink_;
+    bool stopped_ = false;
+    int64_t chapters_ = 0;
+    SystemError error_ = 0;
     int64_t start_;             // where the piece being planned begins
     int64_t lineEnd_ = -1;      // the end of the last line read
     int64_t lastHeading_ = -1;  // where the last heading read begins
@@ -481,14 +489,29 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
                SplitChoice choice) {
     *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
     if (choice.mode != SplitMode::BySize) {
+        const auto keep = [plan](int64_t end, ByteText heading) {
+            if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(end);
+            if (plan->headings.size() < kKeptPieceHeadings) plan->headings.push_back(std::move(heading));
+            ++plan->count;
+            return true;
+        };
         const bool naming = choice.naming == PieceNaming::NumberAndHeading;
-        if (!LineCutPlanner(source, pieceSize, choice.mode, naming).Run(plan, error)) return false;
-        if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
-            plan->ends.clear();
-            plan->headings.clear();
-            if (!LineCutPlanner(source, pieceSize, SplitMode::BySizeAtLineEnds, false).Run(plan, error)) return false;
+        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep);
+        if (planner.Run() == LineCutPlanner::Result::ReadFailed) {
+            *error = planner.error();
+            return false;
         }
-        plan->count = static_cast<int64_t>(plan->ends.size());
+        plan->chapters = planner.chapters();
+        if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
+            *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
+            LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep);
+            if (atLineEnds.Run() == LineCutPlanner::Result::ReadFailed) {
+                *error = atLineEnds.error();
+                return false;
+            }
+        }
+        // Headings only matter when they name pieces.
+        if (!naming || plan->chapters == 0) plan->headings.clear();
         plan->digits = PieceNumberWidth(plan->count);
         return true;
     }
@@ -526,22 +549,24 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
 
     int bomLength = 0;
     const char* bom = source.encoding.bomLength != 0 ? ByteOrderMark(source.encoding.encoding, &bomLength) : nullptr;
-    const bool planned = plan.choice.mode != SplitMode::BySize;
     int64_t pos = source.encoding.bomLength;
-    for (int64_t i = 1; i <= plan.count && pos < source.size; ++i) {
+    int64_t i = 0;
+    bool readFailed = false;
+    // Writes the next piece, up to cut; false when the split ends there (outcome says why).
+    const auto writePiece = [&](int64_t cut) {
         if (control.stopRequested && control.stopRequested()) {
             outcome.end = SplitOutcome::End::Stopped;
-            return outcome;
+            return false;
         }
-        const int64_t cut = planned ? plan.ends[static_cast<size_t>(i - 1)] : cuts.Cut(pos);
-        if (cut < 0) return sourceFailed(cuts.error());
-
         OutputFile piece;
-        const ByteText path = PlannedPiecePath(plan, folder, name, i);
+        const ByteText path = PlannedPiecePath(plan, folder, name, ++i);
         bool written = piece.Create(path, OutputFile::Existing::Overwrite) && (!bom || piece.Write(bom, bomLength));
         if (written) {
             const PieceCopier::Result result = copier.Copy(pos, cut, piece);
-            if (result == PieceCopier::Result::ReadFailed) return sourceFailed(copier.readError());
+            if (result == PieceCopier::Result::ReadFailed) {
+                readFailed = true;
+                return false;
+            }
             written = result == PieceCopier::Result::Copied && piece.Finish();
         }
         if (written) {
@@ -555,11 +580,32 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
             }
             if (ErrorWillRepeat(piece.error())) {
                 outcome.end = SplitOutcome::End::Failed;
-                return outcome;
+                return false;
             }
         }
         pos = cut;
         if (control.progress) control.progress({outcome.written + outcome.failed, plan.count, pos, source.size});
+        return true;
+    };
+
+    if (plan.choice.mode == SplitMode::BySize) {
+        while (i < plan.count && pos < source.size) {
+            const int64_t cut = cuts.Cut(pos);
+            if (cut < 0) return sourceFailed(cuts.error());
+            if (!writePiece(cut)) break;
+        }
+    } else if (static_cast<int64_t>(plan.ends.size()) == plan.count) {
+        for (const int64_t end : plan.ends)
+            if (!writePiece(end)) break;
+    } else {
+        // More pieces than the plan keeps the ends of: they are found again, as they were planned.
+        const SplitMode mode =
+            plan.chapters == 0 && plan.choice.mode == SplitMode::OneChapterEach ? SplitMode::BySizeAtLineEnds
+                                                                                 : plan.choice.mode;
+        LineCutPlanner planner(source, plan.pieceSize, mode, false,
+                               [&](int64_t end, const ByteText&) { return i < plan.count && writePiece(end); });
+        if (planner.Run() == LineCutPlanner::Result::ReadFailed) return sourceFailed(planner.error());
     }
+    if (readFailed) return sourceFailed(copier.readError());
     return outcome;
 }

@@ -84,12 +84,17 @@ struct SplitPlan {
     int digits = 2;         // width of the piece numbers
     SplitChoice choice;
     int64_t chapters = 0;   // chapter headings found (chapter modes only)
-    // Outside BySize: where each piece ends, and, when the pieces are named by their headings in a
-    // chapter mode, each piece's heading as it goes into its file name (empty for a piece without
-    // one). Some 8 bytes a piece, and its name.
+    // Outside BySize: where the first pieces end (WritePieces finds the others again), and, when the
+    // pieces are named by their headings in a chapter mode, the first pieces' headings as they go into
+    // their file names (empty for a piece without one; the pieces past them keep plain numbers).
     std::vector<int64_t> ends{};
     std::vector<ByteText> headings{};
 };
+
+// How many piece ends and heading names a plan keeps at most (8 MiB and some 16 MiB), whatever the
+// number of pieces a text gives.
+inline constexpr size_t kKeptPieceEnds = size_t{1} << 20;
+inline constexpr size_t kKeptPieceHeadings = size_t{1} << 17;
 
 // A chapter heading as it goes into a piece's file name, in GBK: characters a Windows file name cannot
 // hold (\ / : * ? " < > | and control characters) and those GBK has not become "_", the name is cut to

@@ -117,14 +117,19 @@ TEST_F(SplitModes, CutPointsOfEachModeInEveryEncoding) {
             ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = c.mode}));
             EXPECT_EQ(plan.chapters, c.chapters);
             ASSERT_EQ(plan.count, static_cast<int64_t>(c.pieces.size()));
-            const TempFolder out;
-            const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
-            EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
-            ASSERT_EQ(outcome.written, plan.count);
-            EXPECT_EQ(out.Names().size(), c.pieces.size());
-            for (size_t i = 0; i < c.pieces.size(); ++i) {
-                const std::string name = "p_" + PieceNumber(static_cast<int64_t>(i) + 1, 2).str() + ".txt";
-                EXPECT_EQ(out.Get(name), bom + EncodeAs(c.pieces[i], e.iconvName)) << name;
+            // A plan of more pieces than it keeps the ends of has the rest found again while writing.
+            SplitPlan shortPlan = plan;
+            shortPlan.ends.resize(1);
+            for (const SplitPlan* written : {&plan, &shortPlan}) {
+                const TempFolder out;
+                const SplitOutcome outcome = WritePieces(*written, ByteText(out.path()), "p");
+                EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
+                ASSERT_EQ(outcome.written, plan.count);
+                EXPECT_EQ(out.Names().size(), c.pieces.size());
+                for (size_t i = 0; i < c.pieces.size(); ++i) {
+                    const std::string name = "p_" + PieceNumber(static_cast<int64_t>(i) + 1, 2).str() + ".txt";
+                    EXPECT_EQ(out.Get(name), bom + EncodeAs(c.pieces[i], e.iconvName)) << name;
+                }
             }
         }
     }
