@@ -32,10 +32,11 @@
 
 namespace {
 
-// The modes the split offers, in the order of SplitMode.
-constexpr int kModes = 4;
-// Pieces enough to cover every case without writing thousands of files for one input.
+// Pieces enough to cover every case without writing thousands of files for one input: sizes are
+// raised to give at most kMostPieces; one chapter each, which no size bounds, writes its pieces only
+// up to kMostWritten and is otherwise checked on its plan alone.
 constexpr int64_t kMostPieces = 40;
+constexpr int64_t kMostWritten = 200;
 
 struct Case {
     TextEncoding encoding = TextEncoding::Gbk;
@@ -52,7 +53,7 @@ Case ReadCase(const uint8_t* data, size_t size) {
     const uint8_t choices = input.Byte();
     c.encoding = static_cast<TextEncoding>(choices & 3);
     c.marked = (choices & 4) != 0 && c.encoding != TextEncoding::Gbk;
-    c.mode = static_cast<SplitMode>(((choices >> 3) & 3) % kModes);
+    c.mode = static_cast<SplitMode>((choices >> 3) & 3);
     c.naming = (choices & 0x20) != 0 ? PieceNaming::NumberAndHeading : PieceNaming::Number;
     const uint16_t sizeWord = input.Word();
     c.pieceSize = (sizeWord & 0x8000) != 0 ? 15 * 1024 + (sizeWord & 0x7FFF) : 1 + (sizeWord & 0x1FF);
@@ -187,6 +188,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(PlanSplit(splitSource, c.pieceSize, &plan, &error, SplitChoice{c.mode, c.naming}));
     const bool chapterMode = c.mode == SplitMode::ByChapters || c.mode == SplitMode::OneChapterEach;
     FUZZ_CHECK(plan.chapters == static_cast<int64_t>(chapterMode ? map.headings() : 0));
+    int64_t expectedCount = 0;
+    for (size_t at = 0; at < c.text.size(); at = map.End(at)) ++expectedCount;
+    FUZZ_CHECK(plan.count == expectedCount);
+    if (plan.count > kMostWritten) return 0;
+
     const SplitOutcome outcome = WritePieces(plan, ByteText(folder.path()), ByteText("piece"));
     FUZZ_CHECK(outcome.end == SplitOutcome::End::Finished);
     FUZZ_CHECK(outcome.written == plan.count && outcome.failed == 0);
