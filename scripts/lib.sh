@@ -13,13 +13,17 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
   wine wine64 xvfb xauth xdotool xclip openbox imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
   coreutils procps"
+# What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer run-times, and
+# llvm-symbolizer for readable stack traces of findings.
+TARNEL_FUZZ_PACKAGES="clang libclang-rt-14-dev llvm"
 
 tarnel_log() { printf '[tarnel] %s\n' "$*" >&2; }
 
-# Installs every package that is not installed yet, and the zh_CN.UTF-8 locale.
+# Installs every package that is not installed yet (those named as arguments too), and the zh_CN.UTF-8
+# locale.
 tarnel_install() {
     local missing=() p
-    for p in $TARNEL_PACKAGES; do
+    for p in $TARNEL_PACKAGES "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
     done
     if [ ${#missing[@]} -gt 0 ]; then
