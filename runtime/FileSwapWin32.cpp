@@ -26,15 +26,17 @@ std::wstring BackupNameFor(const std::wstring& path) {
     }
 }
 
-// The file goes to the Recycle Bin without any question or progress shown; deleted when that fails.
-void RecycleOrDelete(const std::wstring& path) {
+// The file goes to the Recycle Bin without any question or progress shown, unless the user wants it
+// deleted; it is deleted too when the Recycle Bin does not take it.
+void RecycleOrDelete(const std::wstring& path, PreviousVersion previous) {
     std::wstring from = path;
     from.append(2, L'\0');  // a list of names, ended by an empty one
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    if (SHFileOperationW(&operation) != 0 || operation.fAnyOperationsAborted || Exists(path)) {
+    if (previous == PreviousVersion::Deleted || SHFileOperationW(&operation) != 0 || operation.fAnyOperationsAborted ||
+        Exists(path)) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
     }
@@ -86,7 +88,7 @@ bool CanReplaceFile(const ByteText& path, SystemError* error) {
     return true;
 }
 
-FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
+FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement, PreviousVersion previous) {
     FileSwap swap;
     const std::wstring target = WidePath(path);
     const std::wstring fresh = WidePath(replacement);
@@ -100,7 +102,7 @@ FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
     if (ReplaceFileW(target.c_str(), fresh.c_str(), backup.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
         swap.status = FileSwap::Status::Replaced;
-        RecycleOrDelete(backup);
+        RecycleOrDelete(backup, previous);
         return swap;
     }
     swap.error = GetLastError();

@@ -158,7 +158,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         outcome.error = output.error();
         return outcome;
     }
-    const FileSwap swap = SwapInReplacement(request.path, fresh);
+    const FileSwap swap = SwapInReplacement(request.path, fresh, request.previousVersion);
     outcome.error = swap.error;
     outcome.movedTo = swap.movedTo;
     switch (swap.status) {
