@@ -154,6 +154,7 @@ void OnReplaceClick(ReplacePage& page) {
         .find = FromWide(page.编辑框1.WideText()),
         .with = FromWide(page.编辑框2.WideText()),
         .deleteBlankLines = page.选择框1.Checked(),
+        .previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled : PreviousVersion::Deleted,
     };
 
     // The file is rewritten on a worker thread, the window painting and answering meanwhile; the
