@@ -163,7 +163,9 @@ TEST_F(MainMenuTest, ChoosingAnItemChangesTheChoiceAndWritesIt) {
     Open(MENU_SPLIT_MODE_FIRST + 1);
     Open(0);
     EXPECT_EQ(Checked(submenus[0]), std::vector<std::wstring>{L"按大小，在行尾断开"});
-    // A check item toggles back.
+    // A check item toggles each time it is chosen (it is on from the last case).
+    Open(MENU_OPEN_FOLDER_AFTER_SPLIT);
+    EXPECT_EQ(store.ReadNumber(L"OpenFolderAfterSplit").value_or(99), 0u);
     Open(MENU_OPEN_FOLDER_AFTER_SPLIT);
     EXPECT_EQ(store.ReadNumber(L"OpenFolderAfterSplit").value_or(99), 1u);
 }
