@@ -55,6 +55,7 @@ PY
 
 # The screen around the button changes when a menu drops below it.
 menu_shown() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 | awk '{printf "%d", $1}')" -gt 500 ]; }
+menu_hidden() { ! menu_shown "$@"; }
 menu_crop() { import -window root -crop 160x120+$((mx + 304))+$((my + 21)) +repage "$E2E_OUT/$1.png"; }
 # Splits the file $1 (a full Windows path) into 4 KB pieces; the base name stays the file's.
 split_by_menu_mode() {
@@ -81,7 +82,7 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         # 分割方式, into its submenu, down to the third mode.
         for key in Down Right Down Down Return; do xdotool key "$key"; sleep 0.3; done
         sleep 0.5; menu_crop menu-chosen
-        e2e_check "the menu stayed open" ! menu_shown menu-closed menu-chosen &&
+        e2e_check "the menu stayed open" menu_hidden menu-closed menu-chosen &&
             e2e_check "SplitMode $(settings_value SplitMode)" test "$(settings_value SplitMode)" = 0x2 && e2e_ok
     fi
 
@@ -94,7 +95,7 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         import -window root -crop 620x330+$mx+$my +repage "$E2E_ROOT/docs/main-menu.png"
         xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
         menu_crop menu-escaped
-        e2e_check "the menu stayed open after Esc" ! menu_shown menu-closed menu-escaped && e2e_ok
+        e2e_check "the menu stayed open after Esc" menu_hidden menu-closed menu-escaped && e2e_ok
     fi
 
     for novel in "chapters-gbk gbk" "chapters-u8 utf-8"; do
