@@ -1,8 +1,11 @@
 // The benchmark driver: each command does one job the way the program's pages do it, so that
 // bench/run can time it and measure its memory against the peer tools.
 //
-//   tarnel_bench generate FILE BYTES
-//   tarnel_bench split FILE FOLDER SIZE_KB NAME         detect, plan and write the pieces as SplitPage does
+//   tarnel_bench generate FILE BYTES [chapters]         a GBK text, with chapter headings every 10-30 KB
+//   tarnel_bench split FILE FOLDER SIZE_KB NAME [MODE]  detect, plan and write the pieces as SplitPage does;
+//                                                       MODE size (the default), lines, chapters or
+//                                                       each-chapter; the chapter modes name pieces by
+//                                                       their headings
 //   tarnel_bench generate-replace FILE BYTES gbk|utf8   a text for the replace benchmark
 //   tarnel_bench replace FILE FIND WITH [blank-lines]   press 开始替换 as ReplacePage does (FIND and
 //                                                       WITH in UTF-8), written back durably
@@ -16,20 +19,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tarnel_bench generate FILE BYTES\n"
-                 "       tarnel_bench split FILE FOLDER SIZE_KB NAME\n"
+                 "usage: tarnel_bench generate FILE BYTES [chapters]\n"
+                 "       tarnel_bench split FILE FOLDER SIZE_KB NAME [size|lines|chapters|each-chapter]\n"
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
                  "       tarnel_bench replace FILE FIND WITH [blank-lines]\n");
     return 2;
 }
 
-int Split(const char* file, const char* folder, const char* sizeInKb, const char* name) {
+std::optional<SplitChoice> ChoiceNamed(const std::string& mode) {
+    if (mode == "size") return SplitChoice{};
+    if (mode == "lines") return SplitChoice{.mode = SplitMode::BySizeAtLineEnds};
+    if (mode == "chapters") return SplitChoice{.mode = SplitMode::ByChapters, .naming = PieceNaming::NumberAndHeading};
+    if (mode == "each-chapter")
+        return SplitChoice{.mode = SplitMode::OneChapterEach, .naming = PieceNaming::NumberAndHeading};
+    return std::nullopt;
+}
+
+int Split(const char* file, const char* folder, const char* sizeInKb, const char* name, const SplitChoice& choice) {
     const FileEncoding found = DetectFileEncoding(file);
     if (found.status != FileEncoding::Status::Text) {
         std::fprintf(stderr, "not a readable text: %s\n", file);
@@ -42,10 +55,14 @@ int Split(const char* file, const char* folder, const char* sizeInKb, const char
     }
     SplitPlan plan;
     SystemError error = 0;
-    if (!PlanSplit({.path = file, .encoding = found.detected, .size = found.size}, *pieceSize, &plan, &error)) {
+    if (!PlanSplit({.path = file, .encoding = found.detected, .size = found.size}, *pieceSize, &plan, &error,
+                   choice)) {
         std::fprintf(stderr, "cannot read %s: %s\n", file, SystemMessage(error).str().c_str());
         return 1;
     }
+    if (choice.mode != SplitMode::BySize)
+        std::fprintf(stderr, "%lld pieces, %lld chapter headings\n", static_cast<long long>(plan.count),
+                     static_cast<long long>(plan.chapters));
     const SplitOutcome outcome = WritePieces(plan, folder, name);
     if (outcome.end != SplitOutcome::End::Finished || outcome.failed != 0) {
         std::fprintf(stderr, "%lld pieces written, %s failed: %s\n", static_cast<long long>(outcome.written),
@@ -77,8 +94,12 @@ int Replace(const char* file, const char* find, const char* with, bool deleteBla
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "generate" && argc == 4) return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10)) ? 0 : 1;
-    if (command == "split" && argc == 6) return Split(argv[2], argv[3], argv[4], argv[5]);
+    if (command == "generate" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "chapters") == 0)))
+        return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10), argc == 5) ? 0 : 1;
+    if (command == "split" && (argc == 6 || argc == 7)) {
+        const std::optional<SplitChoice> choice = ChoiceNamed(argc == 7 ? argv[6] : "size");
+        return choice ? Split(argv[2], argv[3], argv[4], argv[5], *choice) : Usage();
+    }
     if (command == "generate-replace" && argc == 5)
         return GenerateReplaceText(argv[2], std::strtoll(argv[3], nullptr, 10),
                                    std::strcmp(argv[4], "utf8") == 0 ? TextEncoding::Utf8 : TextEncoding::Gbk)

@@ -1,13 +1,14 @@
 #include "bench/GbkTextGenerator.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 // The literals are compiled as GBK.
 const char* const kWords[] = {
-    "分割", "文本", "替换", "长篇",  "小说",  "第一章", "他说", "我们", "中文", "字符", "天下", "江湖",
+    "分割", "文本", "替换", "长篇",  "小说",  "第一次", "他说", "我们", "中文", "字符", "天下", "江湖",
     "风云", "一个", "的",   "了",    "是",    "，",     "。",   "“",    "”",    "　",   "ab",   "AB",
     "aB",   "Ab",   "cab",  "table", "about", "text",   "TXT",  "2000", " ",    " ",    " ",    "  ",
 };
@@ -15,7 +16,7 @@ constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
 
 }  // namespace
 
-bool GenerateGbkText(const std::string& path, int64_t size) {
+bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     uint64_t state = 0x2545F4914F6CDD1Dull;
@@ -23,6 +24,9 @@ bool GenerateGbkText(const std::string& path, int64_t size) {
     block.reserve(1 << 20);
     int64_t left = size;
     int64_t lineLength = 0;
+    int64_t chapter = 0;
+    int64_t sinceHeading = 0;
+    int64_t headingGap = 0;
     while (left > 0) {
         block.clear();
         while (block.size() < (1u << 20) - 16) {
@@ -31,7 +35,17 @@ bool GenerateGbkText(const std::string& path, int64_t size) {
             state ^= state << 17;
             if (lineLength > 60 && state % 8 == 0) {
                 block += "\r\n";
+                sinceHeading += lineLength + 2;
                 lineLength = 0;
+                if (chapterHeadings && sinceHeading >= headingGap) {
+                    const size_t before = block.size();
+                    ++chapter;
+                    block += (chapter % 2 ? "第" : "　　第") + std::to_string(chapter) + "章 ";
+                    block += kWords[(state >> 16) % 12];
+                    block += "\r\n";
+                    sinceHeading = static_cast<int64_t>(block.size() - before);
+                    headingGap = (10 << 10) + static_cast<int64_t>((state >> 24) % (20 << 10));
+                }
                 continue;
             }
             const char* word = kWords[(state >> 8) % kWordCount];

@@ -1,9 +1,12 @@
 #include "runtime/Split.h"
 
+#include "runtime/ChapterHeadings.h"
 #include "runtime/TextOps.h"
+#include "runtime/Transcode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -25,6 +28,8 @@ int DecimalDigits(int64_t n) {
     }
     return digits;
 }
+
+bool IsUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
 
 // The first offset in text[0, length) that begins a character whatever came before it, or length when
 // there is none. For UTF-16 text[0] lies at an even offset from the text's start.
@@ -122,7 +127,7 @@ public:
         if (limit_ >= size_ - pos) return size_;
         const int64_t target = pos + limit_;
         int64_t from = std::max(pos, target - kLookBack);
-        if (IsUtf16() && (from - pos) % 2 != 0) ++from;
+        if (IsUtf16(encoding_) && (from - pos) % 2 != 0) ++from;
         const int64_t to = std::min(size_, target + kLookAhead);
         if (!window_.Fill(from, to, Wanted(to - from))) return -1;
         int64_t start = from;
@@ -135,8 +140,6 @@ public:
     }
 
 private:
-    bool IsUtf16() const { return encoding_ == TextEncoding::Utf16Le || encoding_ == TextEncoding::Utf16Be; }
-
     // Small pieces read a whole buffer at once, so that the next cuts are found in it; large ones read
     // only what the cut needs.
     int64_t Wanted(int64_t needed) const { return limit_ < kStreamCallLimit / 4 ? kStreamCallLimit : needed; }
@@ -168,6 +171,245 @@ private:
     int64_t size_;
     int64_t limit_;
     FileWindow window_;
+};
+
+// One line of a file: [start, end), end past its line feed or at the file's end.
+struct Line {
+    int64_t start = 0;
+    int64_t end = 0;
+    bool heading = false;
+    const unsigned char* bytes = nullptr;  // the line's bytes when it is a heading, until the next line is read
+    int64_t length = 0;                    // of those bytes, the line feed left out
+};
+
+// Reads a file's text line by line, in order, through one buffer. A line feed is 0x0A in GBK and UTF-8
+// (no byte of a multi-byte character is), the unit 0x000A in UTF-16.
+class LineReader {
+public:
+    enum class Result { Line, End, Failed };
+
+    LineReader(const SplitSource& source, bool findHeadings)
+        : encoding_(source.encoding.encoding),
+          size_(source.size),
+          pos_(source.encoding.bomLength),
+          findHeadings_(findHeadings) {}
+
+    bool Open(const ByteText& path) { return window_.Open(path, size_); }
+    SystemError error() const { return window_.error(); }
+
+    Result Next(Line* line) {
+        if (pos_ >= size_) return Result::End;
+        const int64_t start = pos_;
+        const int64_t feedLength = IsUtf16(encoding_) ? 2 : 1;
+        // Enough of the line to see the line feed that ends a heading, carriage return and all.
+        const int64_t head = static_cast<int64_t>(kHeadingMaxBytes) + 2 * feedLength;
+        if (!window_.Fill(start, std::min(size_, start + head), kStreamCallLimit)) return Result::Failed;
+        int64_t end = FindLineFeed(start);
+        // No line feed in the buffer: a line longer than any heading, or the last line.
+        for (int64_t from = SearchEnd(start); end < 0 && from + feedLength <= size_; from = SearchEnd(from)) {
+            if (!window_.Fill(from, from + feedLength, kStreamCallLimit)) return Result::Failed;
+            end = FindLineFeed(from);
+        }
+        const bool fed = end >= 0;
+        if (!fed) end = size_;
+        *line = {.start = start, .end = end};
+        if (findHeadings_ && end - start <= head) {
+            if (!window_.Fill(start, end, kStreamCallLimit)) return Result::Failed;
+            line->bytes = window_.At(start);
+            line->length = end - start - (fed ? feedLength : 0);
+            line->heading = IsChapterHeading(encoding_, line->bytes, static_cast<size_t>(line->length));
+        }
+        pos_ = end;
+        return Result::Line;
+    }
+
+private:
+    // Where a search from `from` stops in the buffer: for UTF-16 the last whole unit.
+    int64_t SearchEnd(int64_t from) const {
+        const int64_t end = window_.End();
+        return IsUtf16(encoding_) ? end - (end - from) % 2 : end;
+    }
+
+    // The end of the first line feed in the buffer from `from` (a character boundary), or -1.
+    int64_t FindLineFeed(int64_t from) const {
+        const unsigned char* const base = window_.At(from);
+        const unsigned char* begin = base;
+        const unsigned char* const stop = window_.At(SearchEnd(from));
+        const int high = encoding_ == TextEncoding::Utf16Be ? 0 : 1;
+        while (begin < stop) {
+            const auto* found =
+                static_cast<const unsigned char*>(std::memchr(begin, 0x0A, static_cast<size_t>(stop - begin)));
+            if (!found) return -1;
+            const int64_t at = found - base;
+            if (!IsUtf16(encoding_)) return from + at + 1;
+            // In UTF-16 the 0x0A must be the low byte of a unit whose high byte is 0.
+            const int64_t unit = at - at % 2;
+            if (at - unit == 1 - high && base[unit + high] == 0) return from + unit + 2;
+            begin = found + 1;
+        }
+        return -1;
+    }
+
+    TextEncoding encoding_;
+    int64_t size_;
+    int64_t pos_;
+    bool findHeadings_;
+    FileWindow window_;
+};
+
+// Finds the ends of the pieces at line ends or by chapters in one pass over the file's lines, with the
+// cut between characters of CutFinder for a line longer than a piece, and hands each to a sink.
+class LineCutPlanner {
+public:
+    // Takes the end of each piece in turn and, when pieces are named by headings, the name of its
+    // first heading (empty when it has none). False stops the pass.
+    using Sink = std::function<bool(int64_t end, ByteText heading)>;
+    enum class Result { Done, Stopped, ReadFailed };
+
+    LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink)
+        : source_(source),
+          mode_(mode),
+          nameByHeadings_(nameByHeadings && mode != SplitMode::BySizeAtLineEnds),
+          limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)),
+          sink_(std::move(sink)),
+          start_(source.encoding.bomLength),
+          lines_(source, mode != SplitMode::BySizeAtLineEnds),
+          characterCuts_(source, pieceSize) {}
+
+    Result Run() {
+        if (!lines_.Open(source_.path) || !characterCuts_.Open(source_.path)) {
+            error_ = lines_.error() != 0 ? lines_.error() : characterCuts_.error();
+            return Result::ReadFailed;
+        }
+        Line line;
+        for (;;) {
+            const LineReader::Result result = lines_.Next(&line);
+            if (result == LineReader::Result::End) break;
+            if (result == LineReader::Result::Failed) {
+                error_ = lines_.error();
+                return Result::ReadFailed;
+            }
+            if (!Take(line)) {
+                error_ = characterCuts_.error();
+                return Result::ReadFailed;
+            }
+            if (stopped_) return Result::Stopped;
+        }
+        if (start_ < source_.size) Cut(source_.size);
+        return stopped_ ? Result::Stopped : Result::Done;
+    }
+
+    int64_t chapters() const { return chapters_; }
+    SystemError error() const { return error_; }
+
+private:
+    bool Take(const Line& line) {
+        if (line.heading) {
+            ++chapters_;
+            const bool endsPiece = line.start > start_ && HeadingEndsPiece();
+            lastHeading_ = line.start;
+            if (nameByHeadings_) lastHeadingLine_.assign(reinterpret_cast<const char*>(line.bytes), line.length);
+            if (pieceHeading_ < start_) {
+                pieceHeading_ = line.start;
+                pieceHeadingLine_ = lastHeadingLine_;
+            }
+            if (endsPiece) Cut(line.start);
+        } else if (chapters_ == 0 && !IsBlankLine(line)) {
+            prefaceBlank_ = false;
+        }
+        if (mode_ == SplitMode::OneChapterEach) return true;
+        while (line.end - start_ > limit_) {
+            int64_t cut;
+            if (mode_ == SplitMode::ByChapters && lastHeading_ > start_) {
+                cut = lastHeading_;
+            } else if (lineEnd_ > start_) {
+                cut = lineEnd_;
+            } else {
+                cut = characterCuts_.Cut(start_);
+                if (cut < 0) return false;
+            }
+            Cut(cut);
+        }
+        lineEnd_ = line.end;
+        return true;
+    }
+
+    // Whether a heading after the piece's start begins the next piece.
+    bool HeadingEndsPiece() const {
+        switch (mode_) {
+        case SplitMode::OneChapterEach:
+            return chapters_ > 1 || !prefaceBlank_;
+        case SplitMode::ByChapters:
+            return midChapter_;
+        case SplitMode::BySize:
+        case SplitMode::BySizeAtLineEnds:
+            break;
+        }
+        return false;
+    }
+
+    // A line of nothing but spaces, tabs, full-width spaces and its line break, told without decoding
+    // its characters: 0x20, 0x09, 0x0D, 0x0A and the full-width space A1A1 in GBK, E3 80 80 in UTF-8.
+    bool IsBlankLine(const Line& line) const {
+        if (!line.bytes) return false;
+        const unsigned char* b = line.bytes;
+        const int64_t n = line.length;
+        const TextEncoding encoding = source_.encoding.encoding;
+        for (int64_t i = 0; i < n;) {
+            if (IsUtf16(encoding)) {
+                if (i + 1 >= n) return false;
+                const unsigned unit = encoding == TextEncoding::Utf16Le ? b[i] | (b[i + 1] << 8) : (b[i] << 8) | b[i + 1];
+                if (unit != 0x20 && unit != 0x09 && unit != 0x0D && unit != 0x3000) return false;
+                i += 2;
+            } else if (b[i] == 0x20 || b[i] == 0x09 || b[i] == 0x0D) {
+                ++i;
+            } else if (encoding == TextEncoding::Gbk && i + 1 < n && b[i] == 0xA1 && b[i + 1] == 0xA1) {
+                i += 2;
+            } else if (encoding == TextEncoding::Utf8 && i + 2 < n && b[i] == 0xE3 && b[i + 1] == 0x80 &&
+                       b[i + 2] == 0x80) {
+                i += 3;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Ends the piece at cut, and begins the next one there.
+    void Cut(int64_t cut) {
+        const bool named = nameByHeadings_ && pieceHeading_ >= start_ && pieceHeading_ < cut;
+        if (!stopped_ && !sink_(cut, named ? HeadingName(pieceHeadingLine_) : ByteText())) stopped_ = true;
+        start_ = cut;
+        midChapter_ = cut != lastHeading_;
+        if (lastHeading_ >= cut) {
+            pieceHeading_ = lastHeading_;
+            pieceHeadingLine_ = lastHeadingLine_;
+        }
+    }
+
+    ByteText HeadingName(const std::string& line) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        return HeadingFileName(ChapterHeadingText(source_.encoding.encoding, bytes, line.size()));
+    }
+
+    const SplitSource& source_;
+    SplitMode mode_;
+    bool nameByHeadings_;
+    int64_t limit_;
+    Sink sink_;
+    bool stopped_ = false;
+    int64_t chapters_ = 0;
+    SystemError error_ = 0;
+    int64_t start_;             // where the piece being planned begins
+    int64_t lineEnd_ = -1;      // the end of the last line read
+    int64_t lastHeading_ = -1;  // where the last heading read begins
+    std::string lastHeadingLine_;
+    int64_t pieceHeading_ = -1;  // where the piece's first heading begins, when it has one
+    std::string pieceHeadingLine_;
+    bool midChapter_ = false;   // the piece begins inside a chapter cut for its size
+    bool prefaceBlank_ = true;  // nothing but blank lines came before the first heading
+    LineReader lines_;
+    CutFinder characterCuts_;
 };
 
 // Copies ranges of the source into pieces through one reused buffer, reading ahead in order.
@@ -216,13 +458,63 @@ ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int 
     return folder + kPieceSeparator + name + "_" + PieceNumber(i, digits) + ".txt";
 }
 
+ByteText HeadingFileName(std::u16string_view heading) {
+    std::u16string name;
+    size_t characters = 0;
+    for (size_t i = 0; i < heading.size() && characters < kHeadingNameCharacters; ++characters) {
+        const char16_t c = heading[i];
+        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < heading.size() && heading[i + 1] >= 0xDC00 &&
+                          heading[i + 1] <= 0xDFFF;
+        if (c < 0x20 || c == 0x7F || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) {
+            name += u'_';
+        } else {
+            name.append(heading.substr(i, pair ? 2 : 1));
+        }
+        i += pair ? 2 : 1;
+    }
+    // Windows drops dots and spaces at the end of a file name; the name would then not be the one asked for.
+    while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.pop_back();
+    return ByteText(GbkReplacing(name, '_'));
+}
+
 ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i) {
-    return PiecePath(folder, name, i, plan.digits);
+    const size_t index = static_cast<size_t>(i - 1);
+    if (plan.choice.naming != PieceNaming::NumberAndHeading || i < 1 || index >= plan.headings.size() ||
+        plan.headings[index].empty())
+        return PiecePath(folder, name, i, plan.digits);
+    return folder + kPieceSeparator + name + "_" + PieceNumber(i, plan.digits) + "_" + plan.headings[index] + ".txt";
 }
 
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
                SplitChoice choice) {
     *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
+    if (choice.mode != SplitMode::BySize) {
+        const auto keep = [plan](int64_t end, ByteText heading) {
+            if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(end);
+            if (plan->headings.size() < kKeptPieceHeadings) plan->headings.push_back(std::move(heading));
+            ++plan->count;
+            return true;
+        };
+        const bool naming = choice.naming == PieceNaming::NumberAndHeading;
+        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep);
+        if (planner.Run() == LineCutPlanner::Result::ReadFailed) {
+            *error = planner.error();
+            return false;
+        }
+        plan->chapters = planner.chapters();
+        if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
+            *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
+            LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep);
+            if (atLineEnds.Run() == LineCutPlanner::Result::ReadFailed) {
+                *error = atLineEnds.error();
+                return false;
+            }
+        }
+        // Headings only matter when they name pieces.
+        if (!naming || plan->chapters == 0) plan->headings.clear();
+        plan->digits = PieceNumberWidth(plan->count);
+        return true;
+    }
     CutFinder cuts(source, pieceSize);
     if (!cuts.Open(source.path)) {
         *error = cuts.error();
@@ -258,20 +550,23 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
     int bomLength = 0;
     const char* bom = source.encoding.bomLength != 0 ? ByteOrderMark(source.encoding.encoding, &bomLength) : nullptr;
     int64_t pos = source.encoding.bomLength;
-    for (int64_t i = 1; i <= plan.count && pos < source.size; ++i) {
+    int64_t i = 0;
+    bool readFailed = false;
+    // Writes the next piece, up to cut; false when the split ends there (outcome says why).
+    const auto writePiece = [&](int64_t cut) {
         if (control.stopRequested && control.stopRequested()) {
             outcome.end = SplitOutcome::End::Stopped;
-            return outcome;
+            return false;
         }
-        const int64_t cut = cuts.Cut(pos);
-        if (cut < 0) return sourceFailed(cuts.error());
-
         OutputFile piece;
-        const ByteText path = PlannedPiecePath(plan, folder, name, i);
+        const ByteText path = PlannedPiecePath(plan, folder, name, ++i);
         bool written = piece.Create(path, OutputFile::Existing::Overwrite) && (!bom || piece.Write(bom, bomLength));
         if (written) {
             const PieceCopier::Result result = copier.Copy(pos, cut, piece);
-            if (result == PieceCopier::Result::ReadFailed) return sourceFailed(copier.readError());
+            if (result == PieceCopier::Result::ReadFailed) {
+                readFailed = true;
+                return false;
+            }
             written = result == PieceCopier::Result::Copied && piece.Finish();
         }
         if (written) {
@@ -285,11 +580,32 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
             }
             if (ErrorWillRepeat(piece.error())) {
                 outcome.end = SplitOutcome::End::Failed;
-                return outcome;
+                return false;
             }
         }
         pos = cut;
         if (control.progress) control.progress({outcome.written + outcome.failed, plan.count, pos, source.size});
+        return true;
+    };
+
+    if (plan.choice.mode == SplitMode::BySize) {
+        while (i < plan.count && pos < source.size) {
+            const int64_t cut = cuts.Cut(pos);
+            if (cut < 0) return sourceFailed(cuts.error());
+            if (!writePiece(cut)) break;
+        }
+    } else if (static_cast<int64_t>(plan.ends.size()) == plan.count) {
+        for (const int64_t end : plan.ends)
+            if (!writePiece(end)) break;
+    } else {
+        // More pieces than the plan keeps the ends of: they are found again, as they were planned.
+        const SplitMode mode =
+            plan.chapters == 0 && plan.choice.mode == SplitMode::OneChapterEach ? SplitMode::BySizeAtLineEnds
+                                                                                 : plan.choice.mode;
+        LineCutPlanner planner(source, plan.pieceSize, mode, false,
+                               [&](int64_t end, const ByteText&) { return i < plan.count && writePiece(end); });
+        if (planner.Run() == LineCutPlanner::Result::ReadFailed) return sourceFailed(planner.error());
     }
+    if (readFailed) return sourceFailed(copier.readError());
     return outcome;
 }

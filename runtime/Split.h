@@ -1,13 +1,15 @@
 #pragma once
-// Cutting a text file into numbered pieces of at most a given size, each written to its own file
-// named folder + separator + name + "_" + number + ".txt". Portable: SplitPage, the tests and the
-// benchmark all call it.
+// Cutting a text file into numbered pieces of at most a given size, or by its chapters, each written to
+// its own file named folder + separator + name + "_" + number (+ "_" + the piece's first chapter
+// heading) + ".txt". Portable: SplitPage, the tests and the benchmark all call it.
 //
-// The file is streamed, never held: the cuts are found by looking at a little of the file around each
-// one, and each piece is copied through one reused buffer of at most kStreamCallLimit bytes. Every
-// piece ends between two whole characters of the file's encoding, and when the file begins with a
-// byte-order mark every piece begins with it (counted in the piece's size), so that each piece reads
-// correctly on its own. Put together without their repeated marks, the pieces are the file.
+// The file is streamed, never held: by size, the cuts are found by looking at a little of the file
+// around each one; at line ends and by chapters, one pass over the file's lines (ChapterHeadings.h)
+// finds them all before anything is written. Each piece is copied through one reused buffer of at
+// most kStreamCallLimit bytes. Every piece ends between two whole characters of the file's encoding,
+// no piece is empty, and when the file begins with a byte-order mark every piece begins with it
+// (counted in the piece's size), so that each piece reads correctly on its own. Put together without
+// their repeated marks, the pieces are the file.
 
 #include "runtime/ByteText.h"
 #include "runtime/StreamFile.h"
@@ -16,6 +18,8 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // Between the folder and the piece's name: "\" on Windows; "/" natively, where the tests and the
 // benchmark run.
@@ -40,13 +44,22 @@ ByteText PieceNumber(int64_t i, int digits);
 // folder + separator + name + "_" + number + ".txt".
 ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int digits);
 
-// Where the pieces end.
+// Where the pieces end. A chapter is a heading line and what follows up to the next one; the text
+// before the first heading (title, preface) counts as a chapter too.
 enum class SplitMode {
     BySize,            // as much as fits, cut between two whole characters (the default)
     BySizeAtLineEnds,  // ends at the last line break that fits; a longer line is cut between characters
-    ByChapters,        // as many whole chapters as fit; a longer chapter is cut at line ends
-    OneChapterEach,    // one piece per chapter; the text before the first heading is a piece of its own
+    // As many whole chapters as fit; a longer chapter is cut at line ends (a longer line between
+    // characters), and the piece holding its last part ends with it, so the next chapter again begins
+    // a piece.
+    ByChapters,
+    // One piece per chapter whatever its size: the piece size does not bound it. The text before the
+    // first heading is a piece of its own, unless it holds nothing but blanks and line breaks: then it
+    // goes with the first chapter.
+    OneChapterEach,
 };
+// A chapter mode on a text without any heading plans the text as BySizeAtLineEnds does, with
+// chapters 0, so that the caller can tell and offer another mode.
 
 // How the pieces are named: name_01.txt, or name_01_<the piece's first chapter heading>.txt in the
 // chapter modes (a piece without a heading keeps the plain number).
@@ -71,15 +84,32 @@ struct SplitPlan {
     int digits = 2;         // width of the piece numbers
     SplitChoice choice;
     int64_t chapters = 0;   // chapter headings found (chapter modes only)
+    // Outside BySize: where the first pieces end (WritePieces finds the others again), and, when the
+    // pieces are named by their headings in a chapter mode, the first pieces' headings as they go into
+    // their file names (empty for a piece without one; the pieces past them keep plain numbers).
+    std::vector<int64_t> ends{};
+    std::vector<ByteText> headings{};
 };
+
+// How many piece ends and heading names a plan keeps at most (8 MiB and some 16 MiB), whatever the
+// number of pieces a text gives.
+inline constexpr size_t kKeptPieceEnds = size_t{1} << 20;
+inline constexpr size_t kKeptPieceHeadings = size_t{1} << 17;
+
+// A chapter heading as it goes into a piece's file name, in GBK: characters a Windows file name cannot
+// hold (\ / : * ? " < > | and control characters) and those GBK has not become "_", the name is cut to
+// kHeadingNameCharacters characters, and dots and spaces at its end are dropped.
+inline constexpr size_t kHeadingNameCharacters = 40;
+ByteText HeadingFileName(std::u16string_view heading);
 
 // The path piece i (1-based) of the plan is written to: PiecePath's, with the piece's heading added
 // when the plan names pieces by their headings.
 ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i);
 
-// Finds every cut of the source in pieces of pieceSize bytes (> 0) and counts the pieces. A piece
-// too small for its byte-order mark and one character still takes one whole character. False (with
-// *error) when the file cannot be read to the size it had.
+// Finds every cut of the source in pieces of pieceSize bytes (> 0) where choice.mode says, and counts
+// the pieces (and, in the chapter modes, the headings). A piece too small for its byte-order mark and
+// one character still takes one whole character. False (with *error) when the file cannot be read to
+// the size it had. Outside BySize the whole file is read once here.
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
                SplitChoice choice = {});
 

@@ -1,0 +1,279 @@
+// Splitting at line ends and by chapters, on small novels whose cut points are worked out by hand: each
+// piece size holds exactly 14 Chinese characters, and the fixtures are chosen so that the same pieces
+// come out in every encoding (a line feed takes no more room than a Chinese character in any of them).
+// Every fixture is encoded by iconv, never by the code under test.
+#include "runtime/Split.h"
+
+#include "tests/core/TempFolder.h"
+#include "tests/core/Transcode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Encoding {
+    const char* what;
+    const char* iconvName;
+    TextEncoding encoding;
+    bool withBom;
+};
+
+const Encoding kEncodings[] = {
+    {"GBK", "GB18030", TextEncoding::Gbk, false},
+    {"UTF-8", "UTF-8", TextEncoding::Utf8, false},
+    {"UTF-8 with BOM", "UTF-8", TextEncoding::Utf8, true},
+    {"UTF-16 LE with BOM", "UTF-16LE", TextEncoding::Utf16Le, true},
+    {"UTF-16 BE with BOM", "UTF-16BE", TextEncoding::Utf16Be, true},
+    {"UTF-16 LE", "UTF-16LE", TextEncoding::Utf16Le, false},
+};
+
+std::u32string Repeat(const std::u32string& text, size_t times) {
+    std::u32string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::u32string EncodeAs32(int number) {
+    const std::string digits = std::to_string(number);
+    return std::u32string(digits.begin(), digits.end());
+}
+
+std::u32string Join(const std::vector<std::u32string>& pieces) {
+    std::u32string all;
+    for (const std::u32string& piece : pieces) all += piece;
+    return all;
+}
+
+struct ModeCase {
+    const char* what;
+    SplitMode mode;
+    std::vector<std::u32string> pieces;  // the text is these joined
+    int64_t chapters;
+};
+
+// 上 (U+4E0A) holds a byte 0x0A in UTF-16, which must not be taken for a line feed.
+const std::u32string kLongLine = Repeat(U"长", 20);
+
+const ModeCase kModeCases[] = {
+    {"at line ends: a longer line is cut between characters",
+     SplitMode::BySizeAtLineEnds,
+     {U"一二三四\n五\n", U"七八九十一二三上四五六七八九", U"十一\n甲乙丙丁戊己庚辛\n", U"子丑寅卯辰"},
+     0},
+    {"by chapters without any heading: at line ends",
+     SplitMode::ByChapters,
+     {U"一二三四\n五\n", U"七八九十一二三上四五六七八九", U"十一\n甲乙丙丁戊己庚辛\n", U"子丑寅卯辰"},
+     0},
+    {"one chapter each without any heading: at line ends",
+     SplitMode::OneChapterEach,
+     {U"一二三四\n五\n", U"七八九十一二三上四五六七八九", U"十一\n甲乙丙丁戊己庚辛\n", U"子丑寅卯辰"},
+     0},
+    // The preface goes with the first chapter; the second chapter is longer than a piece and is cut at
+    // line ends, its last part ending its piece; the fifth holds a line longer than a piece.
+    {"by chapters",
+     SplitMode::ByChapters,
+     {U"书名\n第一章\n上乙丙\n", U"第二章\n子丑寅卯辰午未申\n", U"子丑寅卯辰午未申\n酉\n", U"第三章\n第四章\n地\n",
+      U"第五章\n", Repeat(U"长", 14), Repeat(U"长", 6)},
+     5},
+    {"one chapter each, whatever its size",
+     SplitMode::OneChapterEach,
+     {U"书名\n", U"第一章\n上乙丙\n", U"第二章\n子丑寅卯辰午未申\n子丑寅卯辰午未申\n酉\n", U"第三章\n", U"第四章\n地\n",
+      U"第五章\n" + kLongLine},
+     5},
+    {"one chapter each: no piece for an empty preface",
+     SplitMode::OneChapterEach,
+     {U"　　第一章 开端\r\n甲\r\n", U"Chapter 2\r\n乙\r\n"},
+     2},
+    {"one chapter each: a blank preface goes with the first chapter",
+     SplitMode::OneChapterEach,
+     {U"\r\n　　 \n\t\n第一章\n甲\n", U"第二章\n乙"},
+     2},
+    {"by chapters: whole chapters as many as fit",
+     SplitMode::ByChapters,
+     {U"序章\n甲乙\n第一章\n丙\n", U"第二章\n丁戊己庚辛壬\n"},
+     3},
+};
+
+class SplitModes : public ::testing::Test {
+protected:
+    TempFolder folder_;
+};
+
+TEST_F(SplitModes, CutPointsOfEachModeInEveryEncoding) {
+    for (const Encoding& e : kEncodings) {
+        const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
+        const int64_t size = static_cast<int64_t>(bom.size() + EncodeAs(Repeat(U"字", 14), e.iconvName).size());
+        for (const ModeCase& c : kModeCases) {
+            SCOPED_TRACE(std::string(e.what) + ", " + c.what);
+            const std::string bytes = bom + EncodeAs(Join(c.pieces), e.iconvName);
+            folder_.Put("book.txt", bytes);
+            const SplitSource source{.path = folder_.Path("book.txt"),
+                                     .encoding = {.encoding = e.encoding, .bomLength = static_cast<int>(bom.size())},
+                                     .size = static_cast<int64_t>(bytes.size())};
+            SplitPlan plan;
+            SystemError error = 0;
+            ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = c.mode}));
+            EXPECT_EQ(plan.chapters, c.chapters);
+            ASSERT_EQ(plan.count, static_cast<int64_t>(c.pieces.size()));
+            // A plan of more pieces than it keeps the ends of has the rest found again while writing.
+            SplitPlan shortPlan = plan;
+            shortPlan.ends.resize(1);
+            for (const SplitPlan* written : {&plan, &shortPlan}) {
+                const TempFolder out;
+                const SplitOutcome outcome = WritePieces(*written, ByteText(out.path()), "p");
+                EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
+                ASSERT_EQ(outcome.written, plan.count);
+                EXPECT_EQ(out.Names().size(), c.pieces.size());
+                for (size_t i = 0; i < c.pieces.size(); ++i) {
+                    const std::string name = "p_" + PieceNumber(static_cast<int64_t>(i) + 1, 2).str() + ".txt";
+                    EXPECT_EQ(out.Get(name), bom + EncodeAs(c.pieces[i], e.iconvName)) << name;
+                }
+            }
+        }
+    }
+}
+
+struct NamingCase {
+    SplitMode mode;
+    std::vector<std::u32string> pieces;  // the text is these joined
+    std::vector<std::u32string> names;   // the heading each piece's name ends with, if any
+};
+
+const NamingCase kNamingCases[] = {
+    {SplitMode::OneChapterEach,
+     {U"书名\n", U"第一章 开端\n上乙丙\n", U"第二章 风/雨\n子丑\n", U"　第三章：*谁*？\r\n地\n", U"番外 😀\n",
+      U"Chapter 9 <end>.\n长"},
+     {U"", U"第一章 开端", U"第二章 风_雨", U"第三章：_谁_？", U"番外 _", U"Chapter 9 _end_"}},
+    // The parts of a chapter cut for its size after the first hold no heading.
+    {SplitMode::ByChapters,
+     {U"书名\n第一章\n上乙丙\n", U"第二章\n子丑寅卯辰午未申\n", U"子丑寅卯辰午未申\n酉\n", U"第三章\n第四章\n地\n",
+      U"第五章\n", Repeat(U"长", 14), Repeat(U"长", 6)},
+     {U"第一章", U"第二章", U"", U"第三章", U"第五章", U"", U""}},
+};
+
+TEST_F(SplitModes, PiecesAreNamedByTheirFirstHeading) {
+    for (const Encoding& e : kEncodings) {
+        for (const NamingCase& c : kNamingCases) {
+            SCOPED_TRACE(e.what);
+            const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
+            const int64_t size = static_cast<int64_t>(bom.size() + EncodeAs(Repeat(U"字", 14), e.iconvName).size());
+            const std::string bytes = bom + EncodeAs(Join(c.pieces), e.iconvName);
+            folder_.Put("book.txt", bytes);
+            const SplitSource source{.path = folder_.Path("book.txt"),
+                                     .encoding = {.encoding = e.encoding, .bomLength = static_cast<int>(bom.size())},
+                                     .size = static_cast<int64_t>(bytes.size())};
+            SplitPlan plan;
+            SystemError error = 0;
+            ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = c.mode, .naming = PieceNaming::NumberAndHeading}));
+            ASSERT_EQ(plan.count, static_cast<int64_t>(c.pieces.size()));
+            const TempFolder out;
+            ASSERT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, plan.count);
+            EXPECT_EQ(out.Names().size(), c.pieces.size());
+            for (size_t i = 0; i < c.pieces.size(); ++i) {
+                const std::string number = PieceNumber(static_cast<int64_t>(i) + 1, 2).str();
+                const std::string name =
+                    "p_" + number + (c.names[i].empty() ? "" : "_" + EncodeAs(c.names[i], "GBK")) + ".txt";
+                EXPECT_EQ(PlannedPiecePath(plan, ByteText(out.path()), "p", static_cast<int64_t>(i) + 1).str(),
+                          out.path() + "/" + name);
+                EXPECT_EQ(out.Get(name), bom + EncodeAs(c.pieces[i], e.iconvName)) << "piece " << i + 1;
+            }
+        }
+    }
+}
+
+// A novel of a few MiB, so that lines and headings fall across the 1 MiB blocks the file is read in:
+// lines of every length up to 400 characters, a heading every 37 lines, and one line longer than a block.
+struct LongNovel {
+    std::u32string text;
+    std::vector<std::u32string> headings;  // the heading lines, without their line breaks
+};
+
+LongNovel MakeLongNovel() {
+    LongNovel novel{U"书名\n作者\n", {}};
+    const std::u32string words = U"天下大势分久必合合久必分上下左右，。";
+    for (int line = 0; line < 9000; ++line) {
+        if (line % 37 == 5) {
+            novel.headings.push_back((line % 2 ? U"　　第" : U"第") + EncodeAs32(line / 37 + 1) + U"章 标题");
+            novel.text += novel.headings.back() + (line % 3 ? U"\n" : U"\r\n");
+            continue;
+        }
+        const size_t length = line == 4000 ? (1 << 20) : static_cast<size_t>(line * 7919 % 401);
+        for (size_t i = 0; i < length; ++i) novel.text += words[(i + static_cast<size_t>(line)) % words.size()];
+        novel.text += U"\n";
+    }
+    return novel;
+}
+
+TEST_F(SplitModes, LongNovelAcrossReadBlocks) {
+    const LongNovel novel = MakeLongNovel();
+    const Encoding encodings[] = {{"GBK", "GB18030", TextEncoding::Gbk, false},
+                                  {"UTF-16 BE with BOM", "UTF-16BE", TextEncoding::Utf16Be, true}};
+    for (const Encoding& e : encodings) {
+        SCOPED_TRACE(e.what);
+        const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
+        const std::string bytes = bom + EncodeAs(novel.text, e.iconvName);
+        folder_.Put("book.txt", bytes);
+        const SplitSource source{.path = folder_.Path("book.txt"),
+                                 .encoding = {.encoding = e.encoding, .bomLength = static_cast<int>(bom.size())},
+                                 .size = static_cast<int64_t>(bytes.size())};
+        const int64_t size = 100000;
+        std::vector<std::string> encodedHeadings;
+        for (const std::u32string& heading : novel.headings) encodedHeadings.push_back(EncodeAs(heading, e.iconvName));
+        for (const SplitMode mode : {SplitMode::ByChapters, SplitMode::OneChapterEach}) {
+            SplitPlan plan;
+            SystemError error = 0;
+            ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = mode}));
+            EXPECT_EQ(plan.chapters, static_cast<int64_t>(novel.headings.size()));
+            const TempFolder out;
+            ASSERT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, plan.count);
+            std::string joined = bom;
+            size_t headingsFirst = 0;
+            for (int64_t i = 1; i <= plan.count; ++i) {
+                const std::string piece = out.Get("p_" + PieceNumber(i, plan.digits).str() + ".txt");
+                ASSERT_EQ(piece.compare(0, bom.size(), bom), 0);
+                ASSERT_GT(piece.size(), bom.size());
+                if (mode == SplitMode::ByChapters) {
+                    EXPECT_LE(static_cast<int64_t>(piece.size()), size);
+                }
+                for (const std::string& heading : encodedHeadings) {
+                    if (piece.compare(bom.size(), heading.size(), heading) == 0) {
+                        ++headingsFirst;
+                        break;
+                    }
+                }
+                joined += piece.substr(bom.size());
+            }
+            EXPECT_EQ(joined, bytes);
+            if (mode == SplitMode::OneChapterEach) {
+                EXPECT_EQ(plan.count, static_cast<int64_t>(novel.headings.size()) + 1);
+                EXPECT_EQ(headingsFirst, novel.headings.size());
+            } else {
+                // Only the first piece and the parts of the chapter with the long line (2 MiB: two bytes a
+                // character in both encodings) begin elsewhere.
+                const size_t longChapterParts = (2 << 20) / static_cast<size_t>(size) + 2;
+                EXPECT_GE(headingsFirst + 1 + longChapterParts, static_cast<size_t>(plan.count));
+            }
+        }
+    }
+}
+
+TEST(HeadingFileName, CharactersAFileNameCannotHoldBecomeUnderscores) {
+    const std::pair<std::u16string, std::u32string> cases[] = {
+        {u"第一章 开端", U"第一章 开端"},
+        {u"第1章 A/B\\C:D*E?F\"G<H>I|J", U"第1章 A_B_C_D_E_F_G_H_I_J"},
+        {u"第二章\t风\x01雨\x7F", U"第二章_风_雨_"},
+        {u"第三章 完...", U"第三章 完"},
+        {u"第四章 . .", U"第四章"},
+        {u"番外 😀 春", U"番外 _ 春"},
+        {u"Chapter 12: \xD800", U"Chapter 12_ _"},
+        {u"第五章 " + std::u16string(50, u'长'), U"第五章 " + Repeat(U"长", 36)},
+        {u"第六章" + std::u16string(36, u'长') + u" 。", U"第六章" + Repeat(U"长", 36)},
+        {u"第七章" + std::u16string(36, u'长') + u"😀😀", U"第七章" + Repeat(U"长", 36) + U"_"},
+    };
+    for (const auto& [heading, name] : cases)
+        EXPECT_EQ(HeadingFileName(heading), ByteText(EncodeAs(name, "GBK"))) << EncodeAs(name, "UTF-8");
+}
+
+}  // namespace
