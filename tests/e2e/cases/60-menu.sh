@@ -56,7 +56,12 @@ PY
 # The screen around the button changes when a menu drops below it.
 menu_shown() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 | awk '{printf "%d", $1}')" -gt 500 ]; }
 menu_hidden() { ! menu_shown "$@"; }
-menu_crop() { import -window root -crop 160x120+$((mx + 304))+$((my + 21)) +repage "$E2E_OUT/$1.png"; }
+# Below the button, left of the cycling advert label; the pointer is moved away first, taking the
+# button's tooltip with it.
+menu_crop() {
+    xdotool mousemove 5 1000; sleep 0.5
+    import -window root -crop 70x120+$((mx + 304))+$((my + 21)) +repage "$E2E_OUT/$1.png"
+}
 # Splits the file $1 (a full Windows path) into 4 KB pieces; the base name stays the file's.
 split_by_menu_mode() {
     e2e_click "$main" $((51 + 248 + 36)) $((82 + 22 + 10))                 # 打开路径按钮
@@ -86,7 +91,7 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
             e2e_check "SplitMode $(settings_value SplitMode)" test "$(settings_value SplitMode)" = 0x2 && e2e_ok
     fi
 
-    e2e_case "F10 opens the menu with 按章节 marked, Esc closes it"
+    e2e_case "F10 opens the menu, and Esc closes it (the screenshot docs/main-menu.png shows 按章节 marked)"
     xdotool windowfocus "$main"; sleep 0.3
     xdotool key F10; sleep 0.8
     menu_crop menu-f10
@@ -96,6 +101,16 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
         menu_crop menu-escaped
         e2e_check "the menu stayed open after Esc" menu_hidden menu-closed menu-escaped && e2e_ok
+    fi
+
+    e2e_case "Alt alone opens the menu too"
+    xdotool windowfocus "$main"; sleep 0.3
+    xdotool key alt; sleep 0.8
+    menu_crop menu-alt
+    if e2e_check "no menu after Alt" menu_shown menu-closed menu-alt; then
+        xdotool key Escape; sleep 0.5
+        menu_crop menu-alt-escaped
+        e2e_check "the menu stayed open after Esc" menu_hidden menu-closed menu-alt-escaped && e2e_ok
     fi
 
     for novel in "chapters-gbk gbk" "chapters-u8 utf-8"; do
