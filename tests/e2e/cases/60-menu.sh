@@ -97,7 +97,7 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     menu_crop menu-f10
     if e2e_check "no menu after F10" menu_shown menu-closed menu-f10; then
         xdotool key Down; sleep 0.3; xdotool key Right; sleep 0.8
-        import -window root -crop 620x330+$mx+$my +repage "$E2E_ROOT/docs/main-menu.png"
+        import -window root -crop 620x330+$mx+$my +repage "$E2E_OUT/main-menu.png"
         xdotool key Escape; sleep 0.3; xdotool key Escape; sleep 0.5
         menu_crop menu-escaped
         e2e_check "the menu stayed open after Esc" menu_hidden menu-closed menu-escaped && e2e_ok
