@@ -2,9 +2,16 @@
 
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
+#include "toolkit/SettingsStore.h"
 
 SkinEngine* engine = nullptr;
 ByteText replaceFilePath;
+AppSettings settings;
+SettingsStore* settingsStore = nullptr;
+
+void RememberSettings() {
+    if (settingsStore) WriteSettings(*settingsStore, settings);
+}
 
 MainWindow mainWindow;
 SplitPage splitPage;

@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/IncomingFiles.h"
+#include "app/MainMenu.h"
+#include "app/RememberedSettings.h"
 #include "app/ReplaceHandlers.h"
 #include "app/SplitHandlers.h"
 #include "resources/embedded/EmbeddedData.h"
@@ -34,6 +36,7 @@ MainWindow::MainWindow() {
         }
         return true;
     };
+    onMoved = RememberWindowPosition;
 }
 
 void ShowStatus(const ByteText& text) {
@@ -102,8 +105,20 @@ void OnMainWindowCreated() {
                         Given(GetWindowHandle(tab.window)));
     }
     engine->SelectPage(h, "文本切割");
+    ApplyRememberedSettings();
 }
 
-void OnMainMenuClick() { ShowMessageBox(MainMenuMessage(), BUTTONS_OK); }
+void OnMainMenuClick() {
+    const HWND h = GetWindowHandle(mainWindow);
+    RECT anchor{};
+    if (!MainMenuButtonScreenRect(h, &anchor)) {
+        // No drawn button to drop from (the window is not skinned): the menu opens at the mouse.
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        anchor = {cursor.x, cursor.y, cursor.x, cursor.y};
+    }
+    const OwnedMenu menu = BuildMainMenu();
+    RunMainMenuCommand(ShowPopupMenu(menu.Get(), h, anchor));
+}
 
 void OnHelpClick() { ShowMessageBox(HelpMessage(), BUTTONS_OK); }

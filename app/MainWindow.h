@@ -13,7 +13,7 @@ public:
 
 // Frames the main window with the skin engine, loads the three pages and registers their tabs.
 void OnMainWindowCreated();
-// The caption buttons' handlers.
+// The caption buttons' handlers: the main menu dropped below its button, and the help message.
 void OnMainMenuClick();
 void OnHelpClick();
 

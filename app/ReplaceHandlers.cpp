@@ -65,10 +65,14 @@ void ShowUnencodable(const ReplaceOutcome& outcome) {
         BUTTONS_OK);
 }
 
-// Where the file's previous version is, when it did not go to the Recycle Bin as usual.
-ByteText PreviousVersionNote(const ReplaceOutcome& outcome) {
+// Where the file's previous version is, when it did not go where the user wanted it.
+ByteText PreviousVersionNote(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     if (outcome.previousDeleted) return "\r\n替换前的文件未能放入回收站，已被删除。";
-    if (!outcome.movedTo.empty()) return "\r\n替换前的文件未能放入回收站，仍保留在：" + outcome.movedTo;
+    if (!outcome.movedTo.empty()) {
+        const bool recycle = request.previousVersion == PreviousVersion::Recycled;
+        return ByteText(recycle ? "\r\n替换前的文件未能放入回收站，仍保留在：" : "\r\n替换前的文件未能删除，仍保留在：") +
+               outcome.movedTo;
+    }
     return ByteText();
 }
 
@@ -79,7 +83,7 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     switch (outcome.status) {
     case Status::Replaced:
         ShowMessageBox("替换完毕：" + FileName(path) + "\r\n替换了" + ToText(outcome.replacements) + "处，删除了" +
-                           ToText(outcome.blankLinesRemoved) + "个空行。" + PreviousVersionNote(outcome),
+                           ToText(outcome.blankLinesRemoved) + "个空行。" + PreviousVersionNote(request, outcome),
                        BUTTONS_OK);
         return;
     case Status::NothingChanged:
@@ -161,6 +165,7 @@ void OnReplaceClick(ReplacePage& page) {
         .find = FromWide(page.编辑框1.WideText()),
         .with = FromWide(page.编辑框2.WideText()),
         .deleteBlankLines = page.选择框1.Checked(),
+        .previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled : PreviousVersion::Deleted,
     };
 
     // The file is rewritten on a worker thread, the window painting and answering meanwhile; the

@@ -5,7 +5,14 @@
 #include "skin/SkinEngine.h"
 #include "toolkit/Dialogs.h"
 
-void OnSkinColorChanged(SkinPage& page) { engine->SetSkinColor(page.颜色选择器1.Color()); }
+// A colour drops the picture, in the skin as in what is remembered.
+void OnSkinColorChanged(SkinPage& page) {
+    const COLORREF colour = page.颜色选择器1.Color();
+    engine->SetSkinColor(colour);
+    settings.skinColor = colour;
+    settings.skinPicture = ByteText();
+    RememberSettings();
+}
 
 void OnChoosePictureClick(SkinPage& page) {
     if (ShowOpenDialog(page.通用对话框1)) {
@@ -13,4 +20,9 @@ void OnChoosePictureClick(SkinPage& page) {
     }
 }
 
-void ChooseSkinPicture(SkinPage&, const ByteText& path) { engine->SetPictureFromFile(path); }
+void ChooseSkinPicture(SkinPage&, const ByteText& path) {
+    // A file that is no picture leaves the skin, and what is remembered, as they were.
+    if (!engine->SetPictureFromFile(path)) return;
+    settings.skinPicture = path;
+    RememberSettings();
+}

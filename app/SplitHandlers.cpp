@@ -1,8 +1,11 @@
 #include "app/SplitHandlers.h"
 
+#include "app/AppState.h"
 #include "app/MainWindow.h"
+#include "app/SplitChoiceNames.h"
 #include "app/SplitPage.h"
 #include "runtime/FileEncoding.h"
+#include "runtime/Gbk.h"
 #include "runtime/Split.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextOps.h"
@@ -45,9 +48,17 @@ std::optional<ByteText> ForbiddenCharacter(const ByteText& name) {
     return std::nullopt;
 }
 
+// The mode, and in the chapter modes the headings found.
+ByteText ModeLine(const SplitPlan& plan) {
+    ByteText line = "分割方式：" + SplitModeName(plan.choice.mode);
+    if (IsChapterMode(plan.choice.mode)) line = line + "，找到" + ToText(plan.chapters) + "个章节标题";
+    return line;
+}
+
 ByteText ConfirmationMessage(const SplitPlan& plan) {
     const DetectedEncoding& encoding = plan.source.encoding;
-    ByteText text = "此次分割成" + ToText(plan.count) + "个文本\n编码：" + EncodingName(encoding.encoding);
+    ByteText text =
+        "此次分割成" + ToText(plan.count) + "个文本\n" + ModeLine(plan) + "\n编码：" + EncodingName(encoding.encoding);
     if (encoding.bomLength != 0) text = text + "，每个文本都以BOM开头";
     return text + "\n每个文本都在完整的字符之间断开，不会切断任何字符。";
 }
@@ -68,7 +79,11 @@ ByteText OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
                outcome.failedPath + "\n原因：" + SystemMessage(outcome.error);
     }
     if (outcome.end == SplitOutcome::End::Stopped) return "分割已停止：" + written + "，其余的没有写入。";
-    return "分割完毕";
+    return "分割完毕\n" + ModeLine(plan);
+}
+
+bool EndedWell(const SplitOutcome& outcome) {
+    return outcome.end == SplitOutcome::End::Finished && outcome.failed == 0 && !outcome.sourceFailed;
 }
 
 void EnableButtons(SplitPage& page, bool enabled) {
@@ -77,10 +92,11 @@ void EnableButtons(SplitPage& page, bool enabled) {
     page.分割按钮.SetEnabled(enabled);
 }
 
-void FinishSplit(SplitPage& page, const SplitPlan& plan, const SplitOutcome& outcome) {
+void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const SplitOutcome& outcome) {
     EnableButtons(page, true);
     ShowStatus({});
     ShowMessageBox(OutcomeMessage(plan, outcome), BUTTONS_OK);
+    if (settings.openFolderAfterSplit && EndedWell(outcome)) OpenFolderInShell(folder);
     const std::function<void()> then = std::move(page.afterSplit);
     page.afterSplit = nullptr;
     if (then) then();
@@ -106,7 +122,7 @@ void StartWriting(SplitPage& page, const SplitPlan& plan, const ByteText& folder
         *outcome = WritePieces(plan, folder, name, control);
     };
     const auto progressed = [](const WorkProgress& progress) { ShowStatus(ProgressMessage(progress)); };
-    const auto finished = [&page, plan, outcome] { FinishSplit(page, plan, *outcome); };
+    const auto finished = [&page, plan, folder, outcome] { FinishSplit(page, plan, folder, *outcome); };
     if (!page.splitWork.Start(write, progressed, finished)) {
         // No thread to be had: the pieces are written here, the window waiting meanwhile.
         WorkContext context;
@@ -121,6 +137,36 @@ struct ExistingPieces {
     ByteText first;
     bool source = false;
 };
+
+// The folder a path names, without the separators it may end with, for comparing.
+std::wstring FolderForm(const ByteText& folder) {
+    std::wstring wide = GbkToWide(folder);
+    while (wide.size() > 1 && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
+    return wide;
+}
+
+bool SameFolder(const ByteText& a, const ByteText& b) {
+    const std::wstring x = FolderForm(a);
+    const std::wstring y = FolderForm(b);
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+// The folder of the file at path, with its trailing separator.
+ByteText FolderOf(const ByteText& path) { return TextLeft(path, FindTextReverse(path, "\\")); }
+
+// The size and the folder of a split that goes ahead are remembered. A folder other than the file's
+// own is kept for the files chosen next; the file's own folder means "beside the file" again.
+void RememberSplit(const SplitPage& page, const ByteText& path, const ByteText& folder) {
+    settings.pieceSizeKb = page.分割长度编辑框.Text();
+    settings.outputFolder = SameFolder(folder, FolderOf(path)) ? ByteText() : folder;
+    RememberSettings();
+}
+
+// The choice as the plan takes it: pieces are named by headings only in the chapter modes.
+SplitChoice EffectiveChoice(const SplitChoice& chosen) {
+    return {chosen.mode, IsChapterMode(chosen.mode) ? chosen.naming : PieceNaming::Number};
+}
 
 ExistingPieces FindExistingPieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
     ExistingPieces existing;
@@ -142,7 +188,8 @@ ExistingPieces FindExistingPieces(const SplitPlan& plan, const ByteText& folder,
 void ChooseFileToSplit(SplitPage& page, const ByteText& path) {
     page.打开路径编辑框.SetText(path);
     const int64_t lastSeparator = FindTextReverse(path, "\\");
-    page.保存路径编辑框.SetText(TextLeft(path, lastSeparator));
+    // A folder the user chose for the pieces before stays; else they go beside the file.
+    page.保存路径编辑框.SetText(settings.outputFolder.empty() ? TextLeft(path, lastSeparator) : settings.outputFolder);
     const ByteText fileName = TextRight(path, TextLength(path) - lastSeparator);
     page.命名编辑框.SetText(TextLeft(fileName, FindTextReverse(fileName, ".") - 1));
 
@@ -206,9 +253,22 @@ void OnSplitClick(SplitPage& page) {
 
     SplitPlan plan;
     SystemError error = 0;
-    if (!PlanSplit({.path = path, .encoding = found.detected, .size = found.size}, *pieceSize, &plan, &error)) {
+    const SplitSource source{.path = path, .encoding = found.detected, .size = found.size};
+    const SplitChoice choice = EffectiveChoice(settings.split);
+    if (!PlanSplit(source, *pieceSize, &plan, &error, choice)) {
         ShowMessageBox("请选择一个文本来分割\n" + path + "\n原因：" + SystemMessage(error), BUTTONS_OK);
         return;
+    }
+    if (IsChapterMode(choice.mode) && plan.chapters == 0 && plan.count != 0) {
+        // No heading to cut at: the size mode is offered for this split; the menu's choice stays.
+        if (ShowMessageBox("这个文本中没有找到章节标题，不能用“" + SplitModeName(choice.mode) + "”的方式分割：\n" +
+                               path + "\n要改为“" + SplitModeName(SplitMode::BySize) + "”分割吗？",
+                           BUTTONS_YES_NO) != ANSWER_YES)
+            return;
+        if (!PlanSplit(source, *pieceSize, &plan, &error, {})) {
+            ShowMessageBox("请选择一个文本来分割\n" + path + "\n原因：" + SystemMessage(error), BUTTONS_OK);
+            return;
+        }
     }
     if (plan.count == 0) {
         ShowMessageBox("这个文本是空的，没有可以分割的内容：\n" + path, BUTTONS_OK);
@@ -237,6 +297,7 @@ void OnSplitClick(SplitPage& page) {
         ShowMessageBox("无法创建文件夹：\n" + folder + "\n原因：" + SystemMessage(error), BUTTONS_OK);
         return;
     }
+    RememberSplit(page, path, folder);
     StartWriting(page, plan, folder, name);
 }
 

@@ -5,7 +5,8 @@
 // On Windows, ReplaceFileW swaps the new file in with a backup name for the original: it keeps the
 // original's ACL, owner, named streams, compression or encryption, short name and creation time, and
 // its failure codes say where the original is, so that it is never lost. The previous version then
-// goes to the Recycle Bin, from where the user can take it back; when that fails it is deleted.
+// goes to the Recycle Bin, from where the user can take it back (when that fails, or when the user
+// asked for it, it is deleted).
 // Natively (tests and benchmark) the new file takes the original's mode and replaces it by a rename,
 // and the folder is flushed so that the rename survives a crash.
 
@@ -30,5 +31,10 @@ struct FileSwap {
     ByteText movedTo;
 };
 
+// What becomes of the original once the new file has taken its place (Windows; natively the rename
+// lets it go).
+enum class PreviousVersion { Recycled, Deleted };
+
 // Puts the finished (flushed and closed) file at replacement, in the same folder, in path's place.
-FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement);
+FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement,
+                           PreviousVersion previous = PreviousVersion::Recycled);

@@ -46,7 +46,7 @@ bool CanReplaceFile(const ByteText& path, SystemError* error) {
     return true;
 }
 
-FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
+FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement, PreviousVersion) {
     FileSwap swap;
     const std::string& target = path.str();
     struct stat original;

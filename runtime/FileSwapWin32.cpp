@@ -27,15 +27,16 @@ std::wstring BackupNameFor(const std::wstring& path) {
     }
 }
 
-// The file goes to the Recycle Bin without any question or progress shown; deleted when that fails.
-FileSwap::Previous RecycleOrDelete(const std::wstring& path) {
+// The file goes to the Recycle Bin without any question or progress shown, unless the user wants it
+// deleted; it is deleted too when the Recycle Bin does not take it.
+FileSwap::Previous RecycleOrDelete(const std::wstring& path, PreviousVersion previous) {
     std::wstring from = path;
     from.append(2, L'\0');  // a list of names, ended by an empty one
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    if (!Faulted(FileCall::Recycle) && SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted &&
+    if (previous == PreviousVersion::Recycled && !Faulted(FileCall::Recycle) && SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted &&
         !Exists(path))
         return FileSwap::Previous::Recycled;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -103,7 +104,7 @@ bool CanReplaceFile(const ByteText& path, SystemError* error) {
     return true;
 }
 
-FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
+FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement, PreviousVersion previous) {
     FileSwap swap;
     const std::wstring target = WidePath(path);
     const std::wstring fresh = WidePath(replacement);
@@ -116,7 +117,7 @@ FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement) {
     const std::wstring backup = BackupNameFor(target);
     if (ReplaceWithBackup(target, fresh, backup)) {
         swap.status = FileSwap::Status::Replaced;
-        swap.previous = RecycleOrDelete(backup);
+        swap.previous = RecycleOrDelete(backup, previous);
         if (swap.previous == FileSwap::Previous::Left) swap.movedTo = WideToGbk(backup);
         return swap;
     }

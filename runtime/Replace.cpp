@@ -161,13 +161,15 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         outcome.error = output.error();
         return outcome;
     }
-    const FileSwap swap = SwapInReplacement(request.path, fresh);
+    const FileSwap swap = SwapInReplacement(request.path, fresh, request.previousVersion);
     outcome.error = swap.error;
     outcome.movedTo = swap.movedTo;
     switch (swap.status) {
     case FileSwap::Status::Replaced:
         outcome.status = Status::Replaced;
-        outcome.previousDeleted = swap.previous == FileSwap::Previous::Deleted;
+        // Deleting is news only when the Recycle Bin was meant to have it.
+        outcome.previousDeleted = swap.previous == FileSwap::Previous::Deleted &&
+                                  request.previousVersion == PreviousVersion::Recycled;
         break;
     case FileSwap::Status::OriginalKept:
         outcome.status = Status::WriteFailed;

@@ -9,6 +9,7 @@
 // run on a worker thread.
 
 #include "runtime/ByteText.h"
+#include "runtime/FileSwap.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
@@ -22,6 +23,7 @@ struct ReplaceRequest {
     std::u16string find;  // empty: nothing is replaced
     std::u16string with;
     bool deleteBlankLines = false;
+    PreviousVersion previousVersion = PreviousVersion::Recycled;
 };
 
 // Called after each block with the bytes read so far and the file's size; false stops the work,
@@ -49,7 +51,7 @@ struct ReplaceOutcome {
     // OriginalMoved: where the original is. Replaced: where the previous version stayed when it could
     // neither go to the Recycle Bin nor be deleted (else empty).
     ByteText movedTo;
-    bool previousDeleted = false;  // Replaced, and the previous version was deleted, not recycled
+    bool previousDeleted = false;  // Replaced, and the previous version was deleted when it was to be recycled
 };
 
 ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgress& progress = {});

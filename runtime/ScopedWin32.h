@@ -65,6 +65,8 @@ inline MemoryDC CreateMemoryDC(HDC compatibleWith) { return MemoryDC(CreateCompa
 
 // An icon this code created (CreateIconIndirect and the like), destroyed with DestroyIcon.
 using OwnedIcon = Owned<HICON, FreeWith<&DestroyIcon>>;
+// A menu with its submenus, which go with it.
+using OwnedMenu = Owned<HMENU, FreeWith<&DestroyMenu>>;
 
 // An icon's description from GetIconInfo, and the two bitmaps GetIconInfo makes for its caller.
 class IconInfo {

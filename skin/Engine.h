@@ -81,6 +81,9 @@ void FireEventHandler(HWND hWnd, const wchar_t* propertyName);
 bool SelectAdjacentPage(HWND hWnd, int32_t step);
 // A WM_KEYDOWN of the window: true when it was a page key (and the page was switched).
 bool OnPageKey(HWND hWnd, WPARAM key);
+// A WM_SYSCOMMAND SC_KEYMENU with its character: true when it was Alt alone or F10 and the window's
+// visible main-menu button, which has a click routine, was pressed (MainMenuButton.cpp).
+bool OnMenuKey(HWND hWnd, LPARAM character);
 
 // ---- Accessibility and tooltips (Accessible.cpp, ToolTips.cpp, ElementNames.cpp)
 // What a screen reader and a tooltip call an element: the caption button's command or the tab's name.

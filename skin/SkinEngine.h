@@ -88,6 +88,10 @@ private:
 // A new instance over the engine's operation table; the caller frees it after Destroy.
 SkinEngine* NewSkinEngine();
 
+// The main-menu caption button's rectangle on the screen, for a menu to drop below it; false when
+// the window is not skinned or shows no such button.
+bool MainMenuButtonScreenRect(HWND hWnd, RECT* rect);
+
 // Creates every shared resource (GDI+, the skin sheet, brushes, pen, fonts, formats, icons) and
 // applies the default skin colour. Runs once, before the first window is created. At exit the GDI+
 // objects are deleted and GDI+ is shut down.

@@ -73,6 +73,9 @@ LRESULT OnSysCommand(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case SC_MAXIMIZE:
         UpdateMaximizeButtons(hWnd, Given(true));
         break;
+    case SC_KEYMENU:
+        if (OnMenuKey(hWnd, lParam)) return 0;
+        break;
     default:
         break;
     }

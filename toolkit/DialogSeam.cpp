@@ -60,6 +60,18 @@ std::optional<COLORREF> SystemChooseColor(HWND owner, COLORREF initial) {
     return dialog.rgbResult;
 }
 
+UINT SystemPopupMenu(HMENU menu, HWND owner, const RECT& anchor) {
+    // A menu whose owner is not the foreground window stays open when the user clicks elsewhere.
+    if (owner) SetForegroundWindow(owner);
+    TPMPARAMS keepClear{sizeof keepClear, anchor};
+    const UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+        menu, TPM_RETURNCMD | TPM_NONOTIFY | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL | TPM_LEFTBUTTON, anchor.left,
+        anchor.bottom, owner, &keepClear));
+    // Without a message after the menu, a second menu opened at once may not close on the first click.
+    if (owner) PostMessageW(owner, WM_NULL, 0, 0);
+    return chosen;
+}
+
 }  // namespace
 
 DialogSeam SystemDialogSeam() {
@@ -70,6 +82,7 @@ DialogSeam SystemDialogSeam() {
     seam.openFile = SystemOpenFile;
     seam.browseForFolder = SystemBrowseForFolder;
     seam.chooseColor = SystemChooseColor;
+    seam.popupMenu = SystemPopupMenu;
     seam.shellOpen = [](const std::wstring& target) {
         ShellExecuteW(nullptr, L"open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     };
@@ -87,6 +100,7 @@ ScopedDialogSeam::ScopedDialogSeam(const DialogSeam& replacement) : saved_(Curre
     if (replacement.openFile) seam.openFile = replacement.openFile;
     if (replacement.browseForFolder) seam.browseForFolder = replacement.browseForFolder;
     if (replacement.chooseColor) seam.chooseColor = replacement.chooseColor;
+    if (replacement.popupMenu) seam.popupMenu = replacement.popupMenu;
     if (replacement.shellOpen) seam.shellOpen = replacement.shellOpen;
 }
 

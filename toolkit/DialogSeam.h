@@ -1,6 +1,6 @@
 #pragma once
 // The one place where the program meets the system's dialogs and its shell: message boxes, the
-// open-file dialog, the folder browser, the colour dialog and the shell's "open". Each hook defaults
+// open-file dialog, the folder browser, the colour dialog, popup menus and the shell's "open". Each hook defaults
 // to the real call; tests put scripted hooks in with ScopedDialogSeam.
 
 #include <windows.h>
@@ -25,6 +25,9 @@ struct DialogSeam {
     std::function<std::optional<std::wstring>(HWND owner, const std::wstring& title, UINT flags)> browseForFolder;
     // ChooseColorW: the chosen colour; none on cancel.
     std::function<std::optional<COLORREF>(HWND owner, COLORREF initial)> chooseColor;
+    // TrackPopupMenuEx: the menu dropped at the anchor's bottom-left corner (a screen rectangle it
+    // keeps clear of), owned by owner; the command chosen, 0 when the menu was closed without one.
+    std::function<UINT(HMENU menu, HWND owner, const RECT& anchor)> popupMenu;
     // ShellExecuteW with the verb "open".
     std::function<void(const std::wstring& target)> shellOpen;
 };

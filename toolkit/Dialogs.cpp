@@ -154,3 +154,13 @@ void NavigateBrowser(BrowserBox& box, const ByteText& address) {
     box.address_ = address;
     CurrentDialogSeam().shellOpen(GbkToWide(address));
 }
+
+UINT ShowPopupMenu(HMENU menu, HWND owner, const RECT& anchor) {
+    return CurrentDialogSeam().popupMenu(menu, owner, anchor);
+}
+
+void OpenFolderInShell(const ByteText& folder) {
+    // The folder's path is the target itself, never part of a command line built from it.
+    const std::wstring path = WidePath(folder);
+    if (!path.empty()) CurrentDialogSeam().shellOpen(path);
+}

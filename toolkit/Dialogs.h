@@ -5,6 +5,8 @@
 
 #include "runtime/ByteText.h"
 
+#include <windows.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,6 +58,14 @@ ByteText CompleteFilter(const ByteText& filter);
 // A folder chosen in the system's folder browser, owned by the active window; the program's other
 // windows are disabled meanwhile. The path ends in "\" only at a drive root; empty on cancel.
 ByteText BrowseForFolder(const ByteText& title);
+
+// A popup menu dropped below anchor (a screen rectangle, such as the button that opened it), owned by
+// owner, until the user chooses an item, presses Esc or clicks elsewhere. The command id chosen; 0
+// for none.
+UINT ShowPopupMenu(HMENU menu, HWND owner, const RECT& anchor);
+
+// The folder opened in the shell's file browser (the verb "open" on the folder itself).
+void OpenFolderInShell(const ByteText& folder);
 
 // The box starts loading the address: the system's handler for its scheme opens it.
 void NavigateBrowser(BrowserBox& box, const ByteText& address);

@@ -178,6 +178,9 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
             return true;
         }
         return false;
+    case WM_EXITSIZEMOVE:
+        if (onMoved) onMoved();
+        return false;
     case WM_COMMAND:
         // Enter and Esc reach the window as IDOK and IDCANCEL without a control; only Esc is answered.
         if (Control* control = lParam ? ControlById(LOWORD(wParam)) : nullptr) {

@@ -42,6 +42,8 @@ public:
 
     // Asked when the window is about to close (its close button, Alt+F4, WM_CLOSE): false keeps it open.
     std::function<bool()> onCloseRequest;
+    // The user has finished moving or sizing the window (the end of the platform's move loop).
+    std::function<void()> onMoved;
     // Esc pressed in the window or in a page it hosts, which the dialog manager turns into IDCANCEL.
     std::function<void()> onEscape;
 

@@ -68,8 +68,11 @@ e2e_shot() { import -window root "$E2E_OUT/$1.png"; }
 # Colour of a screen pixel of a screenshot as RRGGBB.
 e2e_pixel() { convert "$E2E_OUT/$1.png" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
 
-# Starts the program in the background, with the arguments given; E2E_PID is the Wine process.
+# Starts the program in the background, with the arguments given; E2E_PID is the Wine process. Each
+# start begins from the defaults, what an earlier case chose or moved forgotten, unless
+# E2E_KEEP_SETTINGS=1 (a restart that is to find them).
 e2e_start() {
+    [ "${E2E_KEEP_SETTINGS:-0}" = 1 ] || wine reg delete 'HKCU\Software\TarnelTXT' /f >/dev/null 2>&1
     wine "$E2E_EXE" "$@" >"$E2E_OUT/program.log" 2>&1 &
     E2E_PID=$!
 }

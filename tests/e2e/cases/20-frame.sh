@@ -33,12 +33,14 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         e2e_check "pages 2 and 3 differ" differ_png crop-2 crop-3 &&
         e2e_check "pages 1 and 3 differ" differ_png crop-1 crop-3 && e2e_ok
 
-    for button in "help 290" "main-menu 317"; do
-        set -- $button
-        e2e_case "the $1 button shows its message box, answered with Enter"
-        e2e_click "$main" "$2" 10
-        e2e_check "no box titled 信息： answered" e2e_answer_box Return 10 "box-$1" && e2e_ok
-    done
+    e2e_case "the help button shows its message box, answered with Enter"
+    e2e_click "$main" 290 10
+    e2e_check "no box titled 信息： answered" e2e_answer_box Return 10 box-help && e2e_ok
+
+    e2e_case "联系作者, the main menu's last item, shows its message box"
+    e2e_click "$main" 317 10; sleep 0.5
+    xdotool key Up; sleep 0.3; xdotool key Return                # Up from no item: the last one
+    e2e_check "no box titled 信息： answered" e2e_answer_box Return 10 box-main-menu && e2e_ok
 
     e2e_case "maximise fills the work area, restore brings back 430 x 305"
     read -r sw sh < <(xdotool getdisplaygeometry)

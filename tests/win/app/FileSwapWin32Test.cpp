@@ -69,27 +69,34 @@ TEST_F(FileSwapTest, AFailedSwapLeavesTheOriginalWholeUnderItsName) {
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
 }
 
-TEST_F(FileSwapTest, ThePreviousVersionGoesToTheRecycleBin) {
-    const std::wstring name =
-        L"回收-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount()) + L".txt";
-    const std::wstring stem = name.substr(0, name.size() - 4);
-    folder.Put(name, "previous");
-    folder.Put(name + L".1.tmp", "new");
-    const FileSwap swap = SwapInReplacement(folder.Gbk(name), folder.Gbk(name + L".1.tmp"));
-    EXPECT_EQ(swap.status, FileSwap::Status::Replaced);
-    EXPECT_EQ(folder.Get(name), "new");
-    EXPECT_EQ(folder.Names(), std::set<std::wstring>{name});
-
+TEST_F(FileSwapTest, ThePreviousVersionGoesToTheRecycleBinOrIsDeletedAsAsked) {
     // Wine's Recycle Bin is the XDG trash of the user running it, reached through drive Z:.
     const std::optional<std::filesystem::path> trash = WineTrash();
-    if (!trash) GTEST_SKIP() << "the Recycle Bin is looked into only under Wine";
-    const std::filesystem::path trashed = *trash / L"files" / (stem + L"（替换前）.txt");
-    std::ifstream in(trashed, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << trashed.string();
-    in.close();
-    std::error_code ignored;
-    std::filesystem::remove(trashed, ignored);
-    std::filesystem::remove(*trash / L"info" / (trashed.filename().wstring() + L".trashinfo"), ignored);
+    for (const PreviousVersion previous : {PreviousVersion::Recycled, PreviousVersion::Deleted}) {
+        const std::wstring name = L"回收-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(GetTickCount()) + L"-" + std::to_wstring(static_cast<int>(previous)) +
+                                  L".txt";
+        const std::wstring stem = name.substr(0, name.size() - 4);
+        folder.Put(name, "previous");
+        folder.Put(name + L".1.tmp", "new");
+        const FileSwap swap = SwapInReplacement(folder.Gbk(name), folder.Gbk(name + L".1.tmp"), previous);
+        EXPECT_EQ(swap.status, FileSwap::Status::Replaced);
+        EXPECT_EQ(folder.Get(name), "new");
+        EXPECT_EQ(folder.Names(), std::set<std::wstring>{name});
+        DeleteFileW(folder.Wide(name).c_str());
+
+        if (!trash) GTEST_SKIP() << "the Recycle Bin is looked into only under Wine";
+        const std::filesystem::path trashed = *trash / L"files" / (stem + L"（替换前）.txt");
+        if (previous == PreviousVersion::Recycled) {
+            std::ifstream in(trashed, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << trashed.string();
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(trashed)) << trashed.string();
+        }
+        std::error_code ignored;
+        std::filesystem::remove(trashed, ignored);
+        std::filesystem::remove(*trash / L"info" / (trashed.filename().wstring() + L".trashinfo"), ignored);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/win/app/RecordingEngine.h"
 
 #include "app/AppState.h"
+#include "runtime/Gbk.h"
 #include "skin/Records.h"
 
 namespace {
@@ -17,7 +18,8 @@ const SkinEngineOps kRecordingOps = {
     [](SkinEngine*, const ByteBuffer&) { return false; },
     [](SkinEngine*, const ByteText& path) {
         Record({.operation = "SetPictureFromFile", .text = path});
-        return true;
+        // As the engine does, a file that is not there is no picture.
+        return GetFileAttributesW(GbkToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
     },
     [](SkinEngine*, GpImage*, int32_t, int32_t) {},
     [](SkinEngine*, GpImage*) { return COLORREF{0}; },

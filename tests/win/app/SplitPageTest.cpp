@@ -1,9 +1,11 @@
 // SplitPage's three buttons with scripted dialogs and real files: choosing the file and the folder,
 // the checks and questions before a split, the split itself on its worker, stopping it, and failures.
+#include "app/AppState.h"
 #include "app/SplitHandlers.h"
 #include "app/SplitPage.h"
 #include "tests/win/app/SplitReplaceFixture.h"
 #include "tests/win/toolkit/TestSupport.h"
+#include "toolkit/SettingsStore.h"
 #include "toolkit/Window.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +23,22 @@ std::string Ascii(size_t n) {
     return text;
 }
 
+// The answer to a split that wrote every piece, in the default mode.
+constexpr char kFinished[] = "分割完毕\n分割方式：按大小（不切断字符）";
+
 bool StartsWith(const ByteText& text, const ByteText& start) { return text.str().rfind(start.str(), 0) == 0; }
 bool Holds(const ByteText& text, const ByteText& part) { return text.str().find(part.str()) != std::string::npos; }
 
 class SplitPageTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(LoadWindow(page)); }
-    void TearDown() override { page.Destroy(); }
+    void SetUp() override {
+        settings = AppSettings{};
+        ASSERT_TRUE(LoadWindow(page));
+    }
+    void TearDown() override {
+        page.Destroy();
+        settings = AppSettings{};
+    }
 
     // Chooses a file of the source folder through the open dialog.
     void Choose(const std::wstring& name) {
@@ -172,7 +183,7 @@ TEST_F(SplitPageTest, FiveThousandBytesInOneKbPieces) {
     EXPECT_TRUE(StartsWith(dialogs.messages[0], "此次分割成5个文本\n"));
     EXPECT_TRUE(Holds(dialogs.messages[0], "GBK"));
     EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OKCANCEL | MB_TASKMODAL));
-    EXPECT_EQ(dialogs.messages[1], ByteText("分割完毕"));
+    EXPECT_EQ(dialogs.messages[1], ByteText(kFinished));
     EXPECT_EQ(out.Names(),
               (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt", L"长篇_04.txt", L"长篇_05.txt"}));
     EXPECT_EQ(out.Get(L"长篇_01.txt"), text.substr(0, 1024));
@@ -188,7 +199,7 @@ TEST_F(SplitPageTest, AUtf8NovelWithBomGivesPiecesThatEachReadAlone) {
     for (int i = 0; i < 300; ++i) body += "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 ab\r\n";
     SplitText(bom + body, "0.5");
     EXPECT_TRUE(Holds(dialogs.messages.front(), "UTF-8")) << dialogs.messages.front().str();
-    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
     std::string joined;
     for (const std::wstring& name : out.Names()) {
         const std::string piece = out.Get(name);
@@ -219,7 +230,7 @@ TEST_F(SplitPageTest, TheFolderFromTheFileChoiceWorksDespiteItsTrailingSeparator
     Choose(L"书.txt");
     page.分割长度编辑框.SetText("1");
     Split();
-    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
     EXPECT_EQ(source.Get(L"书_02.txt"), Ascii(1500).substr(1024));
 }
 
@@ -265,7 +276,7 @@ TEST_F(SplitPageTest, MoreThan99PiecesGetWiderNumbers) {
     const std::string text = Ascii(150);
     SplitText(text, "0.001", "p");
     EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成150个文本"));
-    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
     const auto names = out.Names();
     EXPECT_EQ(names.size(), 150u);
     EXPECT_TRUE(names.count(L"p_001.txt"));
@@ -314,7 +325,7 @@ TEST_F(SplitPageTest, ExistingPiecesAreOverwrittenOnlyWhenTheUserSaysYes) {
     dialogs.answers = {IDYES};
     Split();
     EXPECT_EQ(dialogs.messages.size(), 3u);
-    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
     EXPECT_EQ(out.Get(L"长篇_01.txt"), Ascii(3000).substr(0, 1024));
     EXPECT_EQ(out.Get(L"长篇_03.txt"), Ascii(3000).substr(2048));
 }
@@ -335,7 +346,7 @@ TEST_F(SplitPageTest, BaseNamesWithCharactersNoFileNameMayHoldAreRefused) {
     // A double-byte character whose second byte is "\" is no separator.
     dialogs.messages.clear();
     SplitText(Ascii(100), "1", "乗");
-    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
     EXPECT_TRUE(out.Has(L"乗_01.txt"));
 }
 
@@ -354,7 +365,7 @@ TEST_F(SplitPageTest, AMissingFolderIsCreatedOnlyWhenTheUserSaysYes) {
     dialogs.messages.clear();
     dialogs.answers = {IDYES};
     Split();
-    EXPECT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
     EXPECT_EQ(source.Get(L"长篇.txt"), out.Get(L"新\\书\\长篇_01.txt") + out.Get(L"新\\书\\长篇_02.txt"));
 
     // A file where the folder should be is refused.
@@ -453,6 +464,105 @@ TEST_F(SplitPageTest, ThePieceSizeBoxShowsWhatWasTypedWhole) {
         // For a one-line box this is the first character in sight.
         EXPECT_EQ(SendMessageW(box, EM_GETFIRSTVISIBLELINE, 0, 0), 0) << typed;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A GBK novel: a title line, then chapters of about 300 bytes under their headings.
+std::string Novel(int chapters) {
+    std::string text = ByteText("天下风云录\r\n作者：某人\r\n").str();
+    const char* numbers[] = {"一", "二", "三", "四", "五", "六"};
+    for (int i = 0; i < chapters; ++i) {
+        text += ByteText("第").str() + ByteText(numbers[i]).str() + ByteText("章 风云再起\r\n").str();
+        for (int line = 0; line < 6; ++line) text += ByteText("　　江湖之上，风起云涌，英雄辈出。\r\n").str();
+    }
+    return text;
+}
+
+TEST_F(SplitPageTest, TheConfirmationAndTheAnswerNameTheModeAndTheChaptersFound) {
+    settings.split = {SplitMode::ByChapters, PieceNaming::Number};
+    SplitText(Novel(3), "10");
+    ASSERT_EQ(dialogs.messages.size(), 2u) << dialogs.messages.back().str();
+    EXPECT_TRUE(Holds(dialogs.messages[0], "\n分割方式：按章节，找到3个章节标题\n")) << dialogs.messages[0].str();
+    EXPECT_EQ(dialogs.messages[1], ByteText("分割完毕\n分割方式：按章节，找到3个章节标题"));
+
+    dialogs.messages.clear();
+    settings.split = {SplitMode::BySizeAtLineEnds, PieceNaming::Number};
+    dialogs.answers = {IDYES};  // the piece of the first split is overwritten
+    SplitText(Novel(3), "10");
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    dialogs.messages.erase(dialogs.messages.begin());
+    EXPECT_TRUE(Holds(dialogs.messages[0], "\n分割方式：按大小，在行尾断开\n")) << dialogs.messages[0].str();
+    EXPECT_FALSE(Holds(dialogs.messages[0], "章节标题"));
+}
+
+TEST_F(SplitPageTest, AChapterModeOnATextWithoutHeadingsOffersTheSizeMode) {
+    for (const SplitMode mode : {SplitMode::ByChapters, SplitMode::OneChapterEach}) {
+        settings.split = {mode, PieceNaming::NumberAndHeading};
+        // No: nothing is written and nothing more is asked.
+        dialogs.messages.clear();
+        dialogs.answers = {IDNO};
+        SplitText(Ascii(5000), "1");
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(StartsWith(dialogs.messages[0], "这个文本中没有找到章节标题")) << dialogs.messages[0].str();
+        EXPECT_TRUE(Holds(dialogs.messages[0], "按大小（不切断字符）"));
+        EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_YESNO | MB_TASKMODAL));
+        EXPECT_TRUE(out.Names().empty());
+
+        // Yes: split by size, named by number, as the confirmation and the answer say.
+        dialogs.messages.clear();
+        dialogs.answers = {IDYES};
+        SplitText(Ascii(5000), "1");
+        ASSERT_EQ(dialogs.messages.size(), 3u);
+        EXPECT_TRUE(StartsWith(dialogs.messages[1], "此次分割成5个文本\n分割方式：按大小（不切断字符）\n"));
+        EXPECT_EQ(dialogs.messages[2], ByteText(kFinished));
+        EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt", L"长篇_04.txt",
+                                                       L"长篇_05.txt"}));
+        // The menu's choice stays for the next split.
+        EXPECT_EQ(settings.split.mode, mode);
+        for (const std::wstring& name : out.Names()) DeleteFileW(out.Wide(name).c_str());
+    }
+}
+
+TEST_F(SplitPageTest, TheFolderOpensAfterASplitThatEndedWellWhenAsked) {
+    std::vector<std::wstring> opened;
+    DialogSeam shell;
+    shell.shellOpen = [&](const std::wstring& target) { opened.push_back(target); };
+    const ScopedDialogSeam seam(shell);
+
+    SplitText(Ascii(3000), "1");
+    EXPECT_TRUE(opened.empty());
+
+    settings.openFolderAfterSplit = true;
+    dialogs.answers = {IDYES, IDCANCEL};  // the pieces' overwrite question, then the confirmation
+    SplitText(Ascii(3000), "1");
+    EXPECT_TRUE(opened.empty());
+    dialogs.answers = {IDYES};
+    SplitText(Ascii(3000), "1");
+    EXPECT_EQ(opened, std::vector<std::wstring>{out.Wide()});
+}
+
+TEST_F(SplitPageTest, TheSizeAndAFolderOtherThanTheFilesOwnAreRememberedForTheNextFile) {
+    MemorySettingsStore store;
+    settingsStore = &store;
+    SplitText(Ascii(3000), "１．５");
+    EXPECT_EQ(store.ReadText(L"PieceSizeKb").value_or(L""), L"１．５");
+    EXPECT_EQ(store.ReadText(L"OutputFolder").value_or(L""), out.Wide());
+
+    // The next file chosen keeps the folder chosen for the pieces.
+    source.Put(L"另一个.txt", "x");
+    Choose(L"另一个.txt");
+    EXPECT_EQ(page.保存路径编辑框.Text(), out.Gbk());
+
+    // Split beside the file again, and the files chosen next go beside themselves.
+    page.保存路径编辑框.SetText(source.Gbk() + "\\");
+    Split();
+    EXPECT_EQ(store.ReadText(L"OutputFolder").value_or(L"?"), L"");
+    Choose(L"另一个.txt");
+    EXPECT_EQ(page.保存路径编辑框.Text(), source.Gbk() + "\\");
+    settingsStore = nullptr;
 }
 
 }  // namespace

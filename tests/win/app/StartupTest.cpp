@@ -1,5 +1,6 @@
 // The main window's creation handler, the caption buttons' messages and the exit routine.
 #include "app/AppState.h"
+#include "app/MainMenu.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "skin/Records.h"
 #include "tests/win/app/RecordingEngine.h"
@@ -83,6 +84,8 @@ TEST(StartupTest, CaptionButtonsShowTheirMessages) {
         types.push_back(type);
         return IDOK;
     };
+    // The main menu's last item, 联系作者, shows what the button alone showed before.
+    script.popupMenu = [](HMENU, HWND, const RECT&) { return static_cast<UINT>(MENU_CONTACT_AUTHOR); };
     ScopedDialogSeam seam(script);
     OnMainMenuClick();
     OnHelpClick();

@@ -209,6 +209,30 @@ TEST_F(MouseTest, HandlersRunOnReleaseWhileThePressIsStillRecorded) {
     EXPECT_TRUE(PostedCommands(hWnd_).empty());
 }
 
+TEST_F(MouseTest, AltAloneOrF10PressesTheMainMenuButton) {
+    // Without a click routine the keys stay the platform's.
+    EXPECT_FALSE(OnMenuKey(hWnd_, 0));
+    engine_->SetMainMenuClickHandler(hWnd_, CountMainMenu);
+    // The platform turns a release of Alt alone or of F10 into SC_KEYMENU without a character.
+    SendMessageW(hWnd_, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    EXPECT_EQ(mainMenuCalls, 1);
+    // Alt+Space (the window menu) and Alt+letter carry their character and are not the main menu's.
+    EXPECT_FALSE(OnMenuKey(hWnd_, ' '));
+    EXPECT_FALSE(OnMenuKey(hWnd_, 'f'));
+    EXPECT_EQ(mainMenuCalls, 1);
+    EXPECT_TRUE(PostedCommands(hWnd_).empty());
+}
+
+TEST_F(MouseTest, AMenuDropsBelowTheMainMenuButton) {
+    // The window is at (100, 100); the button at (304, 1)-(331, 20) in it.
+    RECT rect{};
+    ASSERT_TRUE(MainMenuButtonScreenRect(hWnd_, &rect));
+    const RECT expected{404, 101, 431, 120};
+    EXPECT_TRUE(EqualRect(&rect, &expected)) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    const HWND bare = NewWindow();
+    EXPECT_FALSE(MainMenuButtonScreenRect(bare, &rect));
+}
+
 TEST_F(MouseTest, HandlerThatDestroysTheWindow) {
     engine_->SetHelpClickHandler(hWnd_, [] { DestroyWindow(skinned); });
     Mouse(WM_LBUTTONDOWN, kHelp);

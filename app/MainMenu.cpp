@@ -1,0 +1,81 @@
+#include "app/MainMenu.h"
+
+#include "app/AppState.h"
+#include "app/MainWindow.h"
+#include "app/SplitChoiceNames.h"
+#include "runtime/Gbk.h"
+#include "toolkit/Dialogs.h"
+
+namespace {
+
+constexpr SplitMode kModes[] = {SplitMode::BySize, SplitMode::BySizeAtLineEnds, SplitMode::ByChapters,
+                                SplitMode::OneChapterEach};
+constexpr PieceNaming kNamings[] = {PieceNaming::Number, PieceNaming::NumberAndHeading};
+
+UINT Command(SplitMode mode) { return MENU_SPLIT_MODE_FIRST + static_cast<UINT>(mode); }
+UINT Command(PieceNaming naming) { return MENU_NAMING_FIRST + static_cast<UINT>(naming); }
+
+void Append(HMENU menu, UINT command, const ByteText& text, UINT flags = 0) {
+    AppendMenuW(menu, MF_STRING | flags, command, GbkToWide(text).c_str());
+}
+
+// A submenu of radio items, the one of checked marked.
+template <typename Choice, size_t N>
+HMENU RadioMenu(const Choice (&choices)[N], Choice checked, ByteText (*name)(Choice), UINT greyed = 0) {
+    HMENU menu = CreatePopupMenu();
+    for (const Choice choice : choices) {
+        const UINT command = Command(choice);
+        Append(menu, command, name(choice), command == greyed ? MF_GRAYED : 0);
+    }
+    CheckMenuRadioItem(menu, Command(choices[0]), Command(choices[N - 1]), Command(checked), MF_BYCOMMAND);
+    return menu;
+}
+
+void AppendSubmenu(HMENU menu, HMENU submenu, const ByteText& text) {
+    AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu), GbkToWide(text).c_str());
+}
+
+}  // namespace
+
+OwnedMenu BuildMainMenu() {
+    OwnedMenu menu(CreatePopupMenu());
+    const SplitChoice& split = settings.split;
+    const bool chapters = IsChapterMode(split.mode);
+    AppendSubmenu(menu.Get(), RadioMenu(kModes, split.mode, SplitModeName), "分割方式");
+    AppendSubmenu(menu.Get(),
+                  RadioMenu(kNamings, chapters ? split.naming : PieceNaming::Number, PieceNamingName,
+                            chapters ? 0 : Command(PieceNaming::NumberAndHeading)),
+                  "文本命名");
+    Append(menu.Get(), MENU_OPEN_FOLDER_AFTER_SPLIT, "分割后打开保存文件夹",
+           settings.openFolderAfterSplit ? MF_CHECKED : MF_UNCHECKED);
+    Append(menu.Get(), MENU_RECYCLE_BEFORE_REPLACE, "替换前的原文件放入回收站",
+           settings.recycleBeforeReplace ? MF_CHECKED : MF_UNCHECKED);
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    Append(menu.Get(), MENU_CONTACT_AUTHOR, "联系作者");
+    return menu;
+}
+
+void RunMainMenuCommand(UINT command) {
+    for (const SplitMode mode : kModes) {
+        if (command == Command(mode)) settings.split.mode = mode;
+    }
+    for (const PieceNaming naming : kNamings) {
+        // 序号+章名 is greyed outside the chapter modes, where nothing can choose it.
+        if (command == Command(naming) && (naming == PieceNaming::Number || IsChapterMode(settings.split.mode)))
+            settings.split.naming = naming;
+    }
+    switch (command) {
+    case MENU_OPEN_FOLDER_AFTER_SPLIT:
+        settings.openFolderAfterSplit = !settings.openFolderAfterSplit;
+        break;
+    case MENU_RECYCLE_BEFORE_REPLACE:
+        settings.recycleBeforeReplace = !settings.recycleBeforeReplace;
+        break;
+    case MENU_CONTACT_AUTHOR:
+        ShowMessageBox(MainMenuMessage(), BUTTONS_OK);
+        return;
+    default:
+        break;
+    }
+    if (command != 0) RememberSettings();
+}

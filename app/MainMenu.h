@@ -1,0 +1,24 @@
+#pragma once
+// The main menu, dropped from the main-menu caption button (or by Alt or F10): the split mode, how
+// pieces are named, the two options, and the author's contact. Every choice is remembered.
+
+#include "runtime/ScopedWin32.h"
+
+#include <windows.h>
+
+// The menu's commands.
+enum : UINT {
+    MENU_SPLIT_MODE_FIRST = 100,  // + SplitMode
+    MENU_NAMING_FIRST = 110,      // + PieceNaming
+    MENU_OPEN_FOLDER_AFTER_SPLIT = 120,
+    MENU_RECYCLE_BEFORE_REPLACE = 121,
+    MENU_CONTACT_AUTHOR = 130,
+};
+
+// The menu as the settings stand now: the mode and the naming with radio marks, the options with
+// check marks. 序号+章名 is greyed in the size modes, where pieces have no heading to be named by; 序号
+// then carries the mark, and the naming chosen before comes back with a chapter mode.
+OwnedMenu BuildMainMenu();
+
+// Carries a command out: a choice changes the settings and is remembered; 联系作者 shows the contact.
+void RunMainMenuCommand(UINT command);

@@ -1,0 +1,32 @@
+#pragma once
+// What the program remembers for its user between runs, and how it is read from and written to a
+// settings store (the registry key HKCU\Software\TarnelTXT for the program itself). Reading never
+// fails: a value that is missing or damaged (another type, out of range, a size that does not read
+// as one) gives the default that a first start has, without a message.
+
+#include "runtime/ByteText.h"
+#include "runtime/Split.h"
+
+#include <windows.h>
+
+#include <optional>
+
+class SettingsStore;
+
+// The key under HKEY_CURRENT_USER.
+inline constexpr wchar_t kSettingsKey[] = L"Software\\TarnelTXT";
+
+struct AppSettings {
+    SplitChoice split;
+    bool openFolderAfterSplit = false;
+    bool recycleBeforeReplace = true;  // off: the previous version of a replaced file is deleted
+    ByteText pieceSizeKb = "2000";     // as typed in 分割长度编辑框
+    ByteText outputFolder;             // the folder chosen for the pieces; empty: beside the file split
+    std::optional<COLORREF> skinColor;
+    ByteText skinPicture;                 // a picture laid over the frame; it wins over the colour
+    std::optional<POINT> windowPosition;  // the main window's top-left corner on the screen
+};
+
+AppSettings ReadSettings(const SettingsStore& store);
+// Writes every value; one that cannot be written is left out.
+void WriteSettings(SettingsStore& store, const AppSettings& settings);

@@ -1,0 +1,12 @@
+#pragma once
+// The names of the split modes and of the ways pieces are named, as the main menu and the split's
+// messages show them.
+
+#include "runtime/ByteText.h"
+#include "runtime/Split.h"
+
+ByteText SplitModeName(SplitMode mode);
+ByteText PieceNamingName(PieceNaming naming);
+
+// Whether the mode cuts at chapter headings: only then can pieces be named by their headings.
+bool IsChapterMode(SplitMode mode);

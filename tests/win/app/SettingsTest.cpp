@@ -1,0 +1,254 @@
+// What is remembered between runs: written to the registry and read back by the next start, damaged
+// values ignored, and put in place when the main window is loaded.
+#include "app/AppState.h"
+#include "app/MainMenu.h"
+#include "app/Settings.h"
+#include "skin/Records.h"
+#include "tests/win/app/RecordingEngine.h"
+#include "tests/win/app/SplitReplaceFixture.h"
+#include "tests/win/toolkit/TestSupport.h"
+#include "toolkit/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A key of its own under HKCU for each test, deleted afterwards.
+class RegistryKey {
+public:
+    RegistryKey() : path_(L"Software\\TarnelTXT-test-" + std::to_wstring(GetCurrentProcessId())) { Delete(); }
+    ~RegistryKey() { Delete(); }
+    const std::wstring& Path() const { return path_; }
+    void Put(const wchar_t* name, DWORD type, const void* data, DWORD size) const {
+        HKEY key = nullptr;
+        ASSERT_EQ(
+            RegCreateKeyExW(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+        RegCloseKey(key);
+    }
+    void PutNumber(const wchar_t* name, DWORD value) const { Put(name, REG_DWORD, &value, sizeof value); }
+    void PutText(const wchar_t* name, const std::wstring& text) const {
+        Put(name, REG_SZ, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+    }
+
+private:
+    void Delete() const { RegDeleteTreeW(HKEY_CURRENT_USER, path_.c_str()); }
+    std::wstring path_;
+};
+
+// Every field of the settings, for comparing whole.
+std::string Describe(const AppSettings& s) {
+    std::string text = std::to_string(static_cast<int>(s.split.mode)) + "," +
+                       std::to_string(static_cast<int>(s.split.naming)) + "," + std::to_string(s.openFolderAfterSplit) +
+                       std::to_string(s.recycleBeforeReplace) + "," + s.pieceSizeKb.str() + "," + s.outputFolder.str() +
+                       "," + (s.skinColor ? std::to_string(*s.skinColor) : "-") + "," + s.skinPicture.str() + ",";
+    if (s.windowPosition) text += std::to_string(s.windowPosition->x) + ":" + std::to_string(s.windowPosition->y);
+    return text;
+}
+
+// What a first start has, as the program has always started.
+const std::string kDefaults = "0,0,01,2000,,-,,";
+
+TEST(SettingsTest, NothingStoredGivesTheDefaults) {
+    const RegistryKey key;
+    EXPECT_EQ(Describe(ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()))), kDefaults);
+}
+
+TEST(SettingsTest, WrittenToTheRegistryAndReadBackWhole) {
+    const RegistryKey key;
+    AppSettings written;
+    written.split = {SplitMode::OneChapterEach, PieceNaming::NumberAndHeading};
+    written.openFolderAfterSplit = true;
+    written.recycleBeforeReplace = false;
+    written.pieceSizeKb = "０．５";
+    written.outputFolder = "D:\\书\\分割";
+    written.skinColor = 0x3366CC;
+    written.skinPicture = "D:\\图片\\天空.png";
+    written.windowPosition = POINT{-1200, 35};
+    {
+        RegistrySettingsStore store(HKEY_CURRENT_USER, key.Path());
+        WriteSettings(store, written);
+    }
+    const AppSettings read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
+    EXPECT_EQ(Describe(read), "3,1,10,０．５,D:\\书\\分割,3368652,D:\\图片\\天空.png,-1200:35");
+    // The texts are kept as text that other tools can read.
+    EXPECT_EQ(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()).ReadText(L"OutputFolder").value_or(L""),
+              L"D:\\书\\分割");
+}
+
+TEST(SettingsTest, ADamagedValueFallsBackToItsDefaultAndLeavesTheOthers) {
+    const uint64_t wide = 2;
+    const BYTE bytes[] = {1, 0, 0, 0};
+    const WORD half = 1;
+    struct Case {
+        const char* what;
+        std::function<void(const RegistryKey&)> damage;
+    };
+    const Case cases[] = {
+        {"mode past the last", [](const RegistryKey& k) { k.PutNumber(L"SplitMode", 4); }},
+        {"mode as text", [](const RegistryKey& k) { k.PutText(L"SplitMode", L"2"); }},
+        {"mode as a QWORD", [&](const RegistryKey& k) { k.Put(L"SplitMode", REG_QWORD, &wide, sizeof wide); }},
+        {"mode in two bytes", [&](const RegistryKey& k) { k.Put(L"SplitMode", REG_DWORD, &half, sizeof half); }},
+        {"naming past the last", [](const RegistryKey& k) { k.PutNumber(L"PieceNaming", 2); }},
+        {"option neither 0 nor 1", [](const RegistryKey& k) { k.PutNumber(L"OpenFolderAfterSplit", 2); }},
+        {"option as binary", [&](const RegistryKey& k) { k.Put(L"RecycleBeforeReplace", REG_BINARY, bytes, 4); }},
+        {"option all ones", [](const RegistryKey& k) { k.PutNumber(L"RecycleBeforeReplace", 0xFFFFFFFF); }},
+        {"size not a number", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"abc"); }},
+        {"size zero", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"0"); }},
+        {"size negative", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"-5"); }},
+        {"size empty", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L""); }},
+        {"size as a number", [](const RegistryKey& k) { k.PutNumber(L"PieceSizeKb", 500); }},
+        {"size far too long", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", std::wstring(40, L'1')); }},
+        {"colour past 24 bits", [](const RegistryKey& k) { k.PutNumber(L"SkinColor", 0x01000000); }},
+        {"colour as text", [](const RegistryKey& k) { k.PutText(L"SkinColor", L"255"); }},
+        {"folder as a number", [](const RegistryKey& k) { k.PutNumber(L"OutputFolder", 1); }},
+        {"folder outside GBK", [](const RegistryKey& k) { k.PutText(L"OutputFolder", L"D:\\\U0001F600"); }},
+        {"picture as binary", [&](const RegistryKey& k) { k.Put(L"SkinPicture", REG_BINARY, bytes, 4); }},
+        {"left without top", [](const RegistryKey& k) { k.PutNumber(L"WindowLeft", 300); }},
+        {"top as text",
+         [](const RegistryKey& k) {
+             k.PutNumber(L"WindowLeft", 300);
+             k.PutText(L"WindowTop", L"200");
+         }},
+    };
+    for (const Case& c : cases) {
+        const RegistryKey key;
+        // A sound value beside the damaged one is still read.
+        key.PutText(L"OutputFolder", L"D:\\输出");
+        c.damage(key);
+        const AppSettings read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
+        const bool folderDamaged = std::string(c.what).find("folder") != std::string::npos;
+        EXPECT_EQ(Describe(read), folderDamaged ? kDefaults : "0,0,01,2000,D:\\输出,-,,") << c.what;
+    }
+}
+
+class RememberedAtStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings = AppSettings{};
+        settingsStore = &store;
+    }
+    void TearDown() override {
+        Close();
+        settingsStore = nullptr;
+        settings = AppSettings{};
+    }
+    // A start as the program makes it: the settings read, then the main window loaded.
+    void Start() {
+        RecordingEngine::calls.clear();
+        settings = ReadSettings(store);
+        ASSERT_TRUE(LoadWindow(mainWindow));
+    }
+    void Close() {
+        for (Window* window : std::initializer_list<Window*>{&mainWindow, &splitPage, &replacePage, &skinPage})
+            window->Destroy();
+        PumpPending();
+    }
+    std::vector<std::string> SkinCalls() const {
+        std::vector<std::string> calls;
+        for (const EngineCall& call : RecordingEngine::calls) {
+            if (call.operation == "SetSkinColor") calls.push_back("colour " + std::to_string(call.colour));
+            if (call.operation == "SetPictureFromFile") calls.push_back("picture " + call.text.str());
+        }
+        return calls;
+    }
+    POINT Position() const {
+        RECT r{};
+        GetWindowRect(GetWindowHandle(mainWindow), &r);
+        return {r.left, r.top};
+    }
+
+    RecordingEngine recording;
+    MemorySettingsStore store;
+    DialogScript dialogs;
+    TestFolder folder;
+};
+
+TEST_F(RememberedAtStartTest, ChoicesMadeInOneRunAreThereAtTheNext) {
+    Start();
+    EXPECT_EQ(splitPage.分割长度编辑框.Text(), ByteText("2000"));
+    EXPECT_TRUE(SkinCalls().empty());
+    RunMainMenuCommand(MENU_SPLIT_MODE_FIRST + 2);
+    skinPage.颜色选择器1.SetColor(0x00FF00);
+    skinPage.颜色选择器1.onColorChanged();
+    Close();
+
+    Start();
+    EXPECT_EQ(settings.split.mode, SplitMode::ByChapters);
+    EXPECT_EQ(SkinCalls(), std::vector<std::string>{"colour 65280"});
+    EXPECT_EQ(skinPage.颜色选择器1.Color(), 0x00FF00u);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RememberedAtStartTest, SizeAndFolderGoBackInTheirBoxes) {
+    store.WriteText(L"PieceSizeKb", L"512");
+    store.WriteText(L"OutputFolder", L"D:\\输出");
+    Start();
+    EXPECT_EQ(splitPage.分割长度编辑框.Text(), ByteText("512"));
+    EXPECT_EQ(splitPage.保存路径编辑框.Text(), ByteText("D:\\输出"));
+}
+
+TEST_F(RememberedAtStartTest, APictureThatCanNoLongerBeReadIsForgottenSilently) {
+    folder.Put(L"天空.png", "a picture");
+    store.WriteText(L"SkinPicture", folder.Wide(L"天空.png"));
+    store.WriteNumber(L"SkinColor", 0x0000FF);
+    Start();
+    // The picture wins over the colour.
+    EXPECT_EQ(SkinCalls(), std::vector<std::string>{"picture " + folder.Gbk(L"天空.png").str()});
+    Close();
+
+    DeleteFileW(folder.Wide(L"天空.png").c_str());
+    Start();
+    EXPECT_EQ(SkinCalls(), (std::vector<std::string>{"picture " + folder.Gbk(L"天空.png").str(), "colour 255"}));
+    EXPECT_EQ(store.ReadText(L"SkinPicture").value_or(L"?"), L"");
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(RememberedAtStartTest, TheWindowComesBackWhereItWasWhenAMonitorShowsThatPlace) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    struct Case {
+        POINT remembered;
+        POINT expected;
+    };
+    const Case cases[] = {
+        {{120, 90}, {120, 90}},
+        // Half off the right edge: moved back in; 430 wide at 96 DPI.
+        {{work.right - 200, 90}, {work.right - 430, 90}},
+        // Above the top: moved down to the work area.
+        {{120, work.top - 100}, {120, work.top}},
+        // Where no monitor is: the usual place.
+        {{-20000, -20000}, {50, 50}},
+        {{work.right + 5000, 90}, {50, 50}},
+    };
+    for (const Case& c : cases) {
+        store.WriteNumber(L"WindowLeft", static_cast<uint32_t>(c.remembered.x));
+        store.WriteNumber(L"WindowTop", static_cast<uint32_t>(c.remembered.y));
+        Start();
+        const POINT p = Position();
+        EXPECT_EQ(p.x, c.expected.x) << c.remembered.x << "," << c.remembered.y;
+        EXPECT_EQ(p.y, c.expected.y) << c.remembered.x << "," << c.remembered.y;
+        Close();
+    }
+}
+
+TEST_F(RememberedAtStartTest, AMoveIsRememberedButNotAMaximisedPlace) {
+    Start();
+    const HWND h = GetWindowHandle(mainWindow);
+    SetWindowPos(h, nullptr, 140, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    SendMessageW(h, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(store.ReadNumber(L"WindowLeft").value_or(0), 140u);
+    EXPECT_EQ(store.ReadNumber(L"WindowTop").value_or(0), 70u);
+    ShowWindow(h, SW_MAXIMIZE);
+    SendMessageW(h, WM_EXITSIZEMOVE, 0, 0);
+    EXPECT_EQ(store.ReadNumber(L"WindowLeft").value_or(0), 140u);
+}
+
+}  // namespace
