@@ -70,7 +70,8 @@ ByteText PreviousVersionNote(const ReplaceRequest& request, const ReplaceOutcome
     if (outcome.previousDeleted) return "\r\n替换前的文件未能放入回收站，已被删除。";
     if (!outcome.movedTo.empty()) {
         const bool recycle = request.previousVersion == PreviousVersion::Recycled;
-        return ByteText(recycle ? "\r\n替换前的文件未能放入回收站，仍保留在：" : "\r\n替换前的文件未能删除，仍保留在：") +
+        return ByteText(recycle ? "\r\n替换前的文件未能放入回收站，仍保留在："
+                                : "\r\n替换前的文件未能删除，仍保留在：") +
                outcome.movedTo;
     }
     return ByteText();

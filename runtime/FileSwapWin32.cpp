@@ -36,8 +36,8 @@ FileSwap::Previous RecycleOrDelete(const std::wstring& path, PreviousVersion pre
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    if (previous == PreviousVersion::Recycled && !Faulted(FileCall::Recycle) && SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted &&
-        !Exists(path))
+    if (previous == PreviousVersion::Recycled && !Faulted(FileCall::Recycle) && SHFileOperationW(&operation) == 0 &&
+        !operation.fAnyOperationsAborted && !Exists(path))
         return FileSwap::Previous::Recycled;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!Faulted(FileCall::Delete) && DeleteFileW(path.c_str())) return FileSwap::Previous::Deleted;

@@ -168,8 +168,8 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
     case FileSwap::Status::Replaced:
         outcome.status = Status::Replaced;
         // Deleting is news only when the Recycle Bin was meant to have it.
-        outcome.previousDeleted = swap.previous == FileSwap::Previous::Deleted &&
-                                  request.previousVersion == PreviousVersion::Recycled;
+        outcome.previousDeleted =
+            swap.previous == FileSwap::Previous::Deleted && request.previousVersion == PreviousVersion::Recycled;
         break;
     case FileSwap::Status::OriginalKept:
         outcome.status = Status::WriteFailed;
