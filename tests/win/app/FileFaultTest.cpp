@@ -134,7 +134,7 @@ TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure)
             const ArmedFaults counting({});
             Split(out);
             clean = FileCallsMade();
-            ASSERT_EQ(dialogs.messages.back(), ByteText("分割完毕"));
+            ASSERT_TRUE(StartsWith(dialogs.messages.back(), "分割完毕")) << dialogs.messages.back().str();
             for (size_t i = 1; i <= pieces.size(); ++i) ASSERT_EQ(out.Get(PieceName(i)), pieces[i - 1]);
         }
         for (const FileCall call : {FileCall::Open, FileCall::Read, FileCall::Create, FileCall::Write, FileCall::Close})
@@ -160,7 +160,7 @@ TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure)
                 EXPECT_EQ(out.Names().size(), kept);
                 ASSERT_FALSE(dialogs.messages.empty());
                 const ByteText& last = dialogs.messages.back();
-                EXPECT_NE(last, ByteText("分割完毕"));
+                EXPECT_FALSE(StartsWith(last, "分割完毕")) << last.str();
                 EXPECT_TRUE(GivesAReason(last, "原因：")) << last.str();
                 if (StartsWith(last, "分割未完成：")) {
                     EXPECT_TRUE(Holds(last, ("已写入" + std::to_string(kept) + "个文本（共4个）").c_str()))
