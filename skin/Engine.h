@@ -99,6 +99,8 @@ UINT DefaultActionMessage();
 void SyncToolTips(HWND hWnd);
 // Hands a mouse message to the window's tooltip, which shows a name when the mouse rests on a button.
 void RelayToToolTip(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Takes down a shown tooltip, so that it does not sit over the menu or message a button opens.
+void HideToolTip(HWND hWnd);
 
 // ---- Pages (Pages.cpp)
 bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage);

@@ -273,5 +273,7 @@ void ClickElement(HWND hWnd, int32_t index) {
 
 void FireEventHandler(HWND hWnd, const wchar_t* propertyName) {
     const auto routine = reinterpret_cast<ClickHandler>(GetWindowValue(hWnd, propertyName));
-    if (routine) routine();
+    if (!routine) return;
+    HideToolTip(hWnd);
+    routine();
 }

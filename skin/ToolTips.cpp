@@ -61,3 +61,8 @@ void RelayToToolTip(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     message.time = static_cast<DWORD>(GetMessageTime());
     SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
 }
+
+void HideToolTip(HWND hWnd) {
+    const HWND tip = ToolTipOf(hWnd);
+    if (IsWindow(tip)) SendMessageW(tip, TTM_POP, 0, 0);
+}

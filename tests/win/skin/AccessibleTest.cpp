@@ -210,6 +210,36 @@ TEST_F(AccessibleTest, ToolTipsNameTheCaptionButtonUnderThePoint) {
     EXPECT_EQ(tipAt(3), L"还原");
 }
 
+// What a caption button opens (the main menu, a message) is not covered by the button's name.
+TEST_F(AccessibleTest, ToolTipGoesWhenItsButtonIsPressed) {
+    HWND pages[3];
+    const HWND hWnd = NewWindowWithPages(pages);
+    ShowWindow(hWnd, SW_SHOWNOACTIVATE);
+    const auto tip = reinterpret_cast<HWND>(Value(hWnd, prop::ToolTip));
+    ASSERT_TRUE(IsWindow(tip));
+    SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(1, 0));
+    const RECT hit = *SkinnedRecord(hWnd)->Element(5).rcHit;
+    const POINT middle{(hit.left + hit.right) / 2, (hit.top + hit.bottom) / 2};
+    // The tooltip shows only while the cursor really is over its tool.
+    RECT window;
+    GetWindowRect(hWnd, &window);
+    SetCursorPos(window.left + middle.x, window.top + middle.y);
+    RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x, middle.y));
+    for (int i = 0; i < 50 && !IsWindowVisible(tip); ++i) {
+        Sleep(10);
+        Pump();
+    }
+    ASSERT_TRUE(IsWindowVisible(tip));
+
+    static HWND shownTip;
+    static bool tipShownOnClick;
+    shownTip = tip;
+    tipShownOnClick = true;
+    SetMainMenuClickHandler(hWnd, [] { tipShownOnClick = IsWindowVisible(shownTip); });
+    FireEventHandler(hWnd, prop::MainMenuClick);
+    EXPECT_FALSE(tipShownOnClick);
+}
+
 void SetKeys(bool control, bool shift) {
     BYTE keys[256];
     GetKeyboardState(keys);
