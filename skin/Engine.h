@@ -99,8 +99,9 @@ UINT DefaultActionMessage();
 void SyncToolTips(HWND hWnd);
 // Hands a mouse message to the window's tooltip, which shows a name when the mouse rests on a button.
 void RelayToToolTip(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
-// Takes down a shown tooltip, so that it does not sit over the menu or message a button opens.
-void HideToolTip(HWND hWnd);
+// Takes down the tooltip and keeps it down, a show already timed included, while suspended: so that it
+// does not come up over the menu or message a button opens.
+void SuspendToolTip(HWND hWnd, bool suspended);
 
 // ---- Pages (Pages.cpp)
 bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage);

@@ -274,6 +274,7 @@ void ClickElement(HWND hWnd, int32_t index) {
 void FireEventHandler(HWND hWnd, const wchar_t* propertyName) {
     const auto routine = reinterpret_cast<ClickHandler>(GetWindowValue(hWnd, propertyName));
     if (!routine) return;
-    HideToolTip(hWnd);
+    SuspendToolTip(hWnd, true);
     routine();
+    if (IsWindow(hWnd)) SuspendToolTip(hWnd, false);
 }

@@ -62,7 +62,11 @@ void RelayToToolTip(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     SendMessageW(tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
 }
 
-void HideToolTip(HWND hWnd) {
+void SuspendToolTip(HWND hWnd, bool suspended) {
     const HWND tip = ToolTipOf(hWnd);
-    if (IsWindow(tip)) SendMessageW(tip, TTM_POP, 0, 0);
+    if (!IsWindow(tip)) return;
+    // Wine's tooltip still shows a tool whose show was timed before it was deactivated; a move away
+    // from every tool cancels that.
+    if (suspended) RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(-1, -1));
+    SendMessageW(tip, TTM_ACTIVATE, suspended ? FALSE : TRUE, 0);
 }

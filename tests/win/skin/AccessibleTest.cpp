@@ -210,8 +210,9 @@ TEST_F(AccessibleTest, ToolTipsNameTheCaptionButtonUnderThePoint) {
     EXPECT_EQ(tipAt(3), L"还原");
 }
 
-// What a caption button opens (the main menu, a message) is not covered by the button's name.
-TEST_F(AccessibleTest, ToolTipGoesWhenItsButtonIsPressed) {
+// What a caption button opens (the main menu, a message) is not covered by the button's name: neither
+// by a tooltip already shown nor by one whose show was timed before the press.
+TEST_F(AccessibleTest, ToolTipStaysAwayWhileAButtonDoesItsWork) {
     HWND pages[3];
     const HWND hWnd = NewWindowWithPages(pages);
     ShowWindow(hWnd, SW_SHOWNOACTIVATE);
@@ -224,20 +225,43 @@ TEST_F(AccessibleTest, ToolTipGoesWhenItsButtonIsPressed) {
     RECT window;
     GetWindowRect(hWnd, &window);
     SetCursorPos(window.left + middle.x, window.top + middle.y);
-    RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x, middle.y));
-    for (int i = 0; i < 50 && !IsWindowVisible(tip); ++i) {
-        Sleep(10);
-        Pump();
-    }
-    ASSERT_TRUE(IsWindowVisible(tip));
-
+    const auto pumpFor = [](int ms) {
+        for (int i = 0; i < ms / 10; ++i) {
+            Sleep(10);
+            Pump();
+        }
+    };
     static HWND shownTip;
-    static bool tipShownOnClick;
+    static bool tipSeen;
     shownTip = tip;
-    tipShownOnClick = true;
-    SetMainMenuClickHandler(hWnd, [] { tipShownOnClick = IsWindowVisible(shownTip); });
-    FireEventHandler(hWnd, prop::MainMenuClick);
-    EXPECT_FALSE(tipShownOnClick);
+    // The button's work runs its own message loop, as a menu or a message box does.
+    SetMainMenuClickHandler(hWnd, [] {
+        for (int i = 0; i < 20; ++i) {
+            Sleep(10);
+            Pump();
+            tipSeen = tipSeen || IsWindowVisible(shownTip);
+        }
+    });
+
+    for (const bool shownBefore : {true, false}) {
+        SCOPED_TRACE(shownBefore ? "shown before the press" : "timed before the press");
+        RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x - 1, middle.y));
+        RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x, middle.y));
+        if (shownBefore) {
+            pumpFor(300);
+            ASSERT_TRUE(IsWindowVisible(tip));
+        }
+        tipSeen = false;
+        FireEventHandler(hWnd, prop::MainMenuClick);
+        EXPECT_FALSE(tipSeen);
+        // Afterwards the buttons are named again.
+        RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x + 1, middle.y));
+        pumpFor(300);
+        EXPECT_TRUE(IsWindowVisible(tip));
+        SendMessageW(tip, TTM_POP, 0, 0);
+        RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));
+        pumpFor(100);
+    }
 }
 
 void SetKeys(bool control, bool shift) {
