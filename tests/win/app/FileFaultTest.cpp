@@ -31,15 +31,6 @@ std::string Gbk(const std::wstring& text) {
     return out;
 }
 
-std::string Utf16LeWithBom(const std::wstring& text) {
-    std::string out = "\xFF\xFE";
-    for (const wchar_t c : text) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-    }
-    return out;
-}
-
 std::wstring Repeated(const std::wstring& line, size_t times) {
     std::wstring text;
     for (size_t i = 0; i < times; ++i) text += line;

@@ -36,15 +36,6 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
-std::string Utf16Le(const std::wstring& text) {
-    std::string out = "\xFF\xFE";
-    for (const wchar_t c : text) {
-        out += static_cast<char>(c & 0xFF);
-        out += static_cast<char>(c >> 8);
-    }
-    return out;
-}
-
 class ReplacePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,7 +83,7 @@ TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
          L"after",
          "长篇"},
         {L"u8.txt", Utf8(L"风云变幻\r\n衡山"), L"风云变幻\r\n衡山", "u8"},
-        {L"u16.txt", Utf16Le(L"第一章 ab\r\n"), L"第一章 ab\r\n", "u16"},
+        {L"u16.txt", Utf16LeWithBom(L"第一章 ab\r\n"), L"第一章 ab\r\n", "u16"},
     };
     for (const OpenCase& c : cases) {
         folder.Put(c.file, c.bytes);
@@ -167,10 +158,10 @@ TEST_F(ReplacePageTest, TypedTextsReachUtf8AndUtf16FilesAsTheirOwnCharacters) {
     EXPECT_EQ(page.编辑框3.WideText(), L"雷电变幻 Hello 雷电");
     EXPECT_EQ(dialogs.messages.back(), Done(L"u8.txt", 2, 0));
 
-    folder.Put(L"u16.txt", Utf16Le(L"第一章 hello\r\n\r\n　　正文"));
+    folder.Put(L"u16.txt", Utf16LeWithBom(L"第一章 hello\r\n\r\n　　正文"));
     Open(L"u16.txt");
     Replace(L"HELLO", L"你好", true);
-    EXPECT_EQ(folder.Get(L"u16.txt"), Utf16Le(L"第一章 你好\r\n　　正文"));
+    EXPECT_EQ(folder.Get(L"u16.txt"), Utf16LeWithBom(L"第一章 你好\r\n　　正文"));
     EXPECT_EQ(dialogs.messages.back(), Done(L"u16.txt", 1, 1));
 }
 

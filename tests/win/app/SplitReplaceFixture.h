@@ -18,6 +18,16 @@
 #include <string>
 #include <vector>
 
+// The text as UTF-16 LE with its byte-order mark, written out by hand.
+inline std::string Utf16LeWithBom(const std::wstring& text) {
+    std::string out = "\xFF\xFE";
+    for (const wchar_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
 class TestFolder {
 public:
     TestFolder() {
