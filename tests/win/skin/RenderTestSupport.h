@@ -106,13 +106,7 @@ inline Capture CaptureDC(HDC source, int32_t x, int32_t y, int32_t width, int32_
     Capture capture;
     capture.width = width;
     capture.height = height;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDownDibInfo(width, height);
     void* bits = nullptr;
     const MemoryDC memory = CreateMemoryDC(source);
     const OwnedBitmap section(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
