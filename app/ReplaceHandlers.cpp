@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/ReplacePage.h"
+#include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Gbk.h"
 #include "runtime/Replace.h"
@@ -102,6 +103,8 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     case Status::NotText:
         ShowMessageBox(kNotTextMessage, BUTTONS_OK);
         return;
+    case Status::NotUtf8:  // asked about before the answer; a second time it cannot come
+        return;
     case Status::Unencodable:
         ShowUnencodable(outcome);
         return;
@@ -156,21 +159,11 @@ void OnOpenTextClick(ReplacePage& page) {
     OpenFileToReplace(page, page.通用对话框1.FileName());
 }
 
-void OnReplaceClick(ReplacePage& page) {
-    if (replaceFilePath.empty()) {
-        ShowMessageBox(kNoFileMessage, BUTTONS_OK);
-        return;
-    }
-    const ReplaceRequest request{
-        .path = replaceFilePath,
-        .find = FromWide(page.编辑框1.WideText()),
-        .with = FromWide(page.编辑框2.WideText()),
-        .deleteBlankLines = page.选择框1.Checked(),
-        .previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled : PreviousVersion::Deleted,
-    };
+namespace {
 
-    // The file is rewritten on a worker thread, the window painting and answering meanwhile; the
-    // focus leaves the buttons before they are disabled, so that Esc still reaches the page.
+// Runs the request on a worker thread, the window painting and answering meanwhile.
+void StartReplace(ReplacePage& page, const ReplaceRequest& request) {
+    // The focus leaves the buttons before they are disabled, so that Esc still reaches the page.
     const HWND focus = GetFocus();
     if (focus == page.按钮1.Handle() || focus == page.按钮2.Handle()) SetFocus(page.编辑框1.Handle());
     EnableButtons(page, false);
@@ -187,10 +180,22 @@ void OnReplaceClick(ReplacePage& page) {
     const auto finished = [&page, request, outcome] {
         EnableButtons(page, true);
         ShowStatus({});
+        std::function<void()> then = std::move(page.afterReplace);
+        page.afterReplace = nullptr;
+        if (outcome->status == ReplaceOutcome::Status::NotUtf8 && !then) {
+            // Read as UTF-8 the file would be changed in some places and garbled in others: the user
+            // decides how it is read, knowing where it stops being UTF-8.
+            const int32_t answer = ShowMessageBox(MixedEncodingQuestion(request.path, outcome->validBytes, "替换"),
+                                                  BUTTONS_YES_NO_CANCEL);
+            if (answer == ANSWER_YES || answer == ANSWER_NO) {
+                ReplaceRequest chosen = request;
+                chosen.encoding = answer == ANSWER_YES ? TextEncoding::Utf8 : TextEncoding::Gbk;
+                StartReplace(page, chosen);
+            }
+            return;
+        }
         ShowFileStart(page, request.path);
         ShowAnswer(request, *outcome);
-        const std::function<void()> then = std::move(page.afterReplace);
-        page.afterReplace = nullptr;
         if (then) then();
     };
     if (!page.replaceWork.Start(work, progressed, finished)) {
@@ -199,6 +204,23 @@ void OnReplaceClick(ReplacePage& page) {
         work(context);
         finished();
     }
+}
+
+}  // namespace
+
+void OnReplaceClick(ReplacePage& page) {
+    if (replaceFilePath.empty()) {
+        ShowMessageBox(kNoFileMessage, BUTTONS_OK);
+        return;
+    }
+    StartReplace(page, {
+                           .path = replaceFilePath,
+                           .find = FromWide(page.编辑框1.WideText()),
+                           .with = FromWide(page.编辑框2.WideText()),
+                           .deleteBlankLines = page.选择框1.Checked(),
+                           .previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled
+                                                                            : PreviousVersion::Deleted,
+                       });
 }
 
 bool ReplaceRunning(const ReplacePage& page) { return page.replaceWork.Running(); }

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/SplitChoiceNames.h"
 #include "app/SplitPage.h"
+#include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Gbk.h"
 #include "runtime/Split.h"
@@ -57,8 +58,7 @@ ByteText ModeLine(const SplitPlan& plan) {
 
 ByteText ConfirmationMessage(const SplitPlan& plan) {
     const DetectedEncoding& encoding = plan.source.encoding;
-    ByteText text =
-        "此次分割成" + ToText(plan.count) + "个文本\n" + ModeLine(plan) + "\n编码：" + EncodingName(encoding.encoding);
+    ByteText text = "此次分割成" + ToText(plan.count) + "个文本\n" + ModeLine(plan) + "\n编码：" + EncodingName(encoding);
     if (encoding.bomLength != 0) text = text + "，每个文本都以BOM开头";
     return text + "\n每个文本都在完整的字符之间断开，不会切断任何字符。";
 }
@@ -92,6 +92,13 @@ void EnableButtons(SplitPage& page, bool enabled) {
     page.分割按钮.SetEnabled(enabled);
 }
 
+// The focus leaves the buttons before they are disabled, so that Esc still reaches the page.
+void MoveFocusOffButtons(SplitPage& page) {
+    const HWND focus = GetFocus();
+    if (focus == page.分割按钮.Handle() || focus == page.打开路径按钮.Handle() || focus == page.保存路径按钮.Handle())
+        SetFocus(page.分割长度编辑框.Handle());
+}
+
 void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const SplitOutcome& outcome) {
     EnableButtons(page, true);
     ShowStatus({});
@@ -105,10 +112,7 @@ void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder,
 // Writes the pieces on a worker thread; the GUI thread shows the progress in the status strip and
 // tells the outcome.
 void StartWriting(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
-    // The focus leaves the buttons before they are disabled, so that Esc still reaches the page.
-    const HWND focus = GetFocus();
-    if (focus == page.分割按钮.Handle() || focus == page.打开路径按钮.Handle() || focus == page.保存路径按钮.Handle())
-        SetFocus(page.分割长度编辑框.Handle());
+    MoveFocusOffButtons(page);
     EnableButtons(page, false);
     ShowStatus(ProgressMessage({.totalSteps = plan.count, .totalBytes = plan.source.size}));
 
@@ -183,6 +187,195 @@ ExistingPieces FindExistingPieces(const SplitPlan& plan, const ByteText& folder,
     return existing;
 }
 
+
+// A split the user asked for, as the planning job takes it.
+struct SplitRequest {
+    ByteText path;
+    ByteText folder;
+    ByteText name;
+    int64_t pieceSize = 0;
+    SplitChoice choice;
+    FileEncoding found;  // what the file's head said
+    // The encoding the user chose for a file that is UTF-8 only up to a point.
+    std::optional<TextEncoding> chosenEncoding = std::nullopt;
+    // The encoding once the whole file has been read through, so that planning again skips that.
+    std::optional<DetectedEncoding> checked = std::nullopt;
+};
+
+// What planning found, handed to the GUI thread.
+struct PlanningOutcome {
+    enum class Status { Planned, Unreadable, NotText, NotUtf8, Stopped } status = Status::Stopped;
+    DetectedEncoding encoding;  // Planned: the file's encoding, checked against the whole file
+    SplitPlan plan;
+    int64_t validBytes = 0;  // NotUtf8
+    SystemError error = 0;   // Unreadable
+    bool folderExists = false;
+    ExistingPieces existing;
+};
+
+// The encoding the split reads the file in: the head's, or the one the user chose.
+DetectedEncoding ReadingEncoding(const SplitRequest& request) {
+    const DetectedEncoding& head = request.found.detected;
+    if (!request.chosenEncoding || *request.chosenEncoding == head.encoding) return head;
+    return {.encoding = *request.chosenEncoding};
+}
+
+// The planning job, on the worker thread: the whole file read through against its encoding, the cuts
+// found, the folder looked at. Progress steps 0 while checking, 1 while planning.
+PlanningOutcome Plan(const SplitRequest& request, WorkContext& context) {
+    using Status = PlanningOutcome::Status;
+    PlanningOutcome outcome;
+    DetectedEncoding encoding = request.checked.value_or(ReadingEncoding(request));
+    if (!request.checked) {
+        const EncodingCheck check =
+            CheckFileEncoding(request.path, encoding, request.chosenEncoding.has_value(), [&](int64_t done, int64_t total) {
+                context.Report({.steps = 0, .bytes = done, .totalBytes = total});
+                return !context.StopRequested();
+            });
+        switch (check.status) {
+        case EncodingCheck::Status::Valid:
+            break;
+        case EncodingCheck::Status::Stopped:
+            return outcome;
+        case EncodingCheck::Status::Unreadable:
+            outcome.status = Status::Unreadable;
+            outcome.error = check.error;
+            return outcome;
+        case EncodingCheck::Status::NotText:
+            outcome.status = Status::NotText;
+            return outcome;
+        case EncodingCheck::Status::NotUtf8:
+            outcome.status = Status::NotUtf8;
+            outcome.validBytes = check.offset;
+            return outcome;
+        }
+        encoding.fourByteCharacters = encoding.encoding == TextEncoding::Gbk && check.fourByteCharacters;
+    }
+    outcome.encoding = encoding;
+
+    SplitControl control;
+    control.stopRequested = [&context] { return context.StopRequested(); };
+    control.progress = [&context](const SplitProgress& p) {
+        context.Report({.steps = 1, .bytes = p.bytesWritten, .totalBytes = p.totalBytes});
+    };
+    const SplitSource source{.path = request.path, .encoding = encoding, .size = request.found.size};
+    if (!PlanSplit(source, request.pieceSize, &outcome.plan, &outcome.error, request.choice, control)) {
+        outcome.status = context.StopRequested() ? Status::Stopped : Status::Unreadable;
+        return outcome;
+    }
+    outcome.folderExists = IsFolder(request.folder);
+    if (outcome.folderExists && outcome.plan.count != 0)
+        outcome.existing = FindExistingPieces(outcome.plan, request.folder, request.name);
+    outcome.status = Status::Planned;
+    return outcome;
+}
+
+ByteText PlanningMessage(const WorkProgress& progress) {
+    const ByteText what = progress.steps == 0 ? "正在检查文本：" : "正在查找分割处：";
+    return what + MegabytesText(progress.bytes) + "/" + MegabytesText(progress.totalBytes) + " MB，按Esc停止";
+}
+
+void StartPlanning(SplitPage& page, const SplitRequest& request);
+
+// The planned split on the GUI thread: the user's questions, then the writing.
+void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outcome) {
+    using Status = PlanningOutcome::Status;
+    const ByteText& path = request.path;
+    switch (outcome.status) {
+    case Status::Stopped:
+        return;
+    case Status::Unreadable:
+        ShowMessageBox("请选择一个文本来分割\n" + path + "\n原因：" + SystemMessage(outcome.error), BUTTONS_OK);
+        return;
+    case Status::NotText:
+        ShowMessageBox(NotTextMessage(path), BUTTONS_OK);
+        return;
+    case Status::NotUtf8: {
+        const int32_t answer =
+            ShowMessageBox(MixedEncodingQuestion(path, outcome.validBytes, "分割"), BUTTONS_YES_NO_CANCEL);
+        if (answer != ANSWER_YES && answer != ANSWER_NO) return;
+        request.chosenEncoding = answer == ANSWER_YES ? TextEncoding::Utf8 : TextEncoding::Gbk;
+        StartPlanning(page, request);
+        return;
+    }
+    case Status::Planned:
+        break;
+    }
+    const SplitPlan& plan = outcome.plan;
+    const SplitChoice choice = request.choice;
+    if (IsChapterMode(choice.mode) && plan.chapters == 0 && plan.count != 0) {
+        // No heading to cut at: the size mode is offered for this split; the menu's choice stays.
+        if (ShowMessageBox("这个文本中没有找到章节标题，不能用“" + SplitModeName(choice.mode) + "”的方式分割：\n" +
+                               path + "\n要改为“" + SplitModeName(SplitMode::BySize) + "”分割吗？",
+                           BUTTONS_YES_NO) != ANSWER_YES)
+            return;
+        request.choice = {};
+        request.checked = outcome.encoding;
+        StartPlanning(page, request);
+        return;
+    }
+    if (plan.count == 0) {
+        ShowMessageBox("这个文本是空的，没有可以分割的内容：\n" + path, BUTTONS_OK);
+        return;
+    }
+    const ByteText& folder = request.folder;
+    const ByteText& name = request.name;
+    const bool folderExists = outcome.folderExists;
+    if (!folderExists && PathExists(folder)) {
+        ShowMessageBox("保存路径不是文件夹：\n" + folder, BUTTONS_OK);
+        return;
+    }
+    const ExistingPieces& existing = outcome.existing;
+    if (existing.source) {
+        ShowMessageBox("分割出的文本会覆盖原文本本身：\n" + existing.first + "\n请换一个保存路径或重命名。",
+                       BUTTONS_OK);
+        return;
+    }
+    if (!folderExists &&
+        ShowMessageBox("保存路径不存在：\n" + folder + "\n要创建这个文件夹吗？", BUTTONS_YES_NO) != ANSWER_YES)
+        return;
+    if (existing.count != 0 && ShowMessageBox("保存路径中已有" + ToText(existing.count) + "个同名的文本，第一个是：\n" +
+                                                  existing.first + "\n要覆盖它们吗？",
+                                              BUTTONS_YES_NO) != ANSWER_YES)
+        return;
+    if (ShowMessageBox(ConfirmationMessage(plan), BUTTONS_OK_CANCEL) == ANSWER_CANCEL) return;
+    SystemError error = 0;
+    if (!folderExists && !CreateFolders(folder, &error)) {
+        ShowMessageBox("无法创建文件夹：\n" + folder + "\n原因：" + SystemMessage(error), BUTTONS_OK);
+        return;
+    }
+    RememberSplit(page, path, folder);
+    StartWriting(page, plan, folder, name);
+}
+
+// Plans the split on a worker thread: the window keeps painting, the status strip shows how far the
+// file has been read, and Esc or closing stops it with nothing written.
+void StartPlanning(SplitPage& page, const SplitRequest& request) {
+    MoveFocusOffButtons(page);
+    EnableButtons(page, false);
+    ShowStatus(PlanningMessage({.totalBytes = request.found.size}));
+    auto outcome = std::make_shared<PlanningOutcome>();
+    const auto plan = [request, outcome](WorkContext& context) { *outcome = Plan(request, context); };
+    const auto progressed = [](const WorkProgress& progress) { ShowStatus(PlanningMessage(progress)); };
+    const auto finished = [&page, request, outcome] {
+        EnableButtons(page, true);
+        ShowStatus({});
+        const std::function<void()> then = std::move(page.afterSplit);
+        page.afterSplit = nullptr;
+        if (then) {
+            // Closing asked for the stop: nothing more is asked of the user.
+            then();
+            return;
+        }
+        Planned(page, request, *outcome);
+    };
+    if (!page.splitWork.Start(plan, progressed, finished)) {
+        WorkContext context;
+        plan(context);
+        finished();
+    }
+}
+
 }  // namespace
 
 void ChooseFileToSplit(SplitPage& page, const ByteText& path) {
@@ -251,54 +444,12 @@ void OnSplitClick(SplitPage& page) {
         return;
     }
 
-    SplitPlan plan;
-    SystemError error = 0;
-    const SplitSource source{.path = path, .encoding = found.detected, .size = found.size};
-    const SplitChoice choice = EffectiveChoice(settings.split);
-    if (!PlanSplit(source, *pieceSize, &plan, &error, choice)) {
-        ShowMessageBox("请选择一个文本来分割\n" + path + "\n原因：" + SystemMessage(error), BUTTONS_OK);
-        return;
-    }
-    if (IsChapterMode(choice.mode) && plan.chapters == 0 && plan.count != 0) {
-        // No heading to cut at: the size mode is offered for this split; the menu's choice stays.
-        if (ShowMessageBox("这个文本中没有找到章节标题，不能用“" + SplitModeName(choice.mode) + "”的方式分割：\n" +
-                               path + "\n要改为“" + SplitModeName(SplitMode::BySize) + "”分割吗？",
-                           BUTTONS_YES_NO) != ANSWER_YES)
-            return;
-        if (!PlanSplit(source, *pieceSize, &plan, &error, {})) {
-            ShowMessageBox("请选择一个文本来分割\n" + path + "\n原因：" + SystemMessage(error), BUTTONS_OK);
-            return;
-        }
-    }
-    if (plan.count == 0) {
-        ShowMessageBox("这个文本是空的，没有可以分割的内容：\n" + path, BUTTONS_OK);
-        return;
-    }
-    const bool folderExists = IsFolder(folder);
-    if (!folderExists && PathExists(folder)) {
-        ShowMessageBox("保存路径不是文件夹：\n" + folder, BUTTONS_OK);
-        return;
-    }
-    const ExistingPieces existing = folderExists ? FindExistingPieces(plan, folder, name) : ExistingPieces{};
-    if (existing.source) {
-        ShowMessageBox("分割出的文本会覆盖原文本本身：\n" + existing.first + "\n请换一个保存路径或重命名。",
-                       BUTTONS_OK);
-        return;
-    }
-    if (!folderExists &&
-        ShowMessageBox("保存路径不存在：\n" + folder + "\n要创建这个文件夹吗？", BUTTONS_YES_NO) != ANSWER_YES)
-        return;
-    if (existing.count != 0 && ShowMessageBox("保存路径中已有" + ToText(existing.count) + "个同名的文本，第一个是：\n" +
-                                                  existing.first + "\n要覆盖它们吗？",
-                                              BUTTONS_YES_NO) != ANSWER_YES)
-        return;
-    if (ShowMessageBox(ConfirmationMessage(plan), BUTTONS_OK_CANCEL) == ANSWER_CANCEL) return;
-    if (!folderExists && !CreateFolders(folder, &error)) {
-        ShowMessageBox("无法创建文件夹：\n" + folder + "\n原因：" + SystemMessage(error), BUTTONS_OK);
-        return;
-    }
-    RememberSplit(page, path, folder);
-    StartWriting(page, plan, folder, name);
+    StartPlanning(page, {.path = path,
+                         .folder = folder,
+                         .name = name,
+                         .pieceSize = *pieceSize,
+                         .choice = EffectiveChoice(settings.split),
+                         .found = found});
 }
 
 bool SplitRunning(const SplitPage& page) { return page.splitWork.Running(); }

@@ -1,11 +1,14 @@
 #pragma once
-// The encoding of a file on disk, told from its head. Portable.
+// The encoding of a file on disk: told from its head at once, then checked against the whole file
+// before a split or a replace relies on it. Portable.
 
 #include "runtime/ByteText.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 struct FileEncoding {
     enum class Status { Text, Unreadable, NotText } status = Status::Unreadable;
@@ -14,7 +17,31 @@ struct FileEncoding {
     SystemError error = 0;      // when Unreadable
 };
 
-// Reads the file's first kEncodingSampleSize bytes and decides; while what was read is plain ASCII
-// (an English preface, say) it reads on, block by block, until the first byte that decides between GBK
-// and UTF-8 or the end of the file.
-FileEncoding DetectFileEncoding(const ByteText& path);
+// Reads the file's head and decides (DetectEncoding): a byte-order mark or zero bytes (UTF-16, or no
+// text) from its first sampleSize + 3 bytes. Between GBK and UTF-8 the sample that decides is the
+// sampleSize + 4 bytes from just before the first byte that is not ASCII, wherever that lies; the
+// three bytes beyond sampleSize make whole a character that the sample's end falls in. A zero byte
+// found after a head without any makes the file not a text.
+FileEncoding DetectFileEncoding(const ByteText& path, size_t sampleSize = kEncodingSampleSize);
+
+// What reading the whole file found of the encoding its head gave.
+struct EncodingCheck {
+    enum class Status {
+        Valid,       // every byte is of the encoding
+        Unreadable,  // reading failed (error)
+        NotText,     // a zero byte in a file that is not UTF-16, at offset
+        NotUtf8,     // UTF-8 up to offset, and then not
+        Stopped,     // the progress callback stopped the check
+    } status = Status::Valid;
+    int64_t offset = 0;  // from the file's start, its byte-order mark included
+    bool fourByteCharacters = false;  // GBK holding GB18030's four-byte characters
+    SystemError error = 0;
+};
+
+// Called after each block with the bytes read so far and the file's size; false stops the check.
+using CheckProgress = std::function<bool(int64_t done, int64_t total)>;
+
+// Reads the file after its byte-order mark through an EncodingValidator. chosen: the user chose the
+// encoding knowing the bytes are not all of it, and only zero bytes count.
+EncodingCheck CheckFileEncoding(const ByteText& path, const DetectedEncoding& detected, bool chosen = false,
+                                const CheckProgress& progress = {});

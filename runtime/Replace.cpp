@@ -56,8 +56,16 @@ bool EncodeRequest(const ReplaceRequest& request, std::string* find, std::string
 
 // Reads the file through the stages into out. The replacer (if any) reads into its own buffer; else
 // the blocks come through buffer to the filter.
-bool StreamFile(InputFile& input, StreamReplacer* replacer, BlankLineFilter* filter, const ReplaceProgress& progress,
-                int64_t done, ReplaceOutcome& outcome) {
+bool StreamFile(InputFile& input, StreamReplacer* replacer, BlankLineFilter* filter, EncodingValidator& validator,
+                const ReplaceProgress& progress, int64_t done, ReplaceOutcome& outcome) {
+    // The bytes are checked as they pass: a file that turns out not to be all of its encoding is not
+    // rewritten.
+    const int64_t markLength = done;
+    const auto invalid = [&] {
+        outcome.status = validator.fault() == EncodingValidator::Fault::ZeroByte ? Status::NotText : Status::NotUtf8;
+        outcome.validBytes = markLength + validator.faultOffset();
+        return false;
+    };
     std::unique_ptr<unsigned char[]> buffer;
     if (!replacer) buffer.reset(new unsigned char[kStreamCallLimit]);
     for (;;) {
@@ -70,6 +78,7 @@ bool StreamFile(InputFile& input, StreamReplacer* replacer, BlankLineFilter* fil
             return false;
         }
         if (got == 0) break;
+        if (!validator.Take(to, static_cast<size_t>(got))) return invalid();
         if (replacer) {
             replacer->Commit(static_cast<size_t>(got));
         } else {
@@ -81,6 +90,7 @@ bool StreamFile(InputFile& input, StreamReplacer* replacer, BlankLineFilter* fil
             return false;
         }
     }
+    if (!validator.Finish()) return invalid();
     if (replacer) replacer->Finish();
     return true;
 }
@@ -95,7 +105,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         outcome.error = detected.error;
         return outcome;
     }
-    outcome.encoding = detected.detected.encoding;
+    outcome.encoding = request.encoding.value_or(detected.detected.encoding);
     std::string find, with;
     if (!EncodeRequest(request, &find, &with, outcome)) {
         outcome.status = Status::Unencodable;
@@ -127,7 +137,8 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
 
     // The byte-order mark goes over as it is; the stages see only the text after it.
     unsigned char mark[4];
-    const int64_t markLength = detected.detected.bomLength;
+    // A UTF-8 mark goes over as it is when the user chose to read the file as GBK: it is then text.
+    const int64_t markLength = outcome.encoding == detected.detected.encoding ? detected.detected.bomLength : 0;
     if (markLength > 0 && input.Read(mark, markLength) != markLength) {
         outcome.status = Status::Unreadable;
         outcome.error = input.error();
@@ -144,7 +155,9 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         if (filter) next = &toFilter.emplace(*filter, static_cast<size_t>(kStreamCallLimit));
         replacer.emplace(outcome.encoding, find, with, *next);
     }
-    if (!StreamFile(input, replacer ? &*replacer : nullptr, filter ? &*filter : nullptr, progress, markLength, outcome))
+    EncodingValidator validator(outcome.encoding, request.encoding.has_value());
+    if (!StreamFile(input, replacer ? &*replacer : nullptr, filter ? &*filter : nullptr, validator, progress,
+                    markLength, outcome))
         return outcome;
     input.Close();
     if (toFilter) toFilter->Flush();

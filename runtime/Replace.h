@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct ReplaceRequest {
@@ -24,6 +25,9 @@ struct ReplaceRequest {
     std::u16string with;
     bool deleteBlankLines = false;
     PreviousVersion previousVersion = PreviousVersion::Recycled;
+    // The encoding the user chose for a file that is UTF-8 only up to a point (NotUtf8); none: the
+    // file's own, and every byte must be of it.
+    std::optional<TextEncoding> encoding = std::nullopt;
 };
 
 // Called after each block with the bytes read so far and the file's size; false stops the work,
@@ -36,6 +40,7 @@ struct ReplaceOutcome {
         NothingChanged,  // nothing matched and no blank line was found: the file was not rewritten
         Unreadable,      // the file could not be read (error)
         NotText,         // it holds zero bytes and is not UTF-16
+        NotUtf8,         // it was taken for UTF-8 but is UTF-8 only up to validBytes: nothing was changed
         Unencodable,     // a character of the find or replacement text has no form in the encoding
         Refused,         // the file cannot be replaced now: read-only or held by a program (error)
         WriteFailed,     // the new file could not be written or swapped in; the original is whole (error)
@@ -45,6 +50,7 @@ struct ReplaceOutcome {
     TextEncoding encoding = TextEncoding::Gbk;
     int64_t replacements = 0;
     int64_t blankLinesRemoved = 0;
+    int64_t validBytes = 0;  // NotUtf8: the bytes before the first that is not UTF-8
     SystemError error = 0;
     char32_t unencodable = 0;        // the character, when Unencodable
     bool unencodableInFind = false;  // whether it is in the find text (else in the replacement)

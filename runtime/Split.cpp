@@ -266,8 +266,10 @@ public:
     using Sink = std::function<bool(int64_t end, ByteText heading)>;
     enum class Result { Done, Stopped, ReadFailed };
 
-    LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink)
-        : source_(source),
+    LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink,
+                   const SplitControl* control = nullptr)
+        : control_(control),
+          source_(source),
           mode_(mode),
           nameByHeadings_(nameByHeadings && mode != SplitMode::BySizeAtLineEnds),
           limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)),
@@ -282,7 +284,9 @@ public:
             return Result::ReadFailed;
         }
         Line line;
-        for (;;) {
+        for (int64_t n = 1;; ++n) {
+            // A planning pass is asked now and then whether to go on, and tells how far it is.
+            if (control_ && n % kLinesBetweenQuestions == 0 && !Asked(line.end)) return Result::Stopped;
             const LineReader::Result result = lines_.Next(&line);
             if (result == LineReader::Result::End) break;
             if (result == LineReader::Result::Failed) {
@@ -303,6 +307,14 @@ public:
     SystemError error() const { return error_; }
 
 private:
+    static constexpr int64_t kLinesBetweenQuestions = 4096;
+
+    bool Asked(int64_t done) const {
+        if (control_->stopRequested && control_->stopRequested()) return false;
+        if (control_->progress) control_->progress({0, 0, done, source_.size});
+        return true;
+    }
+
     bool Take(const Line& line) {
         if (line.heading) {
             ++chapters_;
@@ -392,6 +404,7 @@ private:
         return HeadingFileName(ChapterHeadingText(source_.encoding.encoding, bytes, line.size()));
     }
 
+    const SplitControl* control_;
     const SplitSource& source_;
     SplitMode mode_;
     bool nameByHeadings_;
@@ -486,7 +499,11 @@ ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const B
 }
 
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
-               SplitChoice choice) {
+               SplitChoice choice, const SplitControl& control) {
+    const auto stopped = [error] {
+        *error = 0;
+        return false;
+    };
     *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
     if (choice.mode != SplitMode::BySize) {
         const auto keep = [plan](int64_t end, ByteText heading) {
@@ -496,19 +513,23 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
             return true;
         };
         const bool naming = choice.naming == PieceNaming::NumberAndHeading;
-        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep);
-        if (planner.Run() == LineCutPlanner::Result::ReadFailed) {
+        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep, &control);
+        const LineCutPlanner::Result result = planner.Run();
+        if (result == LineCutPlanner::Result::ReadFailed) {
             *error = planner.error();
             return false;
         }
+        if (result == LineCutPlanner::Result::Stopped) return stopped();
         plan->chapters = planner.chapters();
         if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
             *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
-            LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep);
-            if (atLineEnds.Run() == LineCutPlanner::Result::ReadFailed) {
+            LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep, &control);
+            const LineCutPlanner::Result again = atLineEnds.Run();
+            if (again == LineCutPlanner::Result::ReadFailed) {
                 *error = atLineEnds.error();
                 return false;
             }
+            if (again == LineCutPlanner::Result::Stopped) return stopped();
         }
         // Headings only matter when they name pieces.
         if (!naming || plan->chapters == 0) plan->headings.clear();
@@ -520,7 +541,12 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
         *error = cuts.error();
         return false;
     }
+    constexpr int64_t kCutsBetweenQuestions = 4096;
     for (int64_t pos = source.encoding.bomLength; pos < source.size; ++plan->count) {
+        if (plan->count % kCutsBetweenQuestions == kCutsBetweenQuestions - 1) {
+            if (control.stopRequested && control.stopRequested()) return stopped();
+            if (control.progress) control.progress({0, 0, pos, source.size});
+        }
         pos = cuts.Cut(pos);
         if (pos < 0) {
             *error = cuts.error();

@@ -106,13 +106,6 @@ ByteText HeadingFileName(std::u16string_view heading);
 // when the plan names pieces by their headings.
 ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i);
 
-// Finds every cut of the source in pieces of pieceSize bytes (> 0) where choice.mode says, and counts
-// the pieces (and, in the chapter modes, the headings). A piece too small for its byte-order mark and
-// one character still takes one whole character. False (with *error) when the file cannot be read to
-// the size it had. Outside BySize the whole file is read once here.
-bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
-               SplitChoice choice = {});
-
 // Where a split has got to, reported after each piece.
 struct SplitProgress {
     int64_t piecesWritten = 0;
@@ -127,6 +120,14 @@ struct SplitControl {
     std::function<bool()> stopRequested;
     std::function<void(const SplitProgress&)> progress;
 };
+
+// Finds every cut of the source in pieces of pieceSize bytes (> 0) where choice.mode says, and counts
+// the pieces (and, in the chapter modes, the headings). A piece too small for its byte-order mark and
+// one character still takes one whole character. False (with *error) when the file cannot be read to
+// the size it had. Outside BySize the whole file is read once here. control is asked now and then
+// whether to go on (false, with *error 0, when it says stop) and told how many bytes are planned.
+bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
+               SplitChoice choice = {}, const SplitControl& control = {});
 
 struct SplitOutcome {
     enum class End {

@@ -1,5 +1,6 @@
 #include "runtime/TextEncoding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -52,6 +53,19 @@ unsigned Utf16Unit(TextEncoding encoding, const unsigned char* t) {
 bool IsHighSurrogate(unsigned unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(unsigned unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
+// Whether the available bytes at t (fewer than the sequence their first byte begins needs) start a
+// well-formed UTF-8 sequence: a character cut by the end of a sample.
+bool StartsUtf8Sequence(const unsigned char* t, size_t available) {
+    unsigned char padded[4] = {0x80, 0x80, 0x80, 0x80};
+    std::memcpy(padded, t, std::min<size_t>(available, 4));
+    // The second byte's range is narrower after E0 and F0; a stand-in from it keeps the question to
+    // the bytes that are there.
+    if (available == 1 && padded[0] == 0xE0) padded[1] = 0xA0;
+    if (available == 1 && padded[0] == 0xF0) padded[1] = 0x90;
+    const int length = Utf8SequenceLength(padded, 4);
+    return length != 0 && available < static_cast<size_t>(length);
+}
+
 // Valid UTF-8 holding at least one multi-byte character. A sequence cut by the end of a sample that
 // is not the whole file is given the benefit of the doubt.
 bool LooksLikeUtf8(const unsigned char* t, size_t length, bool atEnd) {
@@ -63,21 +77,32 @@ bool LooksLikeUtf8(const unsigned char* t, size_t length, bool atEnd) {
             continue;
         }
         const int n = Utf8SequenceLength(t + i, length - i);
-        if (n == 0) {
-            const bool cutBySample = !atEnd && length - i < 4 && Utf8SequenceLength(t + i, 4) == 0 && [&] {
-                // Would the bytes that are there start a valid sequence?
-                unsigned char padded[4] = {0x80, 0x80, 0x80, 0x80};
-                std::memcpy(padded, t + i, length - i);
-                if (padded[0] == 0xE0 && length - i == 1) padded[1] = 0xA0;
-                if (padded[0] == 0xF0 && length - i == 1) padded[1] = 0x90;
-                return Utf8SequenceLength(padded, 4) != 0;
-            }();
-            return cutBySample && multiByte;
-        }
+        if (n == 0) return !atEnd && multiByte && StartsUtf8Sequence(t + i, length - i);
         multiByte = true;
         i += static_cast<size_t>(n);
     }
     return multiByte;
+}
+
+// Steps over the whole GBK characters of b[0, n); returns where a character that may go on past n
+// begins (n when none does). Stops early, setting *fourByte, at the first four-byte character.
+size_t WalkGbk(const unsigned char* b, size_t n, bool* fourByte) {
+    size_t i = 0;
+    while (i < n) {
+        if (b[i] < 0x81) {
+            ++i;
+            continue;
+        }
+        const size_t left = n - i;
+        if (left < 4 && (left == 1 || InRange(b[i + 1], 0x30, 0x39))) return i;
+        const int length = GbkLength(b + i, left);
+        if (length == 4) {
+            *fourByte = true;
+            return n;
+        }
+        i += static_cast<size_t>(length);
+    }
+    return n;
 }
 
 }  // namespace
@@ -115,7 +140,9 @@ std::optional<DetectedEncoding> DetectEncoding(const unsigned char* head, size_t
         return DetectedEncoding{littleEndian ? TextEncoding::Utf16Le : TextEncoding::Utf16Be, 0};
     }
     if (LooksLikeUtf8(head, length, atEnd)) return DetectedEncoding{TextEncoding::Utf8, 0};
-    return DetectedEncoding{TextEncoding::Gbk, 0};
+    bool fourByte = false;
+    WalkGbk(head, length, &fourByte);
+    return DetectedEncoding{TextEncoding::Gbk, 0, fourByte};
 }
 
 int CharacterLength(TextEncoding encoding, const unsigned char* text, size_t available) {
@@ -205,4 +232,122 @@ const char* EncodingName(TextEncoding encoding) {
         return "UTF-16 BE";
     }
     return "";
+}
+
+const char* EncodingName(const DetectedEncoding& detected) {
+    if (detected.encoding == TextEncoding::Gbk && detected.fourByteCharacters) return "GB18030";
+    return EncodingName(detected.encoding);
+}
+
+EncodingValidator::EncodingValidator(TextEncoding encoding, bool chosen) : encoding_(encoding), chosen_(chosen) {}
+
+bool EncodingValidator::Fail(Fault fault, int64_t offset) {
+    fault_ = fault;
+    faultOffset_ = offset;
+    return false;
+}
+
+bool EncodingValidator::Take(const unsigned char* data, size_t length) {
+    if (fault_ != Fault::None) return false;
+    bool ok = true;
+    switch (encoding_) {
+    case TextEncoding::Utf8:
+        if (!chosen_) {
+            ok = TakeUtf8(data, length);
+            break;
+        }
+        [[fallthrough]];
+    case TextEncoding::Gbk:
+        ok = TakeGbk(data, length);
+        break;
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        break;
+    }
+    taken_ += static_cast<int64_t>(length);
+    return ok;
+}
+
+bool EncodingValidator::Finish() {
+    if (fault_ != Fault::None) return false;
+    // A UTF-8 sequence begun in the last block was never finished.
+    if (encoding_ == TextEncoding::Utf8 && !chosen_ && carried_ > 0)
+        return Fail(Fault::NotUtf8, taken_ - static_cast<int64_t>(carried_));
+    return true;
+}
+
+bool EncodingValidator::TakeUtf8(const unsigned char* data, size_t length) {
+    size_t i = 0;
+    if (carried_ > 0) {
+        // Complete the character the last block cut, with as many bytes as its first byte asks for.
+        const int64_t start = taken_ - static_cast<int64_t>(carried_);
+        while (carried_ < 4 && i < length && StartsUtf8Sequence(carry_, carried_)) carry_[carried_++] = data[i++];
+        if (Utf8SequenceLength(carry_, carried_) != 0) {
+            carried_ = 0;
+        } else if (StartsUtf8Sequence(carry_, carried_)) {
+            return true;  // still cut: this block was too short to finish it
+        } else {
+            carried_ = 0;
+            return Fail(Fault::NotUtf8, start);
+        }
+    }
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    while (i < length) {
+        // Eight bytes at a time while they are ASCII and none is zero.
+        while (i + 8 <= length) {
+            uint64_t word;
+            std::memcpy(&word, data + i, 8);
+            if (((word | ((word - kLowBits) & ~word)) & kHighBits) != 0) break;
+            i += 8;
+        }
+        if (i >= length) break;
+        const unsigned char b = data[i];
+        if (b == 0) return Fail(Fault::ZeroByte, taken_ + static_cast<int64_t>(i));
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = Utf8SequenceLength(data + i, length - i);
+        if (n != 0) {
+            i += static_cast<size_t>(n);
+            continue;
+        }
+        if (!StartsUtf8Sequence(data + i, length - i)) return Fail(Fault::NotUtf8, taken_ + static_cast<int64_t>(i));
+        carried_ = length - i;
+        std::memcpy(carry_, data + i, carried_);
+        break;
+    }
+    return true;
+}
+
+bool EncodingValidator::TakeGbk(const unsigned char* data, size_t length) {
+    if (const void* zero = std::memchr(data, 0, length))
+        return Fail(Fault::ZeroByte, taken_ + (static_cast<const unsigned char*>(zero) - data));
+    if (encoding_ != TextEncoding::Gbk || fourByte_) return true;
+    size_t i = 0;
+    if (carried_ > 0) {
+        // The character the last block cut, finished with this block's first bytes.
+        unsigned char joined[8];
+        const size_t more = std::min<size_t>(length, 4);
+        std::memcpy(joined, carry_, carried_);
+        std::memcpy(joined + carried_, data, more);
+        const size_t cut = WalkGbk(joined, carried_ + more, &fourByte_);
+        if (cut < carried_) {
+            // Cut again: this block was shorter than the character.
+            const size_t kept = carried_ + more - cut;
+            std::memmove(carry_, joined + cut, kept);
+            carried_ = kept;
+            return true;
+        }
+        i = cut - carried_;
+        carried_ = 0;
+    }
+    if (fourByte_ || i >= length) return true;
+    const size_t cut = i + WalkGbk(data + i, length - i, &fourByte_);
+    if (!fourByte_ && cut < length) {
+        carried_ = length - cut;
+        std::memcpy(carry_, data + cut, carried_);
+    }
+    return true;
 }

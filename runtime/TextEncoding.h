@@ -17,6 +17,8 @@ enum class TextEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
 struct DetectedEncoding {
     TextEncoding encoding = TextEncoding::Gbk;
     int bomLength = 0;  // 0, or the length of the byte-order mark the file begins with (3 or 2)
+    // GBK holding four-byte characters of GB18030 (in the bytes looked at): named GB18030 to the user.
+    bool fourByteCharacters = false;
 };
 
 // Bytes of a file's head that DetectEncoding is given at least (or the whole file when shorter).
@@ -49,3 +51,42 @@ const char* ByteOrderMark(TextEncoding encoding, int* length);
 
 // A short name for messages: "GBK", "UTF-8", "UTF-16 LE", "UTF-16 BE".
 const char* EncodingName(TextEncoding encoding);
+// The same for a detected text: "GB18030" for GBK holding four-byte characters.
+const char* EncodingName(const DetectedEncoding& detected);
+
+// Reads a text's bytes after its byte-order mark, in blocks of any size, and tells whether all of them
+// are of the encoding its head was taken for: no zero byte outside UTF-16, and in UTF-8 nothing but
+// well-formed sequences, the last one whole. When the user chose the encoding knowing that the bytes are
+// not all of it, only zero bytes count. Nothing is checked in UTF-16, where every unit stands.
+class EncodingValidator {
+public:
+    enum class Fault { None, ZeroByte, NotUtf8 };
+
+    explicit EncodingValidator(TextEncoding encoding, bool chosen = false);
+
+    // Takes the next bytes of the text; false once a fault is found (the rest need not be given).
+    bool Take(const unsigned char* data, size_t length);
+    // The text has ended: false when a UTF-8 character is cut by its end.
+    bool Finish();
+
+    Fault fault() const { return fault_; }
+    // Bytes taken before the first byte of the fault.
+    int64_t faultOffset() const { return faultOffset_; }
+    // Whether GBK text held a four-byte character of GB18030.
+    bool fourByteCharacters() const { return fourByte_; }
+
+private:
+    bool Fail(Fault fault, int64_t offset);
+    bool TakeUtf8(const unsigned char* data, size_t length);
+    bool TakeGbk(const unsigned char* data, size_t length);
+
+    TextEncoding encoding_;
+    bool chosen_;
+    Fault fault_ = Fault::None;
+    int64_t faultOffset_ = 0;
+    bool fourByte_ = false;
+    int64_t taken_ = 0;          // bytes taken before the block being read
+    unsigned char carry_[4]{};  // the start of a character cut by the last block's end
+    size_t carried_ = 0;
+};
+

@@ -18,6 +18,7 @@ class CommonDialog;
 enum : int32_t {
     BUTTONS_OK = 0,
     BUTTONS_OK_CANCEL = 1,
+    BUTTONS_YES_NO_CANCEL = 3,
     BUTTONS_YES_NO = 4,
 };
 
@@ -33,7 +34,7 @@ enum : int32_t {
 };
 
 // A task-modal message box without owner (MB_TASKMODAL unless MB_SYSTEMMODAL is among the flags);
-// buttons are MB_ flags (BUTTONS_OK, BUTTONS_OK_CANCEL, BUTTONS_YES_NO). Returns the ANSWER_ code;
+// buttons are MB_ flags (BUTTONS_OK, BUTTONS_OK_CANCEL, BUTTONS_YES_NO_CANCEL, BUTTONS_YES_NO). Returns the ANSWER_ code;
 // closing the box counts as Cancel.
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons);
 int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title);

@@ -2,6 +2,7 @@
 #include "runtime/FileEncoding.h"
 #include "runtime/StreamFile.h"
 
+#include "tests/common/EncodingSamples.h"
 #include "tests/core/TempFolder.h"
 #include "tests/core/Transcode.h"
 
@@ -120,6 +121,89 @@ TEST(DetectFileEncoding, LooksPastAnAsciiHeadAndRefusesZeroBytesAfterIt) {
         EXPECT_EQ(found.size, static_cast<int64_t>(folder.Get(c.name).size())) << c.name;
     }
     EXPECT_EQ(DetectFileEncoding(folder.Path("none.txt")).error, static_cast<SystemError>(ENOENT));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DetectFileEncoding, DecidesRightWhereverTheSampleEnds) {
+    TempFolder folder;
+    for (const EncodingSample& sample : EncodingSamples()) {
+        folder.Put("sample.txt", sample.bytes);
+        for (size_t sampleSize = 1; sampleSize <= sample.bytes.size() + 1; ++sampleSize) {
+            const FileEncoding found = DetectFileEncoding(folder.Path("sample.txt"), sampleSize);
+            ASSERT_EQ(found.status, FileEncoding::Status::Text) << sample.what << ", sample " << sampleSize;
+            EXPECT_EQ(found.detected.encoding, sample.encoding) << sample.what << ", sample " << sampleSize;
+            const EncodingCheck check = CheckFileEncoding(folder.Path("sample.txt"), found.detected);
+            EXPECT_EQ(check.status, EncodingCheck::Status::Valid) << sample.what << ", sample " << sampleSize;
+            EXPECT_EQ(check.fourByteCharacters, sample.fourByteCharacters) << sample.what;
+        }
+    }
+}
+
+// The whole file is read: what its head suggested must hold to the last byte.
+TEST(CheckFileEncoding, FindsWhereATextStopsBeingItsEncoding) {
+    TempFolder folder;
+    const std::string utf8 = EncodeAs(std::u32string(30000, U'中'), "UTF-8");  // 90,000 bytes
+    const std::string gbk = EncodeAs(std::u32string(40000, U'中'), "GBK");     // 80,000 bytes
+    const struct {
+        const char* what;
+        std::string bytes;
+        EncodingCheck::Status status;
+        TextEncoding encoding;
+        int64_t offset;
+    } cases[] = {
+        {"UTF-8 throughout", utf8, EncodingCheck::Status::Valid, TextEncoding::Utf8, 0},
+        {"UTF-8, then a GBK pair", utf8 + "\xD6\xD0", EncodingCheck::Status::NotUtf8, TextEncoding::Utf8, 90000},
+        {"UTF-8 with a BOM, then a stray byte", "\xEF\xBB\xBF" + utf8 + "\xFF" + utf8, EncodingCheck::Status::NotUtf8,
+         TextEncoding::Utf8, 90003},
+        {"UTF-8 whose last character is cut", utf8 + "\xE4\xB8", EncodingCheck::Status::NotUtf8, TextEncoding::Utf8,
+         90000},
+        {"UTF-8, then a zero byte", utf8 + std::string(1, '\0'), EncodingCheck::Status::NotText, TextEncoding::Utf8,
+         90000},
+        {"GBK throughout", gbk, EncodingCheck::Status::Valid, TextEncoding::Gbk, 0},
+        {"GBK, then a zero byte", gbk + std::string("a\0b", 3), EncodingCheck::Status::NotText, TextEncoding::Gbk,
+         80001},
+        {"GBK holding UTF-8 later", gbk + utf8, EncodingCheck::Status::Valid, TextEncoding::Gbk, 0},
+    };
+    for (const auto& c : cases) {
+        folder.Put("t.txt", c.bytes);
+        const FileEncoding found = DetectFileEncoding(folder.Path("t.txt"));
+        ASSERT_EQ(found.status, FileEncoding::Status::Text) << c.what;
+        ASSERT_EQ(found.detected.encoding, c.encoding) << c.what;
+        const EncodingCheck check = CheckFileEncoding(folder.Path("t.txt"), found.detected);
+        EXPECT_EQ(check.status, c.status) << c.what;
+        if (c.status != EncodingCheck::Status::Valid) {
+            EXPECT_EQ(check.offset, c.offset) << c.what;
+        }
+    }
+}
+
+TEST(CheckFileEncoding, AnEncodingChosenByTheUserRefusesOnlyZeroBytes) {
+    TempFolder folder;
+    folder.Put("mixed.txt", EncodeAs(U"第一章", "UTF-8") + EncodeAs(U"第二章", "GBK"));
+    folder.Put("zero.txt", EncodeAs(U"第一章", "UTF-8") + std::string(1, '\0'));
+    for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Gbk}) {
+        EXPECT_EQ(CheckFileEncoding(folder.Path("mixed.txt"), {.encoding = encoding}, true).status,
+                  EncodingCheck::Status::Valid);
+        EXPECT_EQ(CheckFileEncoding(folder.Path("zero.txt"), {.encoding = encoding}, true).status,
+                  EncodingCheck::Status::NotText);
+    }
+}
+
+TEST(CheckFileEncoding, StopsWhenAskedAndTellsHowFarItRead) {
+    TempFolder folder;
+    folder.Put("big.txt", std::string(3 << 20, 'a'));
+    int64_t last = 0;
+    const EncodingCheck check =
+        CheckFileEncoding(folder.Path("big.txt"), {}, false, [&](int64_t done, int64_t total) {
+            EXPECT_EQ(total, 3 << 20);
+            last = done;
+            return done < (1 << 20);
+        });
+    EXPECT_EQ(check.status, EncodingCheck::Status::Stopped);
+    EXPECT_EQ(last, 1 << 20);
 }
 
 }  // namespace

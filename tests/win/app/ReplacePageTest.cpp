@@ -348,3 +348,39 @@ TEST_F(ReplacePageTest, ClosingThePageWhileAReplaceRunsLeavesTheFileWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file that is UTF-8 for its first 70,000 bytes and then holds GBK: read as UTF-8 the GBK part
+// would be left unmatched; nothing is written until the user says how to read it.
+TEST_F(ReplacePageTest, ATextThatStopsBeingUtf8IsAskedAboutAndReplacedAsTheUserChooses) {
+    std::string utf8;
+    while (utf8.size() < 70000) utf8 += Utf8(L"风云。\r\n");
+    const std::string gbk = "\xB7\xE7\xD4\xC6";  // 风云 in GBK
+    const std::string text = utf8 + gbk;
+    folder.Put(L"混合.txt", text);
+    Open(L"混合.txt");
+    const ByteText question = "这个文本的编码前后不一：\n" + folder.Gbk(L"混合.txt") + "\n此文本前" +
+                              ByteText(std::to_string(utf8.size())) +
+                              "字节是UTF-8，之后不是。\n按UTF-8替换请选“是”，按GBK替换请选“否”，不替换请选“取消”。";
+
+    dialogs.answers = {IDCANCEL};
+    Replace(L"风云", L"雷雨");
+    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{question});
+    EXPECT_EQ(folder.Get(L"混合.txt"), text);
+    EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"混合.txt"});
+
+    // As UTF-8: the UTF-8 part changes, the GBK bytes stay as they were.
+    dialogs.messages.clear();
+    dialogs.answers = {IDYES};
+    Replace(L"风云", L"雷雨");
+    ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    const size_t lines = utf8.size() / Utf8(L"风云。\r\n").size();
+    EXPECT_EQ(dialogs.messages[1], Done(L"混合.txt", static_cast<int>(lines), 0));
+    std::string expected;
+    for (size_t i = 0; i < lines; ++i) expected += Utf8(L"雷雨。\r\n");
+    EXPECT_EQ(folder.Get(L"混合.txt"), expected + gbk);
+}
+
+}  // namespace

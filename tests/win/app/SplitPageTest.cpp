@@ -29,6 +29,14 @@ constexpr char kFinished[] = "分割完毕\n分割方式：按大小（不切断
 bool StartsWith(const ByteText& text, const ByteText& start) { return text.str().rfind(start.str(), 0) == 0; }
 bool Holds(const ByteText& text, const ByteText& part) { return text.str().find(part.str()) != std::string::npos; }
 
+// Presses 分割 and waits while the file is read through and the split planned, until the
+// confirmation has been answered and the pieces are being written.
+bool PressSplitUntilWriting(SplitPage& page, const DialogScript& dialogs) {
+    OnSplitClick(page);
+    return PumpUntil([&] { return !dialogs.messages.empty() && StartsWith(dialogs.messages.back(), "此次分割成"); }) &&
+           SplitRunning(page);
+}
+
 class SplitPageTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -413,8 +421,7 @@ TEST_F(SplitPageTest, EscStopsTheSplitAfterThePieceBeingWritten) {
     Choose(L"长篇.txt");
     page.保存路径编辑框.SetText(out.Gbk());
     page.分割长度编辑框.SetText("0.001");
-    OnSplitClick(page);
-    ASSERT_TRUE(SplitRunning(page));
+    ASSERT_TRUE(PressSplitUntilWriting(page, dialogs));
     EXPECT_FALSE(page.分割按钮.Enabled());
     EXPECT_FALSE(page.打开路径按钮.Enabled());
     // What the dialog manager sends for Esc.
@@ -440,8 +447,7 @@ TEST_F(SplitPageTest, ClosingThePageWhileASplitRunsWaitsForThePieceBeingWritten)
         other.保存路径编辑框.SetText(out.Gbk());
         other.分割长度编辑框.SetText("0.001");
         other.命名编辑框.SetText("b");
-        OnSplitClick(other);
-        ASSERT_TRUE(SplitRunning(other));
+        ASSERT_TRUE(PressSplitUntilWriting(other, dialogs));
     }  // gone while writing: no crash, no message
     const size_t messages = dialogs.messages.size();
     PumpPending();
@@ -563,6 +569,102 @@ TEST_F(SplitPageTest, TheSizeAndAFolderOtherThanTheFilesOwnAreRememberedForTheNe
     Choose(L"另一个.txt");
     EXPECT_EQ(page.保存路径编辑框.Text(), source.Gbk() + "\\");
     settingsStore = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether bytes are valid UTF-8 on their own, as Windows decodes them.
+bool DecodesAsUtf8(const std::string& bytes) {
+    return bytes.empty() || MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(),
+                                                static_cast<int>(bytes.size()), nullptr, 0) > 0;
+}
+
+// 中 in UTF-8, enough of them that the 64 KB mark falls inside one.
+std::string Utf8Chinese(size_t bytes) {
+    std::string text = "ab";
+    while (text.size() < bytes) text += "\xE4\xB8\xAD";
+    return text;
+}
+
+// The sample of the head once ended inside a character and the bytes past it decided: such a text
+// was split as GBK, cutting characters. Every piece must read alone.
+TEST_F(SplitPageTest, AUtf8TextWhoseSampleEndsInsideACharacterIsSplitAsUtf8) {
+    const std::string text = Utf8Chinese(150000);
+    ASSERT_NE((65536 - 2) % 3, 0u);  // the 65,536th byte is not the last of a 中
+    SplitText(text, "4");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "编码：UTF-8")) << dialogs.messages[0].str();
+    EXPECT_EQ(dialogs.messages[1], ByteText(kFinished));
+    std::string joined;
+    for (const std::wstring& name : out.Names()) {
+        const std::string piece = out.Get(name);
+        EXPECT_TRUE(DecodesAsUtf8(piece)) << WideToGbk(name).str();
+        joined += piece;
+    }
+    EXPECT_EQ(joined, text);
+}
+
+TEST_F(SplitPageTest, ATextThatStopsBeingUtf8IsAskedAboutAndSplitAsTheUserChooses) {
+    const std::string utf8 = Utf8Chinese(70000);
+    const std::string text = utf8 + "\xD6\xD0\xCE\xC4";  // 中文 in GBK after 70,000 bytes of UTF-8
+    const ByteText question = "这个文本的编码前后不一：\n" + source.Gbk(L"长篇.txt") + "\n此文本前" +
+                              ByteText(std::to_string(utf8.size())) +
+                              "字节是UTF-8，之后不是。\n按UTF-8分割请选“是”，按GBK分割请选“否”，不分割请选“取消”。";
+
+    dialogs.answers = {IDCANCEL};
+    SplitText(text, "64");
+    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{question});
+    EXPECT_EQ(dialogs.messageTypes[0] & MB_TYPEMASK, static_cast<UINT>(MB_YESNOCANCEL));
+    EXPECT_TRUE(out.Names().empty());
+
+    const std::pair<int, const char*> choices[] = {{IDYES, "编码：UTF-8"}, {IDNO, "编码：GBK"}};
+    for (const auto& [answer, encoding] : choices) {
+        for (const std::wstring& name : out.Names()) DeleteFileW(out.Wide(name).c_str());
+        dialogs.messages.clear();
+        dialogs.answers = {answer};
+        SplitText(text, "64");
+        ASSERT_EQ(dialogs.messages.size(), 3u) << dialogs.messages.back().str();
+        EXPECT_TRUE(Holds(dialogs.messages[1], encoding)) << dialogs.messages[1].str();
+        EXPECT_EQ(dialogs.messages[2], ByteText(kFinished));
+        std::string joined;
+        for (const std::wstring& name : out.Names()) joined += out.Get(name);
+        EXPECT_EQ(joined, text);
+    }
+}
+
+TEST_F(SplitPageTest, ZeroBytesAnywhereMakeAFileNoTextAndFourByteCharactersAreNamedGb18030) {
+    // GBK for 70,000 bytes, then a zero byte: past any head, still no text.
+    std::string gbk;
+    while (gbk.size() < 70000) gbk += "\xD6\xD0";
+    SplitText(gbk + std::string("\0", 1), "64");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "不是文本")) << dialogs.messages[0].str();
+    EXPECT_TRUE(out.Names().empty());
+
+    // A GB18030 four-byte character (U+1F600) far into the file.
+    dialogs.messages.clear();
+    SplitText(gbk + "\x94\x39\xFC\x36", "64");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(Holds(dialogs.messages[0], "编码：GB18030")) << dialogs.messages[0].str();
+}
+
+// Planning reads the whole file on the worker: Esc then stops it with nothing written and nothing
+// asked, and the page works again.
+TEST_F(SplitPageTest, EscStopsThePlanningWithNothingWritten) {
+    source.Put(L"长篇.txt", Ascii(8 << 20));
+    Choose(L"长篇.txt");
+    page.保存路径编辑框.SetText(out.Gbk());
+    page.分割长度编辑框.SetText("0.001");
+    OnSplitClick(page);
+    ASSERT_TRUE(SplitRunning(page));
+    EXPECT_FALSE(page.分割按钮.Enabled());
+    SendMessageW(page.Handle(), WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(out.Names().empty());
+    EXPECT_TRUE(page.分割按钮.Enabled());
 }
 
 }  // namespace
