@@ -1,6 +1,7 @@
 #pragma once
-// GBK as code page 936 defines it (0x80 is the euro sign), converted to and from UTF-16 by the
-// system: Windows' own code page on Windows, iconv natively. Only Transcode.cpp uses this.
+// GBK as Windows' code page 936 defines it (0x80 is the euro sign, the user-defined areas are
+// private-use characters), converted to and from UTF-16: by Windows itself on Windows, natively from a
+// table of what Windows does (Cp936Table.h). Only Transcode.cpp uses this.
 
 #include <cstddef>
 #include <string>
@@ -10,5 +11,7 @@
 // UTF-16 unit in text.
 bool GbkFromUtf16(std::u16string_view text, std::string* bytes, size_t* failedAt);
 
-// GBK bytes as UTF-16; what is no GBK character becomes U+FFFD, one byte at a time.
+// GBK bytes as UTF-16, as Windows decodes them: a lead byte 0x81-0xFE with no second byte, or before a
+// zero byte, becomes "?" alone; with any other byte that does not make a character, the two become one
+// "?".
 std::u16string GbkToUtf16(const unsigned char* data, size_t size);

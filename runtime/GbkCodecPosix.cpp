@@ -1,73 +1,94 @@
-// GBK natively: glibc's iconv under the name CP936, which has the euro sign at 0x80 as Windows does.
+// GBK natively: Windows' code page 936 from its own table (Cp936Table.h), so that a file's text reads
+// the same as on Windows byte for byte. The C library's CP936 lacks the user-defined areas (AAA1-AFFE,
+// F8A1-FEFE, A140-A7A0, which Windows gives private-use characters) and skips one byte of a pair it
+// does not know, reading every later character from the wrong offset.
+#include "runtime/Cp936Table.h"
 #include "runtime/GbkCodec.h"
 
-#include <iconv.h>
-
-#include <cerrno>
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <vector>
 
 namespace {
 
-constexpr char kGbk[] = "CP936";
-constexpr char kUtf16[] = "UTF-16LE";
+constexpr size_t kTrails = 190;
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (valid()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+static_assert(std::size(kCp936Pairs) == 0xFE - 0x81 + 1);
+static_assert(std::ranges::all_of(kCp936Pairs, [](std::u16string_view row) { return row.size() == kTrails; }));
 
-    bool valid() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    // Converts as much as it can; errno tells why it stopped early.
-    bool Convert(const char** in, size_t* inLeft, std::string& out) {
-        char buffer[4096];
-        while (*inLeft > 0) {
-            char* to = buffer;
-            size_t toLeft = sizeof buffer;
-            const size_t done = iconv(cd_, const_cast<char**>(in), inLeft, &to, &toLeft);
-            out.append(buffer, static_cast<size_t>(to - buffer));
-            if (done == static_cast<size_t>(-1) && errno != E2BIG) return false;
+bool IsLead(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The column of a second byte in a row of kCp936Pairs, or -1 when the byte cannot follow a lead byte.
+int TrailColumn(unsigned char byte) {
+    if (byte >= 0x40 && byte <= 0x7E) return byte - 0x40;
+    if (byte >= 0x80 && byte <= 0xFE) return byte - 0x80 + 0x3F;
+    return -1;
+}
+
+constexpr uint16_t kNoBytes = 0;
+
+// For each UTF-16 unit from 0x80 up, its bytes (a byte, or lead << 8 | trail), kNoBytes when it has
+// none: the inverse of the table, as Windows encodes every character it decodes back to its bytes.
+const std::vector<uint16_t>& EncodingTable() {
+    static const std::vector<uint16_t> table = [] {
+        std::vector<uint16_t> bytes(0x10000, kNoBytes);
+        bytes[kCp936Byte80] = 0x80;
+        bytes[kCp936ByteFF] = 0xFF;
+        for (size_t row = 0; row < std::size(kCp936Pairs); ++row) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                const int column = TrailColumn(static_cast<unsigned char>(trail));
+                if (column >= 0)
+                    bytes[kCp936Pairs[row][static_cast<size_t>(column)]] =
+                        static_cast<uint16_t>((0x81 + row) << 8 | trail);
+            }
         }
-        return true;
-    }
-
-private:
-    iconv_t cd_;
-};
+        return bytes;
+    }();
+    return table;
+}
 
 }  // namespace
 
 bool GbkFromUtf16(std::u16string_view text, std::string* bytes, size_t* failedAt) {
-    std::string units;
-    for (const char16_t unit : text) {
-        units += static_cast<char>(unit & 0xFF);
-        units += static_cast<char>(unit >> 8);
+    const std::vector<uint16_t>& table = EncodingTable();
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const uint16_t encoded = unit < 0x80 ? unit : table[unit];
+        // Surrogates, halves or pairs, have no bytes either: the code page has no character beyond U+FFFF.
+        if (unit >= 0x80 && encoded == kNoBytes) {
+            *failedAt = i;
+            bytes->clear();
+            return false;
+        }
+        if (encoded > 0xFF) out += static_cast<char>(encoded >> 8);
+        out += static_cast<char>(encoded & 0xFF);
     }
-    Converter converter(kGbk, kUtf16);
-    const char* in = units.data();
-    size_t left = units.size();
-    bytes->clear();
-    if (converter.valid() && converter.Convert(&in, &left, *bytes)) return true;
-    *failedAt = static_cast<size_t>(in - units.data()) / 2;
-    bytes->clear();
-    return false;
+    *bytes = std::move(out);
+    return true;
 }
 
 std::u16string GbkToUtf16(const unsigned char* data, size_t size) {
-    Converter converter(kUtf16, kGbk);
-    std::string units;
-    const char* in = reinterpret_cast<const char*>(data);
-    size_t left = size;
-    while (converter.valid() && !converter.Convert(&in, &left, units)) {
-        units += "\xFD\xFF";
-        ++in;
-        --left;
-    }
     std::u16string out;
-    out.reserve(units.size() / 2);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(units.data());
-    for (size_t i = 0; i + 1 < units.size(); i += 2) out += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    out.reserve(size);
+    for (size_t i = 0; i < size; ++i) {
+        const unsigned char byte = data[i];
+        if (byte < 0x80) {
+            out += static_cast<char16_t>(byte);
+        } else if (!IsLead(byte)) {
+            out += byte == 0x80 ? kCp936Byte80 : kCp936ByteFF;
+        } else if (i + 1 == size || data[i + 1] == 0) {
+            // Windows never takes a zero byte as the second byte: the lead byte stands alone and the zero
+            // byte stays a character.
+            out += kCp936Substitute;
+        } else {
+            // Any other byte is taken with the lead byte, both standing as one substitute when they are
+            // no character.
+            const int column = TrailColumn(data[++i]);
+            out += column < 0 ? kCp936Substitute : kCp936Pairs[byte - 0x81][static_cast<size_t>(column)];
+        }
+    }
     return out;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Texts typed by the user reach a file in the file's own encoding, and the start of a file is shown
 // in the page's box, through UTF-16. Portable: UTF-8 and UTF-16 are converted here by hand; GBK goes
-// through the system's code page 936 (GbkCodec.h).
+// through code page 936 (GbkCodec.h).
 
 #include "runtime/TextEncoding.h"
 
@@ -19,5 +19,6 @@ bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string* by
 std::string GbkReplacing(std::u16string_view text, char replacement);
 
 // Bytes of a file's text (without its byte-order mark) as UTF-16. A byte or sequence that is no
-// character there becomes U+FFFD, so that whatever the file holds can be shown.
+// character there becomes U+FFFD (in GBK "?", as Windows has it), so that whatever the file holds can be
+// shown.
 std::u16string DecodeText(const unsigned char* data, size_t size, TextEncoding encoding);

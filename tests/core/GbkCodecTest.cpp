@@ -1,0 +1,118 @@
+// GBK natively against Windows' code page 936 as dumped under Wine (tests/Cp936Decoding.h, itself
+// checked against Windows by tests/win/app/Cp936Test.cpp): every byte and pair decodes as there, alone
+// and in one text, every unit encodes as there, and a heading holding a character of a user-defined
+// area names its piece as on Windows.
+#include "runtime/ChapterHeadings.h"
+#include "runtime/Split.h"
+#include "runtime/Transcode.h"
+#include "tests/Cp936Cases.h"
+#include "tests/core/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kShownFailures = 10;
+
+std::u16string Decode(const std::string& bytes) {
+    return DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), TextEncoding::Gbk);
+}
+
+TEST(GbkCodec, EveryByteAndPairDecodesAsOnWindows) {
+    const std::vector<Cp936Case> cases = Cp936Cases();
+    ASSERT_EQ(cases.size(), kCp936CaseCount);
+    int wrong = 0;
+    for (const Cp936Case& c : cases) {
+        const std::u16string units = Decode(c.bytes);
+        if (units != c.units && ++wrong <= kShownFailures)
+            ADD_FAILURE() << "decoded: " << Cp936Describe(c.bytes, units)
+                          << ", Windows: " << Cp936Describe(c.bytes, c.units);
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// A lead byte alone is left out: it would take the next input's first byte.
+TEST(GbkCodec, InputsOneAfterAnotherDecodeAsEachAlone) {
+    std::string bytes;
+    std::u16string units;
+    for (const Cp936Case& c : Cp936Cases()) {
+        const auto first = static_cast<unsigned char>(c.bytes[0]);
+        if (c.bytes.size() == 1 && first >= 0x81 && first <= 0xFE) continue;
+        bytes += c.bytes;
+        units += c.units;
+    }
+    const std::u16string decoded = Decode(bytes);
+    EXPECT_TRUE(decoded == units) << "first difference at unit "
+                                  << std::ranges::mismatch(decoded, units).in1 - decoded.begin();
+}
+
+TEST(GbkCodec, TextsDecodeAsOnWindows) {
+    for (const Cp936Example& e : Cp936Examples()) EXPECT_EQ(Decode(e.bytes), e.units) << e.what;
+}
+
+// Private-use characters of the user-defined areas go back to their bytes; what Windows cannot encode
+// is refused here too, with the character named.
+TEST(GbkCodec, EveryUnitEncodesAsOnWindows) {
+    const std::vector<std::string> encodings = Cp936Encodings(Cp936Cases());
+    int wrong = 0;
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        std::string bytes;
+        char32_t unencodable = 0;
+        const bool encoded =
+            EncodeText(std::u16string(1, static_cast<char16_t>(unit)), TextEncoding::Gbk, &bytes, &unencodable);
+        const bool right = encodings[unit].empty() ? !encoded && unencodable == unit && bytes.empty()
+                                                   : encoded && bytes == encodings[unit];
+        if (!right && ++wrong <= kShownFailures)
+            ADD_FAILURE() << "unit " << std::hex << static_cast<unsigned>(unit) << ": encoded "
+                          << Cp936Describe(bytes, u"") << ", Windows " << Cp936Describe(encodings[unit], u"");
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(GbkCodec, TheFirstCharacterWithoutBytesIsNamed) {
+    const struct {
+        std::u16string text;
+        char32_t unencodable;
+    } cases[] = {
+        {u"第\uE35F章\uAC00\u4E00", 0xAC00},
+        {u"\uE000\uF8F5€\U0001F600", 0x1F600},
+        {u"\uE765\uE766\uF8F6", 0xF8F6},
+    };
+    for (const auto& c : cases) {
+        std::string bytes = "left over";
+        char32_t unencodable = 0;
+        EXPECT_FALSE(EncodeText(c.text, TextEncoding::Gbk, &bytes, &unencodable));
+        EXPECT_EQ(unencodable, c.unencodable);
+        EXPECT_TRUE(bytes.empty());
+    }
+}
+
+// The heading 第一章, a space, FB B2 (U+E35F on Windows) and 坏敝: the piece's name holds the
+// heading's own bytes, as a private-use character that code page 936 encodes has a place in a name.
+TEST(GbkCodec, AHeadingWithAUserDefinedCharacterNamesItsPieceAsOnWindows) {
+    const std::string heading = "\xB5\xDA\xD2\xBB\xD5\xC2 \xFB\xB2\xBB\xB5\xB1\xD6";
+    const auto* line = reinterpret_cast<const unsigned char*>(heading.data());
+    ASSERT_TRUE(IsChapterHeading(TextEncoding::Gbk, line, heading.size()));
+    EXPECT_EQ(ChapterHeadingText(TextEncoding::Gbk, line, heading.size()), u"第一章 \uE35F坏敝");
+
+    const TempFolder folder;
+    const std::string text = heading + "\n\xD5\xFD\xCE\xC4\n";
+    folder.Put("book.txt", text);
+    const SplitSource source{.path = folder.Path("book.txt"),
+                             .encoding = {.encoding = TextEncoding::Gbk},
+                             .size = static_cast<int64_t>(text.size())};
+    SplitPlan plan;
+    SystemError error = 0;
+    ASSERT_TRUE(PlanSplit(source, 1024, &plan, &error,
+                          {.mode = SplitMode::OneChapterEach, .naming = PieceNaming::NumberAndHeading}));
+    ASSERT_EQ(plan.count, 1);
+    const TempFolder out;
+    ASSERT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 1);
+    EXPECT_EQ(out.Get("p_01_" + heading + ".txt"), text);
+}
+
+}  // namespace
