@@ -67,6 +67,9 @@ void RepaintElement(HWND hWnd, int32_t index);
 // ---- Window procedure (WndProc.cpp)
 LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 LRESULT CallPreviousProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+// Ends a clip of the cursor to the whole screen, without moving the cursor; a narrower clip stays as it
+// is. Called before the platform's move or size starts.
+void EndScreenWideClip();
 
 // ---- Mouse interaction (Mouse.cpp)
 LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

@@ -73,6 +73,10 @@ LRESULT OnSysCommand(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case SC_MAXIMIZE:
         UpdateMaximizeButtons(hWnd, Given(true));
         break;
+    case SC_MOVE:
+    case SC_SIZE:
+        EndScreenWideClip();
+        break;
     case SC_KEYMENU:
         if (OnMenuKey(hWnd, lParam)) return 0;
         break;
@@ -118,6 +122,33 @@ LRESULT OnSize(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 }  // namespace
+
+// Wine, with a window manager, takes a window that covers the whole screen and has no caption for a
+// full-screen one (a maximised skinned window is one where the work area is the whole screen): a press
+// on it grabs the pointer for an input-only window over the whole screen, and the grab outlives the
+// maximised state. A move or size that Wine hands to the window manager lets go of that grab, yet Wine
+// goes on taking it for in force and never grabs again, while the input-only window stays over
+// everything and swallows every click. Asking for no clip alone does not end it there, since Wine takes
+// a request for the clip already in force for no change; a clip one pixel narrower, on a side the cursor
+// is not on, goes first. Where the cursor is free both calls change nothing.
+void EndScreenWideClip() {
+    const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int32_t top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT clip{};
+    if (!GetClipCursor(&clip) || !EqualRect(&clip, &screen)) return;
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    RECT narrower = screen;
+    if (cursor.x > screen.left) {
+        ++narrower.left;
+    } else {
+        --narrower.right;
+    }
+    ClipCursor(&narrower);
+    ClipCursor(nullptr);
+}
 
 LRESULT CallPreviousProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const auto previous = reinterpret_cast<WNDPROC>(GetWindowValue(hWnd, prop::WndProc));

@@ -1,4 +1,5 @@
-# The skinned frame: caption buttons, tabs and pages, message boxes, maximise, minimise, move, size.
+# The skinned frame: caption buttons, tabs and pages, message boxes, maximise, minimise, move, size, and
+# clicks after a size that follows a maximise.
 # Window coordinates: close 385..425, maximise/restore 358, minimise 331, main menu 304, help 277, all
 # 1..20 high; tabs at x 5, 65, 125, y 27..79; the page fills (3, 81) .. (W - 3, H - 29).
 
@@ -76,6 +77,26 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     inside=$(e2e_pixel resized $((x + w - 20)) $((y + h - 60)))
     if e2e_check "resized to $w x $h" test "$w $h" = "530 355"; then
         e2e_check "page colour at the new panel edge: $inside" test "$inside" = ECECEC && e2e_ok
+    fi
+
+    e2e_case "after a maximise and a restore, a corner drag leaves the tabs and the page's buttons working"
+    read -r x0 y0 w0 h0 < <(e2e_geometry "$main")
+    e2e_click "$main" $((w0 - 45 - 27 + 13)) 10; sleep 1
+    read -r x y w h < <(e2e_geometry "$main")
+    if e2e_check "maximised to $x $y $w $h, screen $sw x $sh" test "$x $y $w $h" = "0 0 $sw $sh"; then
+        e2e_click "$main" $((sw - 45 - 27 + 13)) 10; sleep 1
+        e2e_drag "$main" $((w0 - 3)) $((h0 - 3)) 50 25
+        # page_crop crops at the window's place, which the drags before have changed.
+        read -r mx my w h < <(e2e_geometry "$main")
+        e2e_shot sized-page-1; page_crop sized-page-1 sized-crop-1
+        e2e_click "$main" 95 50; sleep 0.5; e2e_shot sized-page-2; page_crop sized-page-2 sized-crop-2
+        e2e_click "$main" 35 50; sleep 0.5
+        # 分割按钮 with no file chosen: its box asks for one (请选择一个文本来分割).
+        e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))
+        e2e_answer_box Return 10 box-split-after-sizing; box=$?
+        e2e_check "sized to $w x $h" test "$w $h" = "$((w0 + 50)) $((h0 + 25))" &&
+            e2e_check "the second tab did not show its page" differ_png sized-crop-1 sized-crop-2 &&
+            e2e_check "no box titled 信息： after 分割" test "$box" = 0 && e2e_ok
     fi
 
     e2e_case "the close button ends the program with exit code 0"

@@ -242,6 +242,45 @@ TEST_F(WndProcTest, RestoreFromMinimisedAlwaysShowsTheMaximiseButton) {
     EXPECT_EQ(SkinnedRecord(hWnd)->Element(2).bVisible, 1);
 }
 
+// Before a move or a size a clip of the whole screen is ended (Wine keeps a pointer grab of its own
+// behind it), which takes a clip one pixel narrower on the way: the cursor must not move, on either edge
+// of the screen, and a narrower clip is not the engine's to end.
+TEST(ScreenWideClipTest, EndsWithoutMovingTheCursorAndLeavesANarrowerClip) {
+    const int32_t left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int32_t top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const RECT screen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    const RECT narrower{screen.left + 20, screen.top + 20, screen.right - 20, screen.bottom - 20};
+    const LONG middleY = (screen.top + screen.bottom) / 2;
+    struct ClipCase {
+        const char* name;
+        POINT cursor;
+        const RECT* clip;  // null: none
+    };
+    const ClipCase cases[] = {
+        {"left edge", {screen.left, middleY}, nullptr},
+        {"right edge", {screen.right - 1, middleY}, nullptr},
+        {"middle", {(screen.left + screen.right) / 2, middleY}, nullptr},
+        {"narrower clip", {(screen.left + screen.right) / 2, middleY}, &narrower},
+    };
+    for (const ClipCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipCursor(c.clip);
+        ASSERT_TRUE(SetCursorPos(c.cursor.x, c.cursor.y));
+
+        EndScreenWideClip();
+
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        EXPECT_EQ(cursor.x, c.cursor.x);
+        EXPECT_EQ(cursor.y, c.cursor.y);
+        RECT clip{};
+        GetClipCursor(&clip);
+        EXPECT_EQ(clip, c.clip ? *c.clip : screen);
+        ClipCursor(nullptr);
+    }
+}
+
 TEST_F(WndProcTest, DestroyTakesTheEngineOutAndRenumbersTheRest) {
     for (const bool destroyFirst : {true, false}) {
         SCOPED_TRACE(destroyFirst ? "first destroyed" : "second destroyed");
