@@ -92,11 +92,14 @@ void EnableButtons(SplitPage& page, bool enabled) {
     page.分割按钮.SetEnabled(enabled);
 }
 
-// The focus leaves the buttons before they are disabled, so that Esc still reaches the page.
-void MoveFocusOffButtons(SplitPage& page) {
+// The focus leaves the buttons before they are disabled, so that Esc still reaches the page; the
+// button that had it, if one did.
+HWND MoveFocusOffButtons(SplitPage& page) {
     const HWND focus = GetFocus();
-    if (focus == page.分割按钮.Handle() || focus == page.打开路径按钮.Handle() || focus == page.保存路径按钮.Handle())
-        SetFocus(page.分割长度编辑框.Handle());
+    if (focus != page.分割按钮.Handle() && focus != page.打开路径按钮.Handle() && focus != page.保存路径按钮.Handle())
+        return nullptr;
+    SetFocus(page.分割长度编辑框.Handle());
+    return focus;
 }
 
 void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const SplitOutcome& outcome) {
@@ -351,15 +354,18 @@ void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outco
 // Plans the split on a worker thread: the window keeps painting, the status strip shows how far the
 // file has been read, and Esc or closing stops it with nothing written.
 void StartPlanning(SplitPage& page, const SplitRequest& request) {
-    MoveFocusOffButtons(page);
+    const HWND button = MoveFocusOffButtons(page);
     EnableButtons(page, false);
     ShowStatus(PlanningMessage({.totalBytes = request.found.size}));
     auto outcome = std::make_shared<PlanningOutcome>();
     const auto plan = [request, outcome](WorkContext& context) { *outcome = Plan(request, context); };
     const auto progressed = [](const WorkProgress& progress) { ShowStatus(PlanningMessage(progress)); };
-    const auto finished = [&page, request, outcome] {
+    const auto finished = [&page, request, outcome, button] {
         EnableButtons(page, true);
         ShowStatus({});
+        // The questions that follow give the focus back to where it was when they close: to the
+        // button the user pressed, as if planning had taken no time.
+        if (button && GetFocus() == page.分割长度编辑框.Handle()) SetFocus(button);
         const std::function<void()> then = std::move(page.afterSplit);
         page.afterSplit = nullptr;
         if (then) {
