@@ -72,7 +72,8 @@ OldPieces FindOldPieces(const SplitPlan& plan, const ByteText& folder, const Byt
     if (pattern.empty()) return old;
     const std::wstring prefix = GbkToWide(name) + L"_";
     WIN32_FIND_DATAW entry;
-    // Long names only: the pattern also matches short 8.3 names, which is why every name is checked again.
+    // The pattern is matched against short 8.3 names too (name_0~1.txt stands for any long name), so
+    // every long name found is checked again in full.
     HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
                                      FIND_FIRST_EX_LARGE_FETCH);
     if (search == INVALID_HANDLE_VALUE) return old;
