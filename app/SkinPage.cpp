@@ -17,7 +17,7 @@ WindowDefinition SkinPage::Definition() {
         {.control = &标签2, .name = "标签2", .place = {8, 38, 80, 20}, .text = "选择皮肤图片:"},
         {.control = &按钮1, .name = "按钮1", .place = {91, 38, 96, 20}, .text = "选择图片"},
         {.control = &通用对话框1, .name = "通用对话框1", .place = {232, 128, 56, 24},
-         .filter = "图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif"},
+         .filter = "图片文件(*.png;*.jpg;*.jpeg;*.bmp;*.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif"},
         AdvertLabelRow(透明标签1, "透明标签1", {122, 80, 216, 40}),
         AdvertTimerRow(时钟1, "时钟1", nullptr, 272, 40),
         {.control = &超文本浏览框1, .name = "超文本浏览框1", .place = {40, 96, 80, 0}},

@@ -22,7 +22,10 @@ void OnChoosePictureClick(SkinPage& page) {
 
 void ChooseSkinPicture(SkinPage&, const ByteText& path) {
     // A file that is no picture leaves the skin, and what is remembered, as they were.
-    if (!engine->SetPictureFromFile(path)) return;
+    if (!engine->SetPictureFromFile(path)) {
+        ShowMessageBox("这个文件不能用作皮肤图片（不是PNG、JPEG、BMP或GIF图片，或者无法读取）：\n" + path, BUTTONS_OK);
+        return;
+    }
     settings.skinPicture = path;
     RememberSettings();
 }

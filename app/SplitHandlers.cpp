@@ -3,19 +3,21 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/SplitChoiceNames.h"
+#include "app/SplitInputs.h"
 #include "app/SplitPage.h"
 #include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Gbk.h"
+#include "runtime/OldPiecesWin32.h"
 #include "runtime/Split.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextOps.h"
 #include "toolkit/Dialogs.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -25,28 +27,6 @@ ByteText NotTextMessage(const ByteText& path) {
 
 ByteText FolderMessage(const ByteText& path) {
     return "请选择一个文本来分割\n" + path + "\n这是一个文件夹，不是文本。";
-}
-
-// The first character of a base name that no file name may hold, described for a message; none when
-// the name is fine. Double-byte characters are stepped over whole: the second byte of one such as 乗
-// (0x81 0x5C) is not a backslash.
-std::optional<ByteText> ForbiddenCharacter(const ByteText& name) {
-    const std::string& bytes = name.str();
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
-            ++i;
-            continue;
-        }
-        if (b < 0x20 || b == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "0x%02X", b);
-            return "控制字符（" + ByteText(code) + "）";
-        }
-        if (ByteText("\\/:*?\"<>|").str().find(static_cast<char>(b)) != std::string::npos)
-            return "“" + ByteText(std::string(1, static_cast<char>(b))) + "”";
-    }
-    return std::nullopt;
 }
 
 // The mode, and in the chapter modes the headings found.
@@ -68,6 +48,37 @@ ByteText ProgressMessage(const WorkProgress& progress) {
            MegabytesText(progress.bytes) + "/" + MegabytesText(progress.totalBytes) + " MB，按Esc停止";
 }
 
+// The question before a split into a folder that holds pieces of an earlier split under the same name.
+ByteText OldPiecesQuestion(const OldPieces& old) {
+    const int64_t overwritten = old.OverwrittenCount();
+    const int64_t moved = old.Count() - overwritten;
+    ByteText fate;
+    if (moved == 0) {
+        fate = "新分割出的文本会覆盖它们。";
+    } else if (overwritten == 0) {
+        fate = "新的文本全部写入后，它们会放入回收站。";
+    } else {
+        fate = "新分割出的文本会覆盖其中" + ToText(overwritten) + "个；其余" + ToText(moved) +
+               "个在新的文本全部写入后放入回收站。";
+    }
+    return "保存路径中已有" + ToText(old.Count()) + "个之前分割出的同名文本，第一个是：\n" + old.pieces.front().path +
+           "\n" + fate + "\n要继续分割吗？";
+}
+
+// What became of the old pieces the split did not write over (oldCount of them), for its answer.
+ByteText OldPiecesLine(bool endedWell, int64_t oldCount, const PieceRecycling& recycling) {
+    if (oldCount == 0) return ByteText();
+    if (!endedWell) return "\n之前分割出的" + ToText(oldCount) + "个旧文本没有放入回收站，仍在保存路径中。";
+    const int64_t left = static_cast<int64_t>(recycling.left.size());
+    if (left == 0) {
+        if (recycling.recycled == 0) return ByteText();
+        return "\n之前分割出的" + ToText(recycling.recycled) + "个旧文本已放入回收站。";
+    }
+    const ByteText stayed = "未能放入回收站，仍在保存路径中，第一个是：\n" + recycling.left.front();
+    if (recycling.recycled == 0) return "\n之前分割出的" + ToText(left) + "个旧文本" + stayed;
+    return "\n之前分割出的旧文本中，" + ToText(recycling.recycled) + "个已放入回收站，" + ToText(left) + "个" + stayed;
+}
+
 ByteText OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
     const ByteText written = "已写入" + ToText(outcome.written) + "个文本（共" + ToText(plan.count) + "个）";
     if (outcome.sourceFailed) {
@@ -86,6 +97,12 @@ bool EndedWell(const SplitOutcome& outcome) {
     return outcome.end == SplitOutcome::End::Finished && outcome.failed == 0 && !outcome.sourceFailed;
 }
 
+// The old pieces a split did not write over, and what became of them once it had ended.
+struct OldPiecesOutcome {
+    std::vector<ByteText> paths;
+    PieceRecycling recycling;
+};
+
 void EnableButtons(SplitPage& page, bool enabled) {
     page.打开路径按钮.SetEnabled(enabled);
     page.保存路径按钮.SetEnabled(enabled);
@@ -102,34 +119,43 @@ HWND MoveFocusOffButtons(SplitPage& page) {
     return focus;
 }
 
-void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const SplitOutcome& outcome) {
+void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const SplitOutcome& outcome,
+                 const OldPiecesOutcome& old) {
     EnableButtons(page, true);
     ShowStatus({});
-    ShowMessageBox(OutcomeMessage(plan, outcome), BUTTONS_OK);
+    const int64_t oldCount = static_cast<int64_t>(old.paths.size());
+    ShowMessageBox(OutcomeMessage(plan, outcome) + OldPiecesLine(EndedWell(outcome), oldCount, old.recycling),
+                   BUTTONS_OK);
     if (settings.openFolderAfterSplit && EndedWell(outcome)) OpenFolderInShell(folder);
     const std::function<void()> then = std::move(page.afterSplit);
     page.afterSplit = nullptr;
     if (then) then();
 }
 
-// Writes the pieces on a worker thread; the GUI thread shows the progress in the status strip and
-// tells the outcome.
-void StartWriting(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
+// Writes the pieces on a worker thread, then moves the old pieces it did not write over to the Recycle
+// Bin; the GUI thread shows the progress in the status strip and tells the outcome. The old pieces go
+// only when every new piece was written: after a failure or a stop the folder holds part of the new
+// split, and the old pieces stay beside it as they were, so that nothing more is taken from the user
+// than the split wrote over; the answer says they are still there, and the next split asks again.
+void StartWriting(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const ByteText& name,
+                  std::vector<ByteText> oldPieces) {
     MoveFocusOffButtons(page);
     EnableButtons(page, false);
     ShowStatus(ProgressMessage({.totalSteps = plan.count, .totalBytes = plan.source.size}));
 
     auto outcome = std::make_shared<SplitOutcome>();
-    const auto write = [plan, folder, name, outcome](WorkContext& context) {
+    auto old = std::make_shared<OldPiecesOutcome>(OldPiecesOutcome{std::move(oldPieces), {}});
+    const auto write = [plan, folder, name, outcome, old](WorkContext& context) {
         SplitControl control;
         control.stopRequested = [&context] { return context.StopRequested(); };
         control.progress = [&context](const SplitProgress& p) {
             context.Report({p.piecesWritten, p.count, p.bytesWritten, p.totalBytes});
         };
         *outcome = WritePieces(plan, folder, name, control);
+        if (EndedWell(*outcome)) old->recycling = RecycleOldPieces(old->paths);
     };
     const auto progressed = [](const WorkProgress& progress) { ShowStatus(ProgressMessage(progress)); };
-    const auto finished = [&page, plan, folder, outcome] { FinishSplit(page, plan, folder, *outcome); };
+    const auto finished = [&page, plan, folder, outcome, old] { FinishSplit(page, plan, folder, *outcome, *old); };
     if (!page.splitWork.Start(write, progressed, finished)) {
         // No thread to be had: the pieces are written here, the window waiting meanwhile.
         WorkContext context;
@@ -137,13 +163,6 @@ void StartWriting(SplitPage& page, const SplitPlan& plan, const ByteText& folder
         finished();
     }
 }
-
-// The pieces that already exist, the first of them, and whether one of them is the source itself.
-struct ExistingPieces {
-    int64_t count = 0;
-    ByteText first;
-    bool source = false;
-};
 
 // The folder a path names, without the separators it may end with, for comparing.
 std::wstring FolderForm(const ByteText& folder) {
@@ -175,22 +194,6 @@ SplitChoice EffectiveChoice(const SplitChoice& chosen) {
     return {chosen.mode, IsChapterMode(chosen.mode) ? chosen.naming : PieceNaming::Number};
 }
 
-ExistingPieces FindExistingPieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
-    ExistingPieces existing;
-    for (int64_t i = 1; i <= plan.count; ++i) {
-        const ByteText path = PlannedPiecePath(plan, folder, name, i);
-        if (!PathExists(path)) continue;
-        if (SameFile(path, plan.source.path)) {
-            existing.source = true;
-            existing.first = path;
-            return existing;
-        }
-        if (existing.count++ == 0) existing.first = path;
-    }
-    return existing;
-}
-
-
 // A split the user asked for, as the planning job takes it.
 struct SplitRequest {
     ByteText path;
@@ -213,7 +216,7 @@ struct PlanningOutcome {
     int64_t validBytes = 0;  // NotUtf8
     SystemError error = 0;   // Unreadable
     bool folderExists = false;
-    ExistingPieces existing;
+    OldPieces existing;
 };
 
 // The encoding the split reads the file in: the head's, or the one the user chose.
@@ -268,7 +271,7 @@ PlanningOutcome Plan(const SplitRequest& request, WorkContext& context) {
     }
     outcome.folderExists = IsFolder(request.folder);
     if (outcome.folderExists && outcome.plan.count != 0)
-        outcome.existing = FindExistingPieces(outcome.plan, request.folder, request.name);
+        outcome.existing = FindOldPieces(outcome.plan, request.folder, request.name);
     outcome.status = Status::Planned;
     return outcome;
 }
@@ -328,19 +331,16 @@ void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outco
         ShowMessageBox("保存路径不是文件夹：\n" + folder, BUTTONS_OK);
         return;
     }
-    const ExistingPieces& existing = outcome.existing;
-    if (existing.source) {
-        ShowMessageBox("分割出的文本会覆盖原文本本身：\n" + existing.first + "\n请换一个保存路径或重命名。",
+    const OldPieces& existing = outcome.existing;
+    if (!existing.overwrittenSource.empty()) {
+        ShowMessageBox("分割出的文本会覆盖原文本本身：\n" + existing.overwrittenSource + "\n请换一个保存路径或重命名。",
                        BUTTONS_OK);
         return;
     }
     if (!folderExists &&
         ShowMessageBox("保存路径不存在：\n" + folder + "\n要创建这个文件夹吗？", BUTTONS_YES_NO) != ANSWER_YES)
         return;
-    if (existing.count != 0 && ShowMessageBox("保存路径中已有" + ToText(existing.count) + "个同名的文本，第一个是：\n" +
-                                                  existing.first + "\n要覆盖它们吗？",
-                                              BUTTONS_YES_NO) != ANSWER_YES)
-        return;
+    if (existing.Count() != 0 && ShowMessageBox(OldPiecesQuestion(existing), BUTTONS_YES_NO) != ANSWER_YES) return;
     if (ShowMessageBox(ConfirmationMessage(plan), BUTTONS_OK_CANCEL) == ANSWER_CANCEL) return;
     SystemError error = 0;
     if (!folderExists && !CreateFolders(folder, &error)) {
@@ -348,7 +348,7 @@ void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outco
         return;
     }
     RememberSplit(page, path, folder);
-    StartWriting(page, plan, folder, name);
+    StartWriting(page, plan, folder, name, existing.NotOverwritten());
 }
 
 // Plans the split on a worker thread: the window keeps painting, the status strip shows how far the
@@ -389,8 +389,9 @@ void ChooseFileToSplit(SplitPage& page, const ByteText& path) {
     const int64_t lastSeparator = FindTextReverse(path, "\\");
     // A folder the user chose for the pieces before stays; else they go beside the file.
     page.保存路径编辑框.SetText(settings.outputFolder.empty() ? TextLeft(path, lastSeparator) : settings.outputFolder);
-    const ByteText fileName = TextRight(path, TextLength(path) - lastSeparator);
-    page.命名编辑框.SetText(TextLeft(fileName, FindTextReverse(fileName, ".") - 1));
+    // A file chosen names the pieces, whatever name was typed before.
+    page.filledName = BaseNameOf(path);
+    page.命名编辑框.SetText(page.filledName);
 
     // Only the file's head is read: a large novel is chosen at once.
     if (IsFolder(path)) {
@@ -403,6 +404,13 @@ void ChooseFileToSplit(SplitPage& page, const ByteText& path) {
     } else if (found.status == FileEncoding::Status::NotText) {
         ShowMessageBox(NotTextMessage(path), BUTTONS_OK);
     }
+}
+
+void OnOpenPathEdited(SplitPage& page) {
+    // The base name follows the path as it is typed, until the user types a name of their own.
+    if (page.命名编辑框.Text() != page.filledName) return;
+    page.filledName = BaseNameOf(page.打开路径编辑框.Text());
+    page.命名编辑框.SetText(page.filledName);
 }
 
 void OnOpenPathClick(SplitPage& page) {
@@ -435,9 +443,10 @@ void OnSplitClick(SplitPage& page) {
         ShowMessageBox("请选择保存路径", BUTTONS_OK);
         return;
     }
-    const std::optional<int64_t> pieceSize = PieceSizeFromKb(ToNumber(page.分割长度编辑框.Text()));
+    ByteText sizeProblem;
+    const std::optional<int64_t> pieceSize = ReadPieceSize(page.分割长度编辑框.Text(), &sizeProblem);
     if (!pieceSize) {
-        ShowMessageBox("请输入分割长度", BUTTONS_OK);
+        ShowMessageBox(sizeProblem, BUTTONS_OK);
         return;
     }
     if (found.status == FileEncoding::Status::NotText) {
@@ -445,8 +454,8 @@ void OnSplitClick(SplitPage& page) {
         return;
     }
     const ByteText name = page.命名编辑框.Text();
-    if (const std::optional<ByteText> bad = ForbiddenCharacter(name)) {
-        ShowMessageBox("重命名中不能含有" + *bad + "，请换一个名字。", BUTTONS_OK);
+    if (const std::optional<ByteText> bad = BaseNameProblem(name)) {
+        ShowMessageBox(*bad, BUTTONS_OK);
         return;
     }
 

@@ -14,6 +14,9 @@ void OnOpenPathClick(SplitPage& page);
 // What 打开路径按钮 does with the path its dialog gave (also a file opened with the program or dropped
 // on the page): read the file and fill 打开路径编辑框, the folder and the base-name boxes.
 void ChooseFileToSplit(SplitPage& page, const ByteText& path);
+// 打开路径编辑框 changed, typed or set: the base name follows the path while it is the one the page
+// filled in.
+void OnOpenPathEdited(SplitPage& page);
 // 保存路径按钮: choose the folder for the pieces.
 void OnSavePathClick(SplitPage& page);
 // 分割按钮: split the file 打开路径编辑框 names. The pieces are written off the GUI thread; the

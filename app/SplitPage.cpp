@@ -4,6 +4,7 @@
 #include "app/SplitHandlers.h"
 
 SplitPage::SplitPage() {
+    打开路径编辑框.onChange = [this] { OnOpenPathEdited(*this); };
     打开路径按钮.onClick = [this] { OnOpenPathClick(*this); };
     保存路径按钮.onClick = [this] { OnSavePathClick(*this); };
     分割按钮.onClick = [this] { OnSplitClick(*this); };
@@ -38,7 +39,8 @@ WindowDefinition SplitPage::Definition() {
         {.control = &透明标签6, .name = "透明标签6", .parent = box, .place = {200, 142, 48, 20},
          .text = "+_序号", .textColor = 0x000000},
         {.control = &分割按钮, .name = "分割按钮", .parent = box, .place = {254, 94, 66, 66}, .text = "分割"},
-        {.control = &通用对话框1, .name = "通用对话框1", .parent = box, .place = {0, 112, 40, 32}},
+        {.control = &通用对话框1, .name = "通用对话框1", .parent = box, .place = {0, 112, 40, 32},
+         .filter = "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*"},
         AdvertTimerRow(时钟1, "时钟1", box, 232, 87),
         AdvertLabelRow(透明标签1, "透明标签1", {5, 1, 40, 184}),
         AdvertLabelRow(透明标签2, "透明标签2", {382, 1, 40, 184}),

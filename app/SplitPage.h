@@ -31,6 +31,10 @@ public:
     TransparentLabel 透明标签2;  // the right advert label
     Hyperlink 超级链接框1;       // the author's home page
 
+    // The base name the page filled in from the path last; while 命名编辑框 still holds it, the name
+    // follows the path typed.
+    ByteText filledName;
+
     // The split writing its pieces, and what is to happen once it has ended and told its outcome.
     // Last, so that a split still running is stopped and waited for before the controls go.
     std::function<void()> afterSplit;

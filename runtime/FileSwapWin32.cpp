@@ -2,9 +2,9 @@
 #include "runtime/FileFaultWin32.h"
 #include "runtime/FileSwap.h"
 #include "runtime/Gbk.h"
+#include "runtime/RecycleBinWin32.h"
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <string>
 
@@ -30,14 +30,7 @@ std::wstring BackupNameFor(const std::wstring& path) {
 // The file goes to the Recycle Bin without any question or progress shown, unless the user wants it
 // deleted; it is deleted too when the Recycle Bin does not take it.
 FileSwap::Previous RecycleOrDelete(const std::wstring& path, PreviousVersion previous) {
-    std::wstring from = path;
-    from.append(2, L'\0');  // a list of names, ended by an empty one
-    SHFILEOPSTRUCTW operation{};
-    operation.wFunc = FO_DELETE;
-    operation.pFrom = from.c_str();
-    operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
-    if (previous == PreviousVersion::Recycled && !Faulted(FileCall::Recycle) && SHFileOperationW(&operation) == 0 &&
-        !operation.fAnyOperationsAborted && !Exists(path))
+    if (previous == PreviousVersion::Recycled && MoveToRecycleBin({path}) && !Exists(path))
         return FileSwap::Previous::Recycled;
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!Faulted(FileCall::Delete) && DeleteFileW(path.c_str())) return FileSwap::Previous::Deleted;

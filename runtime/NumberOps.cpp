@@ -25,6 +25,7 @@ public:
     }
 
     void Next() { p_ += (*p_ < 0x80) ? 1 : 2; }
+    bool AtEnd() const { return p_ >= end_; }
 
 private:
     const unsigned char* p_;
@@ -118,6 +119,20 @@ double ToNumber(const ByteText& t) {
         value = 0;
     }
     return negative ? -value : value;
+}
+
+bool BeginsWithNumber(const ByteText& t) {
+    NumberCursor in(t);
+    while (IsBlank(in.Peek())) in.Next();
+    if (in.Peek() == '+' || in.Peek() == '-') in.Next();
+    if (in.Peek() == '.') in.Next();
+    return IsDigit(in.Peek());
+}
+
+bool IsBlankText(const ByteText& t) {
+    NumberCursor in(t);
+    while (IsBlank(in.Peek())) in.Next();
+    return in.AtEnd();
 }
 
 int32_t FloorToInt(double x) {

@@ -29,6 +29,33 @@ int DecimalDigits(int64_t n) {
     return digits;
 }
 
+// Whether the folder's last character is a path separator (see PathInFolder).
+bool EndsWithSeparator(const ByteText& folder) {
+    const std::string& bytes = folder.str();
+    if (bytes.empty()) return false;
+    if (bytes.back() == '/') return true;  // never the second byte of a double-byte character
+#ifdef _WIN32
+    if (bytes.back() != '\\') return false;
+    // Only whole characters from the start tell whether this 0x5C stands alone.
+    size_t i = 0;
+    while (i + 1 < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        i += b >= 0x81 && b <= 0xFE ? 2 : 1;
+    }
+    return i == bytes.size() - 1;
+#else
+    return false;
+#endif
+}
+
+// Whether a file name ends in ".txt", in any case.
+bool EndsWithTxt(std::u16string_view name) {
+    if (name.size() < 4) return false;
+    const std::u16string_view end = name.substr(name.size() - 4);
+    const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+    return end[0] == u'.' && lower(end[1]) == u't' && lower(end[2]) == u'x' && lower(end[3]) == u't';
+}
+
 bool IsUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
 
 // The first offset in text[0, length) that begins a character whatever came before it, or length when
@@ -467,8 +494,12 @@ ByteText PieceNumber(int64_t i, int digits) {
     return number;
 }
 
+ByteText PathInFolder(const ByteText& folder, const ByteText& fileName) {
+    return EndsWithSeparator(folder) ? folder + fileName : folder + kPieceSeparator + fileName;
+}
+
 ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int digits) {
-    return folder + kPieceSeparator + name + "_" + PieceNumber(i, digits) + ".txt";
+    return PathInFolder(folder, name + "_" + PieceNumber(i, digits) + ".txt");
 }
 
 ByteText HeadingFileName(std::u16string_view heading) {
@@ -490,12 +521,36 @@ ByteText HeadingFileName(std::u16string_view heading) {
     return ByteText(GbkReplacing(name, '_'));
 }
 
-ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i) {
+ByteText PlannedPieceName(const SplitPlan& plan, const ByteText& name, int64_t i) {
     const size_t index = static_cast<size_t>(i - 1);
+    const ByteText numbered = name + "_" + PieceNumber(i, plan.digits);
     if (plan.choice.naming != PieceNaming::NumberAndHeading || i < 1 || index >= plan.headings.size() ||
         plan.headings[index].empty())
-        return PiecePath(folder, name, i, plan.digits);
-    return folder + kPieceSeparator + name + "_" + PieceNumber(i, plan.digits) + "_" + plan.headings[index] + ".txt";
+        return numbered + ".txt";
+    return numbered + "_" + plan.headings[index] + ".txt";
+}
+
+ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i) {
+    return PathInFolder(folder, PlannedPieceName(plan, name, i));
+}
+
+std::optional<PieceNameTail> ReadPieceNameTail(std::u16string_view tail) {
+    size_t digits = 0;
+    while (digits < tail.size() && tail[digits] >= u'0' && tail[digits] <= u'9') ++digits;
+    if (digits < 2 || !EndsWithTxt(tail)) return std::nullopt;
+    const std::u16string_view rest = tail.substr(digits, tail.size() - digits - 4);
+    if (rest.empty()) return PieceNameTail{tail.substr(0, digits), {}};
+    if (rest.size() < 2 || rest[0] != u'_') return std::nullopt;
+    const std::u16string_view heading = rest.substr(1);
+    // The heading as a UTF-16 LE line, for the one judge of headings.
+    std::string line;
+    for (const char16_t c : heading) {
+        line += static_cast<char>(c & 0xFF);
+        line += static_cast<char>(c >> 8);
+    }
+    if (!IsChapterHeading(TextEncoding::Utf16Le, reinterpret_cast<const unsigned char*>(line.data()), line.size()))
+        return std::nullopt;
+    return PieceNameTail{tail.substr(0, digits), heading};
 }
 
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,

@@ -41,7 +41,13 @@ int PieceNumberWidth(int64_t count);
 // The number of piece i (1-based), zero-padded to digits: "01", "150".
 ByteText PieceNumber(int64_t i, int digits);
 
-// folder + separator + name + "_" + number + ".txt".
+// folder and fileName joined by exactly one separator: none is added when the folder already ends in
+// one, as a drive root (T:\) or a folder typed with its separator does. On Windows "/" counts as a
+// separator too, and a backslash that is the second byte of a double-byte character (乗 is 0x81 0x5C)
+// does not.
+ByteText PathInFolder(const ByteText& folder, const ByteText& fileName);
+
+// PathInFolder(folder, name + "_" + number + ".txt").
 ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int digits);
 
 // Where the pieces end. A chapter is a heading line and what follows up to the next one; the text
@@ -102,9 +108,21 @@ inline constexpr size_t kKeptPieceHeadings = size_t{1} << 17;
 inline constexpr size_t kHeadingNameCharacters = 40;
 ByteText HeadingFileName(std::u16string_view heading);
 
-// The path piece i (1-based) of the plan is written to: PiecePath's, with the piece's heading added
-// when the plan names pieces by their headings.
+// The file name piece i (1-based) of the plan is written under: name + "_" + number + ".txt", with
+// "_" + the piece's heading before ".txt" when the plan names pieces by their headings.
+ByteText PlannedPieceName(const SplitPlan& plan, const ByteText& name, int64_t i);
+// PathInFolder(folder, PlannedPieceName(plan, name, i)).
 ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i);
+
+// What follows name + "_" in the file name of a piece a split wrote: the number, at least two digits
+// (splits number from 01), then ".txt", or "_", a chapter heading as HeadingFileName gives it, and
+// ".txt". ".txt" and the letters of the heading in any case, as Windows compares file names.
+struct PieceNameTail {
+    std::u16string_view digits;
+    std::u16string_view heading;  // empty for a piece named by its number alone
+};
+// The tail's parts; none when the tail is not of that form ("01x.txt", "1.txt", "01_notes.txt").
+std::optional<PieceNameTail> ReadPieceNameTail(std::u16string_view tail);
 
 // Where a split has got to, reported after each piece.
 struct SplitProgress {

@@ -24,6 +24,11 @@ int64_t FindTextReverse(const ByteText& t, const ByteText& s);
 // stopping at the first other character. No number gives 0; a number too large for a real gives an
 // infinity. Independent of the C locale.
 double ToNumber(const ByteText& t);
+// Whether ToNumber finds a number in the text (after blanks: a sign, then a digit or a point and a
+// digit), so that its 0 for "abc" can be told from a typed 0.
+bool BeginsWithNumber(const ByteText& t);
+// Whether the text holds nothing but blanks (those ToNumber skips, the full-width space included).
+bool IsBlankText(const ByteText& t);
 // Largest integer <= x; a fraction within 1e-12 below the next integer counts as that integer.
 // Infinity or NaN give 0; an integer outside int32 keeps its low 32 bits, like TruncToInt.
 int32_t FloorToInt(double x);

@@ -18,6 +18,10 @@ void EditBox::SetWideText(const std::wstring& text) {
     if (hWnd_) SetWindowTextW(hWnd_, text.c_str());
 }
 
+void EditBox::OnCommand(WORD code) {
+    if (code == EN_CHANGE && onChange) onChange();
+}
+
 void EditBox::Create(const ControlRow& row, const CreationSite& site) {
     DWORD style = WS_TABSTOP | ES_AUTOHSCROLL;
     if (row.multiline) {

@@ -4,6 +4,7 @@
 
 #include "toolkit/Control.h"
 
+#include <functional>
 #include <string>
 
 class EditBox : public Control {
@@ -14,6 +15,10 @@ public:
     std::wstring WideText() const;
     void SetWideText(const std::wstring& text);
 
+    // The text changed, typed or set (EN_CHANGE; a multiline box does not report a text set).
+    std::function<void()> onChange;
+
 protected:
     void Create(const ControlRow& row, const CreationSite& site) override;
+    void OnCommand(WORD code) override;
 };

@@ -71,6 +71,23 @@ TEST(ToNumber, ReadsTheLeadingDecimalNumber) {
     for (const auto& c : kNumberCases) EXPECT_EQ(ToNumber(c.text), c.expected) << c.text;
 }
 
+// Whether something was typed that reads as a number, even one ToNumber reads as 0, and whether only
+// blanks were typed: the piece-size box tells these apart in its messages.
+TEST(ToNumber, TellsATypedNumberFromNoneAndBlanksFromText) {
+    const std::pair<const char*, bool> numbers[] = {
+        {"2000", true},  {"0", true},    {"-5", true},   {".5", true},    {"+.5", true},
+        {"0x10", true},  {"  7", true},  {"１", true},   {"－.５", true}, {"12abc", true},
+        {"", false},     {"abc", false}, {"KB", false},  {".", false},    {"-", false},
+        {"+.e1", false}, {"-.x", false}, {"x12", false}, {"中12", false}, {"\xA1\xA1", false},
+    };
+    for (const auto& [text, number] : numbers) EXPECT_EQ(BeginsWithNumber(text), number) << text;
+    const std::pair<const char*, bool> blanks[] = {
+        {"", true},   {" \t\r\n", true}, {"\xA1\xA1", true}, {"\xA1\xA1 ", true},
+        {"a", false}, {" 1", false},     {"中", false},      {"\xA1", false},
+    };
+    for (const auto& [text, blank] : blanks) EXPECT_EQ(IsBlankText(text), blank) << text;
+}
+
 TEST(ToNumber, IgnoresTheCLocale) {
     // A locale whose decimal separator is a comma must not change how "1.5" reads.
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);

@@ -14,8 +14,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +53,67 @@ TEST(PieceNaming, NumbersArePaddedToTheWidthTheCountNeeds) {
         {1, 3, "001"}, {100, 3, "100"}, {150, 3, "150"}, {7, 4, "0007"},
     };
     for (const auto& [i, digits, expected] : numbers) EXPECT_EQ(PieceNumber(i, digits), ByteText(expected));
-    EXPECT_EQ(PiecePath("D:\\书\\", "长篇", 3, 2), ByteText("D:\\书\\") + kPieceSeparator + "长篇_03.txt");
-    EXPECT_EQ(PiecePath("out", "", 1, 2), ByteText("out") + kPieceSeparator + "_01.txt");
+    EXPECT_EQ(PiecePath("书", "长篇", 3, 2), ByteText("书/长篇_03.txt"));
+    EXPECT_EQ(PiecePath("out", "", 1, 2), ByteText("out/_01.txt"));
+}
+
+// Natively only "/" separates; the Windows forms are checked by the Windows tests.
+TEST(PieceNaming, FolderAndNameAreJoinedByExactlyOneSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"out", "out/a_01.txt"},
+        {"out/", "out/a_01.txt"},
+        {"/", "/a_01.txt"},
+        {"书/", "书/a_01.txt"},
+        {"out//", "out//a_01.txt"},
+        // A backslash is part of a name here.
+        {"out\\", "out\\/a_01.txt"},
+    };
+    for (const auto& [folder, path] : cases) {
+        EXPECT_EQ(PathInFolder(folder, "a_01.txt"), ByteText(path)) << folder;
+        EXPECT_EQ(PiecePath(folder, "a", 1, 2), ByteText(path)) << folder;
+    }
+}
+
+TEST(PieceNaming, TheRestOfAPiecesNameIsANumberAndMaybeAHeading) {
+    struct Case {
+        std::u16string tail;
+        bool piece;
+        std::u16string digits{};
+        std::u16string heading{};
+    };
+    const Case cases[] = {
+        {u"01.txt", true, u"01", u""},
+        {u"001.TXT", true, u"001", u""},
+        {u"12345.Txt", true, u"12345", u""},
+        {u"00.txt", true, u"00", u""},
+        {u"01_第一章 开端.txt", true, u"01", u"第一章 开端"},
+        {u"150_Chapter 12_ Home.txt", true, u"150", u"Chapter 12_ Home"},
+        {u"02_序章.TXT", true, u"02", u"序章"},
+        // Splits number from 01: a single digit is some other file.
+        {u"1.txt", false},
+        {u"01x.txt", false},
+        {u"01 .txt", false},
+        {u"01.txt.txt", false},
+        {u"01.text", false},
+        {u"01", false},
+        {u".txt", false},
+        {u"", false},
+        {u"x01.txt", false},
+        {u"０１.txt", false},
+        // After the number only a chapter heading: the pieces of a piece split again stay apart.
+        {u"01_01.txt", false},
+        {u"01_.txt", false},
+        {u"01_notes.txt", false},
+        {u"01_第一章.txt.bak", false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::optional<PieceNameTail> tail = ReadPieceNameTail(c.tail);
+        ASSERT_EQ(tail.has_value(), c.piece) << "case " << i;
+        if (!tail) continue;
+        EXPECT_EQ(std::u16string(tail->digits), c.digits);
+        EXPECT_EQ(std::u16string(tail->heading), c.heading);
+    }
 }
 
 std::string PieceName(int64_t i, int digits) { return "p_" + PieceNumber(i, digits).str() + ".txt"; }

@@ -3,10 +3,15 @@
 #include "app/Banner.h"
 #include "runtime/Gbk.h"
 #include "tests/win/app/RecordingEngine.h"
+#include "tests/win/app/SplitReplaceFixture.h"
 #include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/DialogSeam.h"
 
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -130,10 +135,13 @@ TEST_F(PagesTest, PickingAColourReachesSetSkinColor) {
     EXPECT_EQ(RecordingEngine::calls[0].colour, 0x2468ACu);
 }
 
-TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndCancelChangesNothing) {
+TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTold) {
     RecordingEngine recording;
-    std::optional<std::wstring> answer = L"C:\\图片\\皮肤.png";
+    TestFolder folder;
+    folder.Put(L"皮肤.png", "a picture");
+    std::optional<std::wstring> answer = folder.Wide(L"皮肤.png");
     std::wstring filter;
+    std::vector<ByteText> messages;
     DialogSeam script;
     script.openFile = [&](OpenFileRequest& request) {
         filter = request.filter;
@@ -143,16 +151,35 @@ TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndCancelChangesNothi
         request.fileName = *answer;
         return true;
     };
+    script.messageBox = [&](HWND, const std::wstring& text, const std::wstring&, UINT) {
+        messages.push_back(WideToGbk(text));
+        return IDOK;
+    };
     ScopedDialogSeam seam(script);
     SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
     EXPECT_EQ(RecordingEngine::calls[0].operation, "SetPictureFromFile");
-    EXPECT_EQ(RecordingEngine::calls[0].text, ByteText("C:\\图片\\皮肤.png"));
-    EXPECT_EQ(filter, std::wstring(L"图片文件(*.png;*.jpg;*.bmp;*.gif)\0*.png;*.jpg;*.bmp;*.gif\0\0", 55));
+    EXPECT_EQ(RecordingEngine::calls[0].text, folder.Gbk(L"皮肤.png"));
+    const wchar_t kFilter[] = L"图片文件(*.png;*.jpg;*.jpeg;*.bmp;*.gif)\0*.png;*.jpg;*.jpeg;*.bmp;*.gif\0\0";
+    EXPECT_EQ(filter, std::wstring(kFilter, std::size(kFilter) - 1));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(settings.skinPicture, folder.Gbk(L"皮肤.png"));
+
+    // The engine takes no picture from it (the recording engine none from a missing file): the user
+    // is told which file it was, and the picture chosen before stays.
+    answer = L"C:\\图片\\说明.txt";
+    SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(RecordingEngine::calls.size(), 2u);
+    EXPECT_EQ(messages,
+              std::vector<ByteText>{"这个文件不能用作皮肤图片（不是PNG、JPEG、BMP或GIF图片，或者无法读取）：\n"
+                                    "C:\\图片\\说明.txt"});
+    EXPECT_EQ(settings.skinPicture, folder.Gbk(L"皮肤.png"));
 
     answer.reset();
     SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);
-    EXPECT_EQ(RecordingEngine::calls.size(), 1u);
+    EXPECT_EQ(RecordingEngine::calls.size(), 2u);
+    EXPECT_EQ(messages.size(), 1u);
+    settings = AppSettings{};
 }
 
 }  // namespace

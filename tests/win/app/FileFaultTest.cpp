@@ -62,14 +62,6 @@ bool Has(const std::vector<FileCall>& calls, FileCall call) {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
-// Disarms the seam whatever way a case ends.
-struct ArmedFaults {
-    explicit ArmedFaults(std::vector<FileFaultRule> rules) { ArmFileFaults(std::move(rules)); }
-    ~ArmedFaults() { DisarmFileFaults(); }
-    ArmedFaults(const ArmedFaults&) = delete;
-    ArmedFaults& operator=(const ArmedFaults&) = delete;
-};
-
 // A text to split into 1 KB pieces whose cuts are known without the program: every character of it
 // takes two bytes, so each piece is the next 1024 bytes, its byte-order mark included.
 struct SplitFixture {

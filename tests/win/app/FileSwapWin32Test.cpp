@@ -5,24 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 namespace {
-
-// The XDG trash folder as Wine uses it: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash (Wine names
-// the Unix home in WINEHOMEDIR as "\??\Z:\root"). None when not running under Wine.
-std::optional<std::filesystem::path> WineTrash() {
-    const char* home = std::getenv("WINEHOMEDIR");
-    if (!home) return std::nullopt;
-    if (const char* data = std::getenv("XDG_DATA_HOME"))
-        return std::filesystem::path(std::string("Z:") + data) / "Trash";
-    std::string windowsHome = home;
-    if (windowsHome.rfind("\\??\\", 0) == 0) windowsHome.erase(0, 4);
-    return std::filesystem::path(windowsHome) / ".local" / "share" / "Trash";
-}
 
 class FileSwapTest : public ::testing::Test {
 protected:

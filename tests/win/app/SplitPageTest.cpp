@@ -10,7 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,7 +94,9 @@ TEST_F(SplitPageTest, BaseNameIsTheFileNameWithoutItsLastExtension) {
     const std::pair<std::wstring, const char*> cases[] = {
         {L"长篇.txt", "长篇"},
         {L"a.b.txt", "a.b"},
-        {L"README", ""},
+        // Without an extension the whole name: the pieces need a name.
+        {L"README", "README"},
+        {L".profile", ".profile"},
         // 乗 is 81 5C in GBK: its second byte is "\" and must not be taken for a separator.
         {L"乗乗.txt", "乗乗"},
     };
@@ -174,12 +180,23 @@ TEST_F(SplitPageTest, TheSplitNeedsAFileTheBoxNamesAndAFolder) {
     EXPECT_TRUE(out.Names().empty());
 }
 
-TEST_F(SplitPageTest, SizesThatCannotWorkAreRefused) {
-    const char* const sizes[] = {"", "abc", "KB", "0", "0.0000001", "-1", "-0.5", "0.0005", "　"};
-    for (const char* size : sizes) {
+TEST_F(SplitPageTest, SizesThatCannotWorkAreRefusedSayingWhatIsWrong) {
+    // 0.001 KB is 1.024 bytes, the smallest size that gives a piece a byte.
+    const std::pair<const char*, const char*> sizes[] = {
+        {"", "请输入分割长度"},
+        {"　 ", "请输入分割长度"},
+        {"abc", "分割长度必须是数字：abc"},
+        {"KB", "分割长度必须是数字：KB"},
+        {"0", "分割长度必须大于0：0\n分割长度最小可以是0.001 KB（1字节）。"},
+        {"-5", "分割长度必须大于0：-5\n分割长度最小可以是0.001 KB（1字节）。"},
+        {"－０．５", "分割长度必须大于0：－０．５\n分割长度最小可以是0.001 KB（1字节）。"},
+        {"0.0000001", "分割长度太小：0.0000001 KB不到1字节。\n分割长度最小可以是0.001 KB（1字节）。"},
+        {"0.0005", "分割长度太小：0.0005 KB不到1字节。\n分割长度最小可以是0.001 KB（1字节）。"},
+    };
+    for (const auto& [size, message] : sizes) {
         dialogs.messages.clear();
         SplitText(Ascii(5000), size);
-        EXPECT_EQ(dialogs.messages, Only("请输入分割长度")) << size;
+        EXPECT_EQ(dialogs.messages, Only(message)) << size;
     }
     EXPECT_TRUE(out.Names().empty());
 }
@@ -229,8 +246,33 @@ TEST_F(SplitPageTest, ThePathTypedInTheBoxIsSplitNotTheOneChosenBefore) {
     page.保存路径编辑框.SetText(out.Gbk());
     page.分割长度编辑框.SetText("1");
     Split();
-    EXPECT_EQ(out.Names(), std::set<std::wstring>{L"a_01.txt"});
-    EXPECT_EQ(out.Get(L"a_01.txt"), "typed");
+    EXPECT_EQ(out.Names(), std::set<std::wstring>{L"b_01.txt"});
+    EXPECT_EQ(out.Get(L"b_01.txt"), "typed");
+}
+
+TEST_F(SplitPageTest, TheBaseNameFollowsTheTypedPathUntilTheUserTypesOne) {
+    source.Put(L"a.txt", "x");
+    Choose(L"a.txt");
+    ASSERT_EQ(page.命名编辑框.Text(), ByteText("a"));
+    // Typed a character at a time, as a person types.
+    page.打开路径编辑框.SetText("");
+    EXPECT_EQ(page.命名编辑框.Text(), ByteText(""));
+    for (const wchar_t* c = L"D:/ab.txt"; *c; ++c) SendMessageW(page.打开路径编辑框.Handle(), WM_CHAR, *c, 1);
+    EXPECT_EQ(page.命名编辑框.Text(), ByteText("ab"));
+    page.打开路径编辑框.SetText("D:/书/长篇.txt");
+    EXPECT_EQ(page.命名编辑框.Text(), ByteText("长篇"));
+    page.打开路径编辑框.SetText("D:\\书\\trad-u8.txt");
+    EXPECT_EQ(page.命名编辑框.Text(), ByteText("trad-u8"));
+
+    // A name of the user's own stays, whatever path comes.
+    page.命名编辑框.SetText("我的");
+    page.打开路径编辑框.SetText("D:\\书\\另一个.txt");
+    EXPECT_EQ(page.命名编辑框.Text(), ByteText("我的"));
+    // Choosing a file names the pieces after it again, and the name follows the path once more.
+    Choose(L"a.txt");
+    EXPECT_EQ(page.命名编辑框.Text(), ByteText("a"));
+    page.打开路径编辑框.SetText("D:\\书\\乗乗.txt");
+    EXPECT_EQ(page.命名编辑框.Text(), ByteText("乗乗"));
 }
 
 TEST_F(SplitPageTest, TheFolderFromTheFileChoiceWorksDespiteItsTrailingSeparator) {
@@ -264,13 +306,32 @@ TEST_F(SplitPageTest, TheWholeTextIsSplitPastAnEofByte) {
     EXPECT_EQ(out.Get(L"长篇_01.txt") + out.Get(L"长篇_02.txt") + out.Get(L"长篇_03.txt"), text);
 }
 
-TEST_F(SplitPageTest, NameWithoutDotGivesPiecesWithoutBaseName) {
+TEST_F(SplitPageTest, AFileWithoutExtensionNamesThePiecesWithItsWholeName) {
     source.Put(L"README", Ascii(1500));
     Choose(L"README");
     page.保存路径编辑框.SetText(out.Gbk());
     page.分割长度编辑框.SetText("1");
     Split();
-    EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"_01.txt", L"_02.txt"}));
+    EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"README_01.txt", L"README_02.txt"}));
+}
+
+TEST_F(SplitPageTest, AnEmptyBaseNameIsRefused) {
+    SplitText(Ascii(1500), "1", "");
+    EXPECT_EQ(dialogs.messages, Only("请输入重命名：分割出的文本以它命名。"));
+    EXPECT_TRUE(out.Names().empty());
+}
+
+TEST_F(SplitPageTest, AFolderEndingInACharacterWhoseSecondByteIsABackslashGetsItsSeparator) {
+    // 乗 is 0x81 0x5C in GBK: taken for a separator, the pieces would land beside the folder as 乗长篇_01.txt.
+    std::filesystem::create_directory(out.Wide(L"乗"));
+    source.Put(L"长篇.txt", Ascii(1500));
+    Choose(L"长篇.txt");
+    page.保存路径编辑框.SetText(out.Gbk(L"乗"));
+    page.分割长度编辑框.SetText("1");
+    Split();
+    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
+    EXPECT_EQ(out.Names(), std::set<std::wstring>{L"乗"});
+    EXPECT_EQ(out.Get(L"乗\\长篇_02.txt"), Ascii(1500).substr(1024));
 }
 
 TEST_F(SplitPageTest, CancelledConfirmationWritesNothing) {
@@ -665,6 +726,152 @@ TEST_F(SplitPageTest, EscStopsThePlanningWithNothingWritten) {
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(out.Names().empty());
     EXPECT_TRUE(page.分割按钮.Enabled());
+}
+
+}  // namespace
+
+namespace {
+
+// The pieces of an earlier split under the same name: asked about once, written over or, once the new
+// split is whole, moved to the Recycle Bin, so that the folder holds one split.
+class OldPiecesPageTest : public SplitPageTest {
+protected:
+    // A base name no earlier run has used, so that what goes to the Recycle Bin can be found there.
+    OldPiecesPageTest()
+        : name_("旧篇" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount())),
+          wide_(GbkToWide(ByteText(name_))) {}
+    ~OldPiecesPageTest() override { TakeOutOfTrash(wide_); }
+
+    const char* Name() const { return name_.c_str(); }
+    std::wstring Piece(const std::wstring& number) const { return wide_ + L"_" + number + L".txt"; }
+    ByteText PiecePathInOut(const std::wstring& number) const { return out.Gbk(Piece(number)); }
+    // Whether the Recycle Bin holds the piece with those bytes; true where it cannot be looked into.
+    bool Recycled(const std::wstring& number, const std::string& bytes) const {
+        if (!trash_) return true;
+        std::ifstream in(*trash_ / "files" / Piece(number), std::ios::binary);
+        return in && std::string(std::istreambuf_iterator<char>(in), {}) == bytes;
+    }
+
+    std::string name_;
+    std::wstring wide_;
+    std::optional<std::filesystem::path> trash_ = WineTrash();
+};
+
+TEST_F(OldPiecesPageTest, ASplitIntoFewerPiecesAsksOnceAndRecyclesTheOldOnesItDoesNotWriteOver) {
+    struct Case {
+        size_t textSize;
+        const char* firstSize;
+        std::vector<std::wstring> firstNumbers;  // of the old pieces, first and last
+        size_t lastOldPiece;                     // its bytes
+        const char* secondSize;
+        size_t newPiece;   // bytes of the new first and second pieces
+        const char* fate;  // the question's line on them
+        const char* recycled;
+    };
+    const Case cases[] = {
+        {12 * 1024,
+         "1",
+         {L"01", L"12"},
+         1024,
+         "4",
+         4096,
+         "新分割出的文本会覆盖其中3个；其余9个在新的文本全部写入后放入回收站。",
+         "之前分割出的9个旧文本已放入回收站。"},
+        // 116 pieces are numbered 001 to 116: none of them has a name of the three new ones.
+        {116,
+         "0.001",
+         {L"001", L"116"},
+         1,
+         "0.04",
+         40,
+         "新的文本全部写入后，它们会放入回收站。",
+         "之前分割出的116个旧文本已放入回收站。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstSize);
+        const std::string first = Ascii(c.textSize);
+        SplitText(first, c.firstSize, Name());
+        ASSERT_EQ(dialogs.messages.back(), ByteText(kFinished));
+        ASSERT_TRUE(out.Has(Piece(c.firstNumbers.back())));
+        const std::set<std::wstring> before = out.Names();
+
+        // The same file again, now a little different, in pieces that make three.
+        const std::string second(c.textSize, 'y');
+        const std::string question =
+            "保存路径中已有" + std::to_string(before.size()) + "个之前分割出的同名文本，第一个是：\n" +
+            PiecePathInOut(c.firstNumbers.front()).str() + "\n" + ByteText(c.fate).str() + "\n要继续分割吗？";
+        dialogs.messages.clear();
+        dialogs.answers = {IDNO};
+        SplitText(second, c.secondSize, Name());
+        EXPECT_EQ(dialogs.messages, Only(question.c_str()));
+        EXPECT_EQ(dialogs.messageTypes.back(), static_cast<UINT>(MB_YESNO | MB_TASKMODAL));
+        EXPECT_EQ(out.Names(), before);
+
+        dialogs.messages.clear();
+        dialogs.answers = {IDYES};
+        SplitText(second, c.secondSize, Name());
+        ASSERT_EQ(dialogs.messages.size(), 3u);
+        EXPECT_EQ(dialogs.messages[0], ByteText(question.c_str()));
+        EXPECT_TRUE(StartsWith(dialogs.messages[1], "此次分割成3个文本\n"));
+        EXPECT_EQ(dialogs.messages[2], ByteText(kFinished) + "\n" + c.recycled);
+        EXPECT_EQ(out.Names(), (std::set<std::wstring>{Piece(L"01"), Piece(L"02"), Piece(L"03")}));
+        EXPECT_EQ(out.Get(Piece(L"01")) + out.Get(Piece(L"02")) + out.Get(Piece(L"03")), second);
+        EXPECT_EQ(out.Get(Piece(L"02")).size(), c.newPiece);
+        EXPECT_TRUE(Recycled(c.firstNumbers.back(), first.substr(first.size() - c.lastOldPiece)));
+        for (const std::wstring& name : out.Names()) DeleteFileW(out.Wide(name).c_str());
+    }
+}
+
+TEST_F(OldPiecesPageTest, PiecesNamedByTheirHeadingsAreOldPiecesAndLookAlikesAreNot) {
+    for (const wchar_t* number : {L"01_第一章 开端", L"02_第二章 风云", L"03_Chapter 3"}) out.Put(Piece(number), "old");
+    // Not pieces of this name: one digit, more after the number, pieces of a piece split again, other names.
+    const std::set<std::wstring> others = {Piece(L"1"),       Piece(L"01x"),  Piece(L"01_01"),
+                                           Piece(L"01_笔记"), L"别的_01.txt", wide_ + L"续_01.txt"};
+    for (const std::wstring& other : others) out.Put(other, "mine");
+    dialogs.answers = {IDYES};
+    SplitText(Ascii(2000), "1", Name());
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[0], "保存路径中已有3个之前分割出的同名文本，第一个是：\n" +
+                                       PiecePathInOut(L"01_第一章 开端") +
+                                       "\n新的文本全部写入后，它们会放入回收站。\n要继续分割吗？");
+    EXPECT_EQ(dialogs.messages[2], ByteText(kFinished) + "\n之前分割出的3个旧文本已放入回收站。");
+    std::set<std::wstring> expected = others;
+    expected.insert({Piece(L"01"), Piece(L"02")});
+    EXPECT_EQ(out.Names(), expected);
+    EXPECT_TRUE(Recycled(L"02_第二章 风云", "old"));
+}
+
+TEST_F(OldPiecesPageTest, OldPiecesStayWhenTheSplitFailsOrTheRecycleBinRefusesThem) {
+    const std::wstring kept[] = {L"04", L"05"};
+    for (const wchar_t* number : {L"01", L"02", L"03", L"04", L"05"}) out.Put(Piece(number), "old");
+
+    // The second new piece cannot be made: the split stops, and the two old pieces it would have left
+    // stay with what was written.
+    {
+        const ArmedFaults faults({{FileCall::Create, 2, ERROR_DISK_FULL}});
+        dialogs.answers = {IDYES};
+        SplitText(Ascii(3000), "1", Name());
+    }
+    EXPECT_TRUE(StartsWith(dialogs.messages.back(), "分割未完成：已写入1个文本（共3个），1个未能写入"))
+        << dialogs.messages.back().str();
+    EXPECT_TRUE(Holds(dialogs.messages.back(), "\n之前分割出的2个旧文本没有放入回收站，仍在保存路径中。"));
+    for (const std::wstring& number : kept) EXPECT_EQ(out.Get(Piece(number)), "old");
+
+    // The Recycle Bin takes none of them: the split is whole, and the answer says where they are.
+    {
+        const ArmedFaults faults({{FileCall::Recycle, 1, ERROR_ACCESS_DENIED},
+                                  {FileCall::Recycle, 2, ERROR_ACCESS_DENIED},
+                                  {FileCall::Recycle, 3, ERROR_ACCESS_DENIED}});
+        dialogs.messages.clear();
+        dialogs.answers = {IDYES};
+        SplitText(Ascii(3000), "1", Name());
+    }
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_EQ(dialogs.messages[2], ByteText(kFinished) +
+                                       "\n之前分割出的2个旧文本未能放入回收站，仍在保存路径中，第一个是：\n" +
+                                       PiecePathInOut(L"04"));
+    for (const std::wstring& number : kept) EXPECT_EQ(out.Get(Piece(number)), "old");
+    EXPECT_EQ(out.Get(Piece(L"03")), Ascii(3000).substr(2048));
 }
 
 }  // namespace

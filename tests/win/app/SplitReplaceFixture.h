@@ -4,11 +4,13 @@
 // box and answers the open-file dialog and the folder browser as told.
 
 #include "runtime/ByteText.h"
+#include "runtime/FileFault.h"
 #include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +29,41 @@ inline std::string Utf16LeWithBom(const std::wstring& text) {
     }
     return out;
 }
+
+// The XDG trash folder as Wine uses it: $XDG_DATA_HOME/Trash, else ~/.local/share/Trash (Wine names
+// the Unix home in WINEHOMEDIR as "\??\Z:\root"). None when not running under Wine.
+inline std::optional<std::filesystem::path> WineTrash() {
+    const char* home = std::getenv("WINEHOMEDIR");
+    if (!home) return std::nullopt;
+    if (const char* data = std::getenv("XDG_DATA_HOME"))
+        return std::filesystem::path(std::string("Z:") + data) / "Trash";
+    std::string windowsHome = home;
+    if (windowsHome.rfind("\\??\\", 0) == 0) windowsHome.erase(0, 4);
+    return std::filesystem::path(windowsHome) / ".local" / "share" / "Trash";
+}
+
+// Takes out of the Recycle Bin (under Wine) the files a test put there: those whose names begin with
+// prefix, a name no other test or run uses.
+inline void TakeOutOfTrash(const std::wstring& prefix) {
+    const std::optional<std::filesystem::path> trash = WineTrash();
+    if (!trash) return;
+    std::error_code ignored;
+    std::vector<std::filesystem::path> taken;
+    for (const auto& entry : std::filesystem::directory_iterator(*trash / "files", ignored))
+        if (entry.path().filename().wstring().rfind(prefix, 0) == 0) taken.push_back(entry.path());
+    for (const std::filesystem::path& file : taken) {
+        std::filesystem::remove(file, ignored);
+        std::filesystem::remove(*trash / "info" / (file.filename().wstring() + L".trashinfo"), ignored);
+    }
+}
+
+// Arms the file fault seam for a scope, and disarms it whatever way the scope ends.
+struct ArmedFaults {
+    explicit ArmedFaults(std::vector<FileFaultRule> rules) { ArmFileFaults(std::move(rules)); }
+    ~ArmedFaults() { DisarmFileFaults(); }
+    ArmedFaults(const ArmedFaults&) = delete;
+    ArmedFaults& operator=(const ArmedFaults&) = delete;
+};
 
 class TestFolder {
 public:

@@ -1,0 +1,20 @@
+#pragma once
+// What the split page's boxes hold, read and checked before a split: the piece size, the base name
+// and the base name a path gives. Each refusal says what is wrong, in a message for the user.
+
+#include "runtime/ByteText.h"
+
+#include <cstdint>
+#include <optional>
+
+// The piece size in bytes for the size box's text, read as ToNumber reads it (full-width digits too);
+// none, with *problem, when it is empty, no number, or less than one byte.
+std::optional<int64_t> ReadPieceSize(const ByteText& typed, ByteText* problem);
+
+// What is wrong with a base name for the pieces: empty, or holding a character no file name may
+// hold. None when it can be used.
+std::optional<ByteText> BaseNameProblem(const ByteText& name);
+
+// The base name the pieces of the file at path get: its file name without the last extension, or
+// the whole file name when it has none ("README", ".profile"). "\" and "/" both end the folder.
+ByteText BaseNameOf(const ByteText& path);

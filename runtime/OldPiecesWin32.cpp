@@ -1,0 +1,152 @@
+// Finding the pieces of an earlier split by listing the folder, and moving them to the Recycle Bin.
+#include "runtime/OldPiecesWin32.h"
+
+#include "runtime/Gbk.h"
+#include "runtime/RecycleBinWin32.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace {
+
+// How many files one shell operation takes at most: large enough that a few calls move thousands of
+// pieces, small enough that the list of names stays a few hundred KB.
+constexpr size_t kRecycleBatch = 1000;
+
+bool SameName(std::wstring_view a, std::wstring_view b) {
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+std::u16string_view AsU16(std::wstring_view text) {
+    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+}
+
+// The number a run of digits gives, for the numbers a plan can have; 0 when it is longer than any.
+int64_t NumberOf(std::wstring_view digits) {
+    if (digits.empty() || digits.size() > 18) return 0;
+    int64_t n = 0;
+    for (const wchar_t c : digits) n = n * 10 + (c - L'0');
+    return n;
+}
+
+struct Found {
+    std::wstring name;
+    std::wstring digits;  // without leading zeros, for ordering by number
+    int64_t size = 0;
+    OldPiece piece;
+};
+
+bool ByNumber(const Found& a, const Found& b) {
+    if (a.digits.size() != b.digits.size()) return a.digits.size() < b.digits.size();
+    if (a.digits != b.digits) return a.digits < b.digits;
+    return a.name < b.name;
+}
+
+// What follows prefix in a file name that begins with it (in any case); none otherwise.
+std::optional<std::wstring_view> TailAfter(std::wstring_view fileName, std::wstring_view prefix) {
+    if (fileName.size() <= prefix.size() || !SameName(fileName.substr(0, prefix.size()), prefix)) return std::nullopt;
+    return fileName.substr(prefix.size());
+}
+
+}  // namespace
+
+int64_t OldPieces::OverwrittenCount() const {
+    return std::count_if(pieces.begin(), pieces.end(), [](const OldPiece& p) { return p.overwritten; });
+}
+
+std::vector<ByteText> OldPieces::NotOverwritten() const {
+    std::vector<ByteText> paths;
+    for (const OldPiece& piece : pieces)
+        if (!piece.overwritten) paths.push_back(piece.path);
+    return paths;
+}
+
+OldPieces FindOldPieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
+    OldPieces old;
+    const std::wstring pattern = WidePath(PathInFolder(folder, name + "_*.txt"));
+    if (pattern.empty()) return old;
+    const std::wstring prefix = GbkToWide(name) + L"_";
+    WIN32_FIND_DATAW entry;
+    // The pattern is matched against short 8.3 names too (name_0~1.txt stands for any long name), so
+    // every long name found is checked again in full.
+    HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                     FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) return old;
+    std::vector<Found> found;
+    do {
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        const std::wstring_view fileName = entry.cFileName;
+        const std::optional<std::wstring_view> tail = TailAfter(fileName, prefix);
+        if (!tail) continue;
+        const size_t digitCount = std::min(tail->find_first_not_of(L"0123456789"), tail->size());
+        const int64_t number = NumberOf(tail->substr(0, digitCount));
+        const bool planned =
+            number >= 1 && number <= plan.count && SameName(fileName, GbkToWide(PlannedPieceName(plan, name, number)));
+        if (!planned && !ReadPieceNameTail(AsU16(*tail))) continue;
+        // A name that GBK cannot hold was never a piece's: a split names its pieces in GBK.
+        bool lossless = true;
+        const ByteText gbkName = WideToGbk(std::wstring(fileName), &lossless);
+        if (!lossless) continue;
+        const std::wstring_view digits = tail->substr(0, digitCount);
+        const size_t significant = std::min(digits.find_first_not_of(L'0'), digits.size());
+        const int64_t size = (static_cast<int64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        found.push_back({std::wstring(fileName),
+                         std::wstring(digits.substr(significant)),
+                         size,
+                         {PathInFolder(folder, gbkName), planned}});
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+
+    std::sort(found.begin(), found.end(), ByNumber);
+    for (Found& f : found) {
+        // The file being split is never moved; written over, it stops the split. A file of another size
+        // is not it, which spares opening every piece.
+        if (f.size == plan.source.size && SameFile(f.piece.path, plan.source.path)) {
+            if (!f.piece.overwritten) continue;
+            old.overwrittenSource = f.piece.path;
+        }
+        old.pieces.push_back(std::move(f.piece));
+    }
+    return old;
+}
+
+PieceRecycling RecycleOldPieces(const std::vector<ByteText>& paths) {
+    PieceRecycling recycling;
+    // A piece someone else has removed since is neither recycled nor left; the shell would fail the
+    // whole batch over it.
+    std::vector<ByteText> present;
+    for (const ByteText& path : paths)
+        if (PathExists(path)) present.push_back(path);
+    const auto recycle = [](const ByteText* first, const ByteText* last) {
+        std::vector<std::wstring> batch;
+        for (const ByteText* path = first; path != last; ++path) {
+            // An empty name would end the shell's list early; such a path names no file anyway.
+            std::wstring wide = WidePath(*path);
+            if (!wide.empty()) batch.push_back(std::move(wide));
+        }
+        return MoveToRecycleBin(batch);
+    };
+    for (size_t start = 0; start < present.size(); start += kRecycleBatch) {
+        const ByteText* first = present.data() + start;
+        const ByteText* last = present.data() + std::min(present.size(), start + kRecycleBatch);
+        // The shell gives up on a whole batch at a file it cannot take (held open by a reader, say):
+        // then those still there are tried one by one, so that one file keeps only itself back.
+        if (!recycle(first, last)) {
+            for (const ByteText* path = first; path != last; ++path)
+                if (PathExists(*path)) recycle(path, path + 1);
+        }
+        for (const ByteText* path = first; path != last; ++path) {
+            if (PathExists(*path)) {
+                recycling.left.push_back(*path);
+            } else {
+                ++recycling.recycled;
+            }
+        }
+    }
+    return recycling;
+}
