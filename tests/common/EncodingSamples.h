@@ -4,7 +4,12 @@
 // is not ASCII and after one that is. The bytes are written out, so that the native and the Windows
 // tests read the same table.
 
+#include "runtime/FileEncoding.h"
 #include "runtime/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -39,3 +44,20 @@ inline std::vector<EncodingSample> EncodingSamples() {
     }
     return samples;
 }
+
+// Writes each sample with put to the file path names, and checks that for every sample size up to the
+// sample's length the head names its encoding and the whole file then holds up.
+inline void ExpectEncodingSamplesToldRight(const std::function<void(const std::string&)>& put, const ByteText& path) {
+    for (const EncodingSample& sample : EncodingSamples()) {
+        put(sample.bytes);
+        for (size_t sampleSize = 1; sampleSize <= sample.bytes.size() + 1; ++sampleSize) {
+            const FileEncoding found = DetectFileEncoding(path, sampleSize);
+            ASSERT_EQ(found.status, FileEncoding::Status::Text) << sample.what << ", sample " << sampleSize;
+            EXPECT_EQ(found.detected.encoding, sample.encoding) << sample.what << ", sample " << sampleSize;
+            const EncodingCheck check = CheckFileEncoding(path, found.detected);
+            EXPECT_EQ(check.status, EncodingCheck::Status::Valid) << sample.what << ", sample " << sampleSize;
+            EXPECT_EQ(check.fourByteCharacters, sample.fourByteCharacters) << sample.what;
+        }
+    }
+}
+

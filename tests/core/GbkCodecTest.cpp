@@ -5,7 +5,7 @@
 #include "runtime/ChapterHeadings.h"
 #include "runtime/Split.h"
 #include "runtime/Transcode.h"
-#include "tests/Cp936Cases.h"
+#include "tests/Cp936Checks.h"
 #include "tests/core/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -22,33 +22,9 @@ std::u16string Decode(const std::string& bytes) {
     return DecodeText(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), TextEncoding::Gbk);
 }
 
-TEST(GbkCodec, EveryByteAndPairDecodesAsOnWindows) {
-    const std::vector<Cp936Case> cases = Cp936Cases();
-    ASSERT_EQ(cases.size(), kCp936CaseCount);
-    int wrong = 0;
-    for (const Cp936Case& c : cases) {
-        const std::u16string units = Decode(c.bytes);
-        if (units != c.units && ++wrong <= kShownFailures)
-            ADD_FAILURE() << "decoded: " << Cp936Describe(c.bytes, units)
-                          << ", Windows: " << Cp936Describe(c.bytes, c.units);
-    }
-    EXPECT_EQ(wrong, 0);
-}
+TEST(GbkCodec, EveryByteAndPairDecodesAsOnWindows) { ExpectEveryCp936CaseDecodes(Decode); }
 
-// A lead byte alone is left out: it would take the next input's first byte.
-TEST(GbkCodec, InputsOneAfterAnotherDecodeAsEachAlone) {
-    std::string bytes;
-    std::u16string units;
-    for (const Cp936Case& c : Cp936Cases()) {
-        const auto first = static_cast<unsigned char>(c.bytes[0]);
-        if (c.bytes.size() == 1 && first >= 0x81 && first <= 0xFE) continue;
-        bytes += c.bytes;
-        units += c.units;
-    }
-    const std::u16string decoded = Decode(bytes);
-    EXPECT_TRUE(decoded == units) << "first difference at unit "
-                                  << std::ranges::mismatch(decoded, units).in1 - decoded.begin();
-}
+TEST(GbkCodec, InputsOneAfterAnotherDecodeAsEachAlone) { ExpectCp936CasesInOneTextDecode(Decode); }
 
 TEST(GbkCodec, TextsDecodeAsOnWindows) {
     for (const Cp936Example& e : Cp936Examples()) EXPECT_EQ(Decode(e.bytes), e.units) << e.what;

@@ -129,17 +129,8 @@ namespace {
 
 TEST(DetectFileEncoding, DecidesRightWhereverTheSampleEnds) {
     TempFolder folder;
-    for (const EncodingSample& sample : EncodingSamples()) {
-        folder.Put("sample.txt", sample.bytes);
-        for (size_t sampleSize = 1; sampleSize <= sample.bytes.size() + 1; ++sampleSize) {
-            const FileEncoding found = DetectFileEncoding(folder.Path("sample.txt"), sampleSize);
-            ASSERT_EQ(found.status, FileEncoding::Status::Text) << sample.what << ", sample " << sampleSize;
-            EXPECT_EQ(found.detected.encoding, sample.encoding) << sample.what << ", sample " << sampleSize;
-            const EncodingCheck check = CheckFileEncoding(folder.Path("sample.txt"), found.detected);
-            EXPECT_EQ(check.status, EncodingCheck::Status::Valid) << sample.what << ", sample " << sampleSize;
-            EXPECT_EQ(check.fourByteCharacters, sample.fourByteCharacters) << sample.what;
-        }
-    }
+    ExpectEncodingSamplesToldRight([&](const std::string& bytes) { folder.Put("sample.txt", bytes); },
+                                   folder.Path("sample.txt"));
 }
 
 // The whole file is read: what its head suggested must hold to the last byte.

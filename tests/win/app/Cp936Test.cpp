@@ -4,7 +4,7 @@
 // holding a private-use character of a user-defined area names its piece with its own bytes.
 #include "runtime/ChapterHeadings.h"
 #include "runtime/Split.h"
-#include "tests/Cp936Cases.h"
+#include "tests/Cp936Checks.h"
 
 #include <gtest/gtest.h>
 
@@ -37,39 +37,12 @@ std::string Encode(char16_t unit) {
     return n <= 0 || usedDefault ? std::string() : std::string(bytes, static_cast<size_t>(n));
 }
 
-bool IsLeadAlone(const Cp936Case& c) {
-    return c.bytes.size() == 1 && static_cast<unsigned char>(c.bytes[0]) >= 0x81 &&
-           static_cast<unsigned char>(c.bytes[0]) <= 0xFE;
-}
-
-TEST(Cp936, EveryByteAndPairDecodesAsTheDumpSays) {
-    const std::vector<Cp936Case> cases = Cp936Cases();
-    ASSERT_EQ(cases.size(), kCp936CaseCount);
-    int wrong = 0;
-    for (const Cp936Case& c : cases) {
-        const std::u16string units = Decode(c.bytes);
-        if (units != c.units && ++wrong <= kShownFailures)
-            ADD_FAILURE() << "Windows: " << Cp936Describe(c.bytes, units)
-                          << ", dump: " << Cp936Describe(c.bytes, c.units);
-    }
-    EXPECT_EQ(wrong, 0);
-}
+TEST(Cp936, EveryByteAndPairDecodesAsTheDumpSays) { ExpectEveryCp936CaseDecodes(Decode); }
 
 // What a pair decodes to does not hang on what came before it: a lead byte followed by a zero byte
 // leaves the zero byte, and every other pair takes both its bytes. A lead byte alone is left out, as it
 // would take the next input's first byte.
-TEST(Cp936, InputsOneAfterAnotherDecodeAsEachAlone) {
-    std::string bytes;
-    std::u16string units;
-    for (const Cp936Case& c : Cp936Cases()) {
-        if (IsLeadAlone(c)) continue;
-        bytes += c.bytes;
-        units += c.units;
-    }
-    const std::u16string decoded = Decode(bytes);
-    EXPECT_TRUE(decoded == units) << "first difference at unit "
-                                  << std::ranges::mismatch(decoded, units).in1 - decoded.begin();
-}
+TEST(Cp936, InputsOneAfterAnotherDecodeAsEachAlone) { ExpectCp936CasesInOneTextDecode(Decode); }
 
 TEST(Cp936, TextsDecodeAsTheDumpSays) {
     for (const Cp936Example& e : Cp936Examples()) EXPECT_EQ(Decode(e.bytes), e.units) << e.what;

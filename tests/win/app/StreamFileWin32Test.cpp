@@ -105,17 +105,8 @@ namespace {
 
 // The same table as natively: wherever the sample ends, the head and the whole file agree.
 TEST_F(StreamFileWin32Test, TheEncodingIsToldRightWhereverTheSampleEnds) {
-    for (const EncodingSample& sample : EncodingSamples()) {
-        folder.Put(L"样本.txt", sample.bytes);
-        for (size_t sampleSize = 1; sampleSize <= sample.bytes.size() + 1; ++sampleSize) {
-            const FileEncoding found = DetectFileEncoding(folder.Gbk(L"样本.txt"), sampleSize);
-            ASSERT_EQ(found.status, FileEncoding::Status::Text) << sample.what << ", sample " << sampleSize;
-            EXPECT_EQ(found.detected.encoding, sample.encoding) << sample.what << ", sample " << sampleSize;
-            const EncodingCheck check = CheckFileEncoding(folder.Gbk(L"样本.txt"), found.detected);
-            EXPECT_EQ(check.status, EncodingCheck::Status::Valid) << sample.what << ", sample " << sampleSize;
-            EXPECT_EQ(check.fourByteCharacters, sample.fourByteCharacters) << sample.what;
-        }
-    }
+    ExpectEncodingSamplesToldRight([&](const std::string& bytes) { folder.Put(L"样本.txt", bytes); },
+                                   folder.Gbk(L"样本.txt"));
 }
 
 }  // namespace
