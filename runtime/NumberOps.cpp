@@ -135,13 +135,6 @@ bool IsBlankText(const ByteText& t) {
     return in.AtEnd();
 }
 
-int32_t FloorToInt(double x) {
-    if (!std::isfinite(x)) return 0;
-    double floor = std::floor(x);
-    if (x - floor > 1.0 - 1e-12) floor += 1.0;
-    return Low32Bits(floor);
-}
-
 int32_t TruncToInt(double x) {
     if (!std::isfinite(x)) return 0;
     return Low32Bits(std::trunc(x));

@@ -1,4 +1,4 @@
-// Cutting texts by byte position and the conversions between texts, numbers and buffers.
+// Cutting texts by byte position and the conversions between texts and numbers.
 #include "runtime/TextOps.h"
 
 #include <algorithm>
@@ -18,11 +18,6 @@ ByteText TextRight(const ByteText& t, int64_t n) {
     return ByteText(t.data() + (t.size() - count), count);
 }
 
-ByteText TextMid(const ByteText& t, int64_t start, int64_t n) {
-    if (start < 1 || start > t.size() || n <= 0) return {};
-    return ByteText(t.data() + (start - 1), std::min(n, t.size() - start + 1));
-}
-
 ByteText ToText(int64_t n) {
     // Built from the unsigned magnitude so that the most negative value has a text too.
     uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
@@ -36,14 +31,6 @@ ByteText ToText(int64_t n) {
     if (n < 0) *--p = '-';
     return ByteText(p, end - p);
 }
-
-ByteText ToText(const ByteBuffer& b) {
-    const void* zero = std::memchr(b.data(), 0, static_cast<size_t>(b.size()));
-    const int64_t length = zero ? static_cast<const char*>(zero) - b.data() : b.size();
-    return ByteText(b.data(), length);
-}
-
-ByteBuffer ToBytes(const ByteText& t) { return ByteBuffer(t.str()); }
 
 ByteText MegabytesText(int64_t bytes) {
     char text[32];

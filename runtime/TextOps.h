@@ -12,8 +12,6 @@ int64_t TextLength(const ByteText& t);
 // First / last min(n, length) bytes; empty when n <= 0. Cuts bytes, not characters.
 ByteText TextLeft(const ByteText& t, int64_t n);
 ByteText TextRight(const ByteText& t, int64_t n);
-// min(n, length - start + 1) bytes from the 1-based start; empty when start is outside or n <= 0.
-ByteText TextMid(const ByteText& t, int64_t start, int64_t n);
 
 // 1-based position of the last occurrence of s (case-sensitive, on character boundaries), -1 when
 // none. An empty s gives 1 for a non-empty t, else -1.
@@ -29,15 +27,9 @@ double ToNumber(const ByteText& t);
 bool BeginsWithNumber(const ByteText& t);
 // Whether the text holds nothing but blanks (those ToNumber skips, the full-width space included).
 bool IsBlankText(const ByteText& t);
-// Largest integer <= x; a fraction within 1e-12 below the next integer counts as that integer.
-// Infinity or NaN give 0; an integer outside int32 keeps its low 32 bits, like TruncToInt.
-int32_t FloorToInt(double x);
 // x truncated toward zero, low 32 bits (two's complement). Infinity or NaN give 0.
 int32_t TruncToInt(double x);
 
 ByteText ToText(int64_t n);
 // A byte count in megabytes with one decimal: "12.5".
 ByteText MegabytesText(int64_t bytes);
-// Bytes up to the first zero byte.
-ByteText ToText(const ByteBuffer& b);
-ByteBuffer ToBytes(const ByteText& t);

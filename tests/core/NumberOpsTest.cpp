@@ -107,42 +107,36 @@ TEST(ToNumber, ReadsLongDigitRunsExactly) {
 
 struct IntCase {
     double x;
-    int32_t floor;
     int32_t trunc;
 };
 
-TEST(RealToInt, FloorWithToleranceAndTruncationToLow32Bits) {
+TEST(RealToInt, TruncationToLow32Bits) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const IntCase cases[] = {
-        {0, 0, 0},
-        {2.5, 2, 2},
-        {-2.5, -3, -2},
-        {3, 3, 3},
-        {-3, -3, -3},
-        {0.999, 0, 0},
-        // Within 1e-12 below the next integer counts as that integer for the floor only.
-        {2.9999999999999, 3, 2},
-        {-0.0000000000001, 0, 0},
-        {2.99999999999, 2, 2},
-        {1536.0, 1536, 1536},
-        {2147483647.0, 2147483647, 2147483647},
-        {-2147483648.0, -2147483647 - 1, -2147483647 - 1},
-        // Outside int32: the low 32 bits, two's complement.
-        {2147483648.0, -2147483647 - 1, -2147483647 - 1},
-        {4294967296.0, 0, 0},
-        {4294967297.5, 1, 1},
-        {-4294967297.5, -2, -1},
-        {1e19, -1981284352, -1981284352},
-        {-1e19, 1981284352, 1981284352},
-        {nan, 0, 0},
-        {inf, 0, 0},
-        {-inf, 0, 0},
+        {0, 0},
+        {2.5, 2},
+        {-2.5, -2},
+        {3, 3},
+        {-3, -3},
+        {0.999, 0},
+        {2.9999999999999, 2},
+        {-0.0000000000001, 0},
+        {2.99999999999, 2},
+        {1536.0, 1536},
+        {2147483647.0, 2147483647},
+        {-2147483648.0, -2147483647 - 1},
+        {2147483648.0, -2147483647 - 1},
+        {4294967296.0, 0},
+        {4294967297.5, 1},
+        {-4294967297.5, -1},
+        {1e19, -1981284352},
+        {-1e19, 1981284352},
+        {nan, 0},
+        {inf, 0},
+        {-inf, 0},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(FloorToInt(c.x), c.floor) << c.x;
-        EXPECT_EQ(TruncToInt(c.x), c.trunc) << c.x;
-    }
+    for (const auto& c : cases) EXPECT_EQ(TruncToInt(c.x), c.trunc) << c.x;
 }
 
 }  // namespace

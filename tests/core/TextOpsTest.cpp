@@ -39,25 +39,6 @@ TEST(TextCut, LeftAndRightTakeBytesNotCharacters) {
     }
 }
 
-struct MidCase {
-    const char* text;
-    int64_t start;
-    int64_t n;
-    const char* expected;
-};
-
-TEST(TextCut, MidCountsFromOneAndClipsAtTheEnd) {
-    const MidCase cases[] = {
-        {"abcdef", 1, 3, "abc"}, {"abcdef", 4, 2, "de"}, {"abcdef", 4, 10, "def"},   {"abcdef", 6, 1, "f"},
-        {"abcdef", 7, 1, ""},    {"abcdef", 0, 3, ""},   {"abcdef", -1, 3, ""},      {"abcdef", 2, 0, ""},
-        {"abcdef", 2, -1, ""},   {"", 1, 1, ""},         {"中文", 2, 2, "\xD0\xCE"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " start=" + std::to_string(c.start) + " n=" + std::to_string(c.n));
-        EXPECT_EQ(TextMid(c.text, c.start, c.n), ByteText(c.expected));
-    }
-}
-
 TEST(TextCut, LengthCountsBytesIncludingZeroBytes) {
     EXPECT_EQ(TextLength(""), 0);
     EXPECT_EQ(TextLength("中文ab"), 6);
@@ -112,18 +93,6 @@ TEST(Conversions, IntegersToText) {
         {INT64_MIN, "-9223372036854775808"},
     };
     for (const auto& [n, text] : cases) EXPECT_EQ(ToText(n), ByteText(text)) << n;
-}
-
-TEST(Conversions, BufferToTextStopsAtTheFirstZeroByte) {
-    EXPECT_EQ(ToText(ByteBuffer("ab\0cd"s)), ByteText("ab"));
-    EXPECT_EQ(ToText(ByteBuffer("\0ab"s)), ByteText(""));
-    EXPECT_EQ(ToText(ByteBuffer("中文\x1A"s)), T("中文\x1A"));
-    EXPECT_EQ(ToText(ByteBuffer()), ByteText(""));
-}
-
-TEST(Conversions, TextToBytesKeepsEveryByte) {
-    EXPECT_EQ(ToBytes(T("a\0b"s)), ByteBuffer("a\0b"s));
-    EXPECT_EQ(ToBytes(ByteText()).size(), 0);
 }
 
 }  // namespace
