@@ -201,20 +201,47 @@ TEST_F(SplitPageTest, SizesThatCannotWorkAreRefusedSayingWhatIsWrong) {
     EXPECT_TRUE(out.Names().empty());
 }
 
-TEST_F(SplitPageTest, FiveThousandBytesInOneKbPieces) {
-    const std::string text = Ascii(5000);
-    SplitText(text, "1");
-    ASSERT_EQ(dialogs.messages.size(), 2u);
-    EXPECT_TRUE(StartsWith(dialogs.messages[0], "此次分割成5个文本\n"));
-    EXPECT_TRUE(Holds(dialogs.messages[0], "GBK"));
-    EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OKCANCEL | MB_TASKMODAL));
-    EXPECT_EQ(dialogs.messages[1], ByteText(kFinished));
-    EXPECT_EQ(out.Names(),
-              (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt", L"长篇_04.txt", L"长篇_05.txt"}));
-    EXPECT_EQ(out.Get(L"长篇_01.txt"), text.substr(0, 1024));
-    EXPECT_EQ(out.Get(L"长篇_04.txt"), text.substr(3072, 1024));
-    EXPECT_EQ(out.Get(L"长篇_05.txt"), text.substr(4096, 904));
-    EXPECT_TRUE(page.分割按钮.Enabled());
+// Splits by size of ASCII texts, whose pieces are exact multiples of the size: the count in the
+// confirmation, the names (two digits, or as many as the count needs from 100 pieces on) and each
+// piece's bytes worked out here from the size.
+TEST_F(SplitPageTest, SplitsBySizeGiveTheCountTheNamesAndTheBytes) {
+    const struct {
+        const char* what;
+        std::string text;
+        const char* size;
+        size_t bytes;
+        const char* name;
+    } cases[] = {
+        {"5000 bytes in 1 KB pieces", Ascii(5000), "1", 1024, "长篇"},
+        {"a full-width size", Ascii(1500), "０．５", 512, "长篇"},
+        {"an exact multiple of the size gives no empty piece", Ascii(4096000), "2000", 2048000, "长篇"},
+        {"the whole text past an EOF byte", "abc\x1A" + Ascii(3000), "1", 1024, "长篇"},
+        {"more than 99 pieces get wider numbers", Ascii(150), "0.001", 1, "p"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const std::wstring& name : out.Names()) DeleteFileW(out.Wide(name).c_str());
+        dialogs.messages.clear();
+        dialogs.messageTypes.clear();
+        SplitText(c.text, c.size, c.name);
+        const size_t count = (c.text.size() + c.bytes - 1) / c.bytes;
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_TRUE(StartsWith(dialogs.messages[0], "此次分割成" + ByteText(std::to_string(count)) + "个文本\n"));
+        EXPECT_TRUE(Holds(dialogs.messages[0], "编码：GBK"));
+        EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OKCANCEL | MB_TASKMODAL));
+        EXPECT_EQ(dialogs.messages[1], ByteText(kFinished));
+        const int digits = count <= 99 ? 2 : static_cast<int>(std::to_string(count).size());
+        std::set<std::wstring> names;
+        for (size_t i = 1; i <= count; ++i) {
+            std::wstring number = std::to_wstring(i);
+            number.insert(0, static_cast<size_t>(digits) - number.size(), L'0');
+            const std::wstring name = GbkToWide(c.name) + L"_" + number + L".txt";
+            names.insert(name);
+            EXPECT_EQ(out.Get(name), c.text.substr((i - 1) * c.bytes, c.bytes)) << i;
+        }
+        EXPECT_EQ(out.Names(), names);
+        EXPECT_TRUE(page.分割按钮.Enabled());
+    }
 }
 
 TEST_F(SplitPageTest, AUtf8NovelWithBomGivesPiecesThatEachReadAlone) {
@@ -284,28 +311,6 @@ TEST_F(SplitPageTest, TheFolderFromTheFileChoiceWorksDespiteItsTrailingSeparator
     EXPECT_EQ(source.Get(L"书_02.txt"), Ascii(1500).substr(1024));
 }
 
-TEST_F(SplitPageTest, FullWidthSizeIsRead) {
-    const std::string text = Ascii(1500);
-    SplitText(text, "０．５");
-    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成3个文本"));
-    EXPECT_EQ(out.Get(L"长篇_01.txt"), text.substr(0, 512));
-    EXPECT_EQ(out.Get(L"长篇_03.txt"), text.substr(1024));
-}
-
-TEST_F(SplitPageTest, ExactMultipleOfTheSizeGivesNoEmptyPiece) {
-    SplitText(Ascii(4096000), "2000");
-    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成2个文本"));
-    EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt"}));
-    EXPECT_EQ(out.Get(L"长篇_02.txt").size(), 2048000u);
-}
-
-TEST_F(SplitPageTest, TheWholeTextIsSplitPastAnEofByte) {
-    const std::string text = "abc\x1A" + Ascii(3000);
-    SplitText(text, "1");
-    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成3个文本"));
-    EXPECT_EQ(out.Get(L"长篇_01.txt") + out.Get(L"长篇_02.txt") + out.Get(L"长篇_03.txt"), text);
-}
-
 TEST_F(SplitPageTest, AFileWithoutExtensionNamesThePiecesWithItsWholeName) {
     source.Put(L"README", Ascii(1500));
     Choose(L"README");
@@ -339,18 +344,6 @@ TEST_F(SplitPageTest, CancelledConfirmationWritesNothing) {
     SplitText(Ascii(5000), "1");
     EXPECT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(out.Names().empty());
-}
-
-TEST_F(SplitPageTest, MoreThan99PiecesGetWiderNumbers) {
-    const std::string text = Ascii(150);
-    SplitText(text, "0.001", "p");
-    EXPECT_TRUE(StartsWith(dialogs.messages.front(), "此次分割成150个文本"));
-    EXPECT_EQ(dialogs.messages.back(), ByteText(kFinished));
-    const auto names = out.Names();
-    EXPECT_EQ(names.size(), 150u);
-    EXPECT_TRUE(names.count(L"p_001.txt"));
-    EXPECT_TRUE(names.count(L"p_150.txt"));
-    EXPECT_EQ(out.Get(L"p_100.txt"), text.substr(99, 1));
 }
 
 TEST_F(SplitPageTest, NoTextAndEmptyTextAreRefused) {
