@@ -1,7 +1,6 @@
 #include "app/ReplaceHandlers.h"
 
 #include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "app/ReplacePage.h"
 #include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
@@ -124,11 +123,6 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     }
 }
 
-void EnableButtons(ReplacePage& page, bool enabled) {
-    page.按钮1.SetEnabled(enabled);
-    page.按钮2.SetEnabled(enabled);
-}
-
 ByteText ProgressMessage(const WorkProgress& progress) {
     return "正在替换：" + MegabytesText(progress.bytes) + "/" + MegabytesText(progress.totalBytes) + " MB，按Esc停止";
 }
@@ -161,49 +155,36 @@ void OnOpenTextClick(ReplacePage& page) {
 
 namespace {
 
-// Runs the request on a worker thread, the window painting and answering meanwhile.
+// Runs the request in the page job, the window painting and answering meanwhile.
 void StartReplace(ReplacePage& page, const ReplaceRequest& request) {
-    // The focus leaves the buttons before they are disabled, so that Esc still reaches the page.
-    const HWND focus = GetFocus();
-    if (focus == page.按钮1.Handle() || focus == page.按钮2.Handle()) SetFocus(page.编辑框1.Handle());
-    EnableButtons(page, false);
-    ShowStatus(ProgressMessage({}));
-
     auto outcome = std::make_shared<ReplaceOutcome>();
-    const auto work = [request, outcome](WorkContext& context) {
-        *outcome = ReplaceInFile(request, [&context](int64_t done, int64_t total) {
-            context.Report({.bytes = done, .totalBytes = total});
-            return !context.StopRequested();
-        });
-    };
-    const auto progressed = [](const WorkProgress& progress) { ShowStatus(ProgressMessage(progress)); };
-    const auto finished = [&page, request, outcome] {
-        EnableButtons(page, true);
-        ShowStatus({});
-        std::function<void()> then = std::move(page.afterReplace);
-        page.afterReplace = nullptr;
-        if (outcome->status == ReplaceOutcome::Status::NotUtf8 && !then) {
-            // Read as UTF-8 the file would be changed in some places and garbled in others: the user
-            // decides how it is read, knowing where it stops being UTF-8.
-            const int32_t answer = ShowMessageBox(MixedEncodingQuestion(request.path, outcome->validBytes, "替换"),
-                                                  BUTTONS_YES_NO_CANCEL);
-            if (answer == ANSWER_YES || answer == ANSWER_NO) {
-                ReplaceRequest chosen = request;
-                chosen.encoding = answer == ANSWER_YES ? TextEncoding::Utf8 : TextEncoding::Gbk;
-                StartReplace(page, chosen);
-            }
-            return;
-        }
-        ShowFileStart(page, request.path);
-        ShowAnswer(request, *outcome);
-        if (then) then();
-    };
-    if (!page.replaceWork.Start(work, progressed, finished)) {
-        // No thread to be had: the file is rewritten here, the window waiting meanwhile.
-        WorkContext context;
-        work(context);
-        finished();
-    }
+    page.job.Run({
+        .work =
+            [request, outcome](WorkContext& context) {
+                *outcome = ReplaceInFile(request, [&context](int64_t done, int64_t total) {
+                    context.Report({.bytes = done, .totalBytes = total});
+                    return !context.StopRequested();
+                });
+            },
+        .describe = ProgressMessage,
+        .finished =
+            [&page, request, outcome](bool closing) {
+                if (outcome->status == ReplaceOutcome::Status::NotUtf8 && !closing) {
+                    // Read as UTF-8 the file would be changed in some places and garbled in others:
+                    // the user decides how it is read, knowing where it stops being UTF-8.
+                    const int32_t answer = ShowMessageBox(
+                        MixedEncodingQuestion(request.path, outcome->validBytes, "替换"), BUTTONS_YES_NO_CANCEL);
+                    if (answer == ANSWER_YES || answer == ANSWER_NO) {
+                        ReplaceRequest chosen = request;
+                        chosen.encoding = answer == ANSWER_YES ? TextEncoding::Utf8 : TextEncoding::Gbk;
+                        StartReplace(page, chosen);
+                    }
+                    return;
+                }
+                ShowFileStart(page, request.path);
+                ShowAnswer(request, *outcome);
+            },
+    });
 }
 
 }  // namespace
@@ -223,13 +204,6 @@ void OnReplaceClick(ReplacePage& page) {
                        });
 }
 
-bool ReplaceRunning(const ReplacePage& page) { return page.replaceWork.Running(); }
+bool ReplaceRunning(const ReplacePage& page) { return page.job.Running(); }
 
-void StopReplace(ReplacePage& page, std::function<void()> then) {
-    if (!page.replaceWork.Running()) {
-        if (then) then();
-        return;
-    }
-    if (then) page.afterReplace = std::move(then);
-    page.replaceWork.Stop();
-}
+void StopReplace(ReplacePage& page, std::function<void()> then) { page.job.Stop(std::move(then)); }

@@ -1,9 +1,10 @@
 #include "app/ReplacePage.h"
 
 #include "app/Banner.h"
+#include "app/MainWindow.h"
 #include "app/ReplaceHandlers.h"
 
-ReplacePage::ReplacePage() {
+ReplacePage::ReplacePage() : job({&按钮1, &按钮2}, 编辑框1, [](const ByteText& text) { ShowStatus(text); }) {
     按钮1.onClick = [this] { OnOpenTextClick(*this); };
     按钮2.onClick = [this] { OnReplaceClick(*this); };
     onEscape = [this] { StopReplace(*this); };

@@ -1,8 +1,8 @@
 #pragma once
 // ReplacePage, the page behind the tab "文本替换": replaces a text in a file and writes it back.
 
-#include "toolkit/BackgroundWork.h"
 #include "toolkit/Controls.h"
+#include "toolkit/PageJob.h"
 
 #include <functional>
 
@@ -27,8 +27,7 @@ public:
     TransparentLabel 透明标签2;  // the right advert label
     Hyperlink 超级链接框1;       // the author's home page
 
-    // The replace rewriting the file, and what is to happen once it has ended and told its outcome.
-    // Last, so that a replace still running is stopped and waited for before the controls go.
-    std::function<void()> afterReplace;
-    BackgroundWork replaceWork;
+    // The replace rewriting the file. Last, so that a replace still running is stopped and waited for
+    // before the controls go.
+    PageJob job;
 };

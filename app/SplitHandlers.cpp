@@ -1,7 +1,6 @@
 #include "app/SplitHandlers.h"
 
 #include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "app/SplitChoiceNames.h"
 #include "app/SplitInputs.h"
 #include "app/SplitPage.h"
@@ -103,33 +102,12 @@ struct OldPiecesOutcome {
     PieceRecycling recycling;
 };
 
-void EnableButtons(SplitPage& page, bool enabled) {
-    page.打开路径按钮.SetEnabled(enabled);
-    page.保存路径按钮.SetEnabled(enabled);
-    page.分割按钮.SetEnabled(enabled);
-}
-
-// The focus leaves the buttons before they are disabled, so that Esc still reaches the page; the
-// button that had it, if one did.
-HWND MoveFocusOffButtons(SplitPage& page) {
-    const HWND focus = GetFocus();
-    if (focus != page.分割按钮.Handle() && focus != page.打开路径按钮.Handle() && focus != page.保存路径按钮.Handle())
-        return nullptr;
-    SetFocus(page.分割长度编辑框.Handle());
-    return focus;
-}
-
-void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const SplitOutcome& outcome,
+void FinishSplit(const SplitPlan& plan, const ByteText& folder, const SplitOutcome& outcome,
                  const OldPiecesOutcome& old) {
-    EnableButtons(page, true);
-    ShowStatus({});
     const int64_t oldCount = static_cast<int64_t>(old.paths.size());
     ShowMessageBox(OutcomeMessage(plan, outcome) + OldPiecesLine(EndedWell(outcome), oldCount, old.recycling),
                    BUTTONS_OK);
     if (settings.openFolderAfterSplit && EndedWell(outcome)) OpenFolderInShell(folder);
-    const std::function<void()> then = std::move(page.afterSplit);
-    page.afterSplit = nullptr;
-    if (then) then();
 }
 
 // Writes the pieces on a worker thread, then moves the old pieces it did not write over to the Recycle
@@ -139,29 +117,24 @@ void FinishSplit(SplitPage& page, const SplitPlan& plan, const ByteText& folder,
 // than the split wrote over; the answer says they are still there, and the next split asks again.
 void StartWriting(SplitPage& page, const SplitPlan& plan, const ByteText& folder, const ByteText& name,
                   std::vector<ByteText> oldPieces) {
-    MoveFocusOffButtons(page);
-    EnableButtons(page, false);
-    ShowStatus(ProgressMessage({.totalSteps = plan.count, .totalBytes = plan.source.size}));
-
     auto outcome = std::make_shared<SplitOutcome>();
     auto old = std::make_shared<OldPiecesOutcome>(OldPiecesOutcome{std::move(oldPieces), {}});
-    const auto write = [plan, folder, name, outcome, old](WorkContext& context) {
-        SplitControl control;
-        control.stopRequested = [&context] { return context.StopRequested(); };
-        control.progress = [&context](const SplitProgress& p) {
-            context.Report({p.piecesWritten, p.count, p.bytesWritten, p.totalBytes});
-        };
-        *outcome = WritePieces(plan, folder, name, control);
-        if (EndedWell(*outcome)) old->recycling = RecycleOldPieces(old->paths);
-    };
-    const auto progressed = [](const WorkProgress& progress) { ShowStatus(ProgressMessage(progress)); };
-    const auto finished = [&page, plan, folder, outcome, old] { FinishSplit(page, plan, folder, *outcome, *old); };
-    if (!page.splitWork.Start(write, progressed, finished)) {
-        // No thread to be had: the pieces are written here, the window waiting meanwhile.
-        WorkContext context;
-        write(context);
-        finished();
-    }
+    page.job.Run({
+        .work =
+            [plan, folder, name, outcome, old](WorkContext& context) {
+                SplitControl control;
+                control.stopRequested = [&context] { return context.StopRequested(); };
+                control.progress = [&context](const SplitProgress& p) {
+                    context.Report({p.piecesWritten, p.count, p.bytesWritten, p.totalBytes});
+                };
+                *outcome = WritePieces(plan, folder, name, control);
+                if (EndedWell(*outcome)) old->recycling = RecycleOldPieces(old->paths);
+            },
+        .describe = ProgressMessage,
+        .first = {.totalSteps = plan.count, .totalBytes = plan.source.size},
+        // The outcome is told even when closing stopped the split: the user learns what was written.
+        .finished = [plan, folder, outcome, old](bool) { FinishSplit(plan, folder, *outcome, *old); },
+    });
 }
 
 // The folder a path names, without the separators it may end with, for comparing.
@@ -351,35 +324,22 @@ void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outco
     StartWriting(page, plan, folder, name, existing.NotOverwritten());
 }
 
-// Plans the split on a worker thread: the window keeps painting, the status strip shows how far the
-// file has been read, and Esc or closing stops it with nothing written.
+// Plans the split in the page job: the window keeps painting, the status strip shows how far the
+// file has been read, and Esc or closing stops it with nothing written and nothing asked.
 void StartPlanning(SplitPage& page, const SplitRequest& request) {
-    const HWND button = MoveFocusOffButtons(page);
-    EnableButtons(page, false);
-    ShowStatus(PlanningMessage({.totalBytes = request.found.size}));
     auto outcome = std::make_shared<PlanningOutcome>();
-    const auto plan = [request, outcome](WorkContext& context) { *outcome = Plan(request, context); };
-    const auto progressed = [](const WorkProgress& progress) { ShowStatus(PlanningMessage(progress)); };
-    const auto finished = [&page, request, outcome, button] {
-        EnableButtons(page, true);
-        ShowStatus({});
-        // The questions that follow give the focus back to where it was when they close: to the
-        // button the user pressed, as if planning had taken no time.
-        if (button && GetFocus() == page.分割长度编辑框.Handle()) SetFocus(button);
-        const std::function<void()> then = std::move(page.afterSplit);
-        page.afterSplit = nullptr;
-        if (then) {
-            // Closing asked for the stop: nothing more is asked of the user.
-            then();
-            return;
-        }
-        Planned(page, request, *outcome);
-    };
-    if (!page.splitWork.Start(plan, progressed, finished)) {
-        WorkContext context;
-        plan(context);
-        finished();
-    }
+    page.job.Run({
+        .work = [request, outcome](WorkContext& context) { *outcome = Plan(request, context); },
+        .describe = PlanningMessage,
+        .first = {.totalBytes = request.found.size},
+        .finished =
+            [&page, request, outcome](bool closing) {
+                if (!closing) Planned(page, request, *outcome);
+            },
+        // The questions that follow give the focus back to the button pressed when they close, as if
+        // planning had taken no time.
+        .focusBack = true,
+    });
 }
 
 }  // namespace
@@ -422,7 +382,7 @@ void OnOpenPathClick(SplitPage& page) {
 void OnSavePathClick(SplitPage& page) { page.保存路径编辑框.SetText(BrowseForFolder("保存路径")); }
 
 void OnSplitClick(SplitPage& page) {
-    if (page.splitWork.Running()) return;
+    if (page.job.Running()) return;
     // The file the box names now, typed or chosen, looked at afresh.
     const ByteText path = page.打开路径编辑框.Text();
     if (path.empty()) {
@@ -467,13 +427,6 @@ void OnSplitClick(SplitPage& page) {
                          .found = found});
 }
 
-bool SplitRunning(const SplitPage& page) { return page.splitWork.Running(); }
+bool SplitRunning(const SplitPage& page) { return page.job.Running(); }
 
-void StopSplit(SplitPage& page, std::function<void()> then) {
-    if (!page.splitWork.Running()) {
-        if (then) then();
-        return;
-    }
-    if (then) page.afterSplit = std::move(then);
-    page.splitWork.Stop();
-}
+void StopSplit(SplitPage& page, std::function<void()> then) { page.job.Stop(std::move(then)); }

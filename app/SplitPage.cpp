@@ -1,9 +1,11 @@
 #include "app/SplitPage.h"
 
 #include "app/Banner.h"
+#include "app/MainWindow.h"
 #include "app/SplitHandlers.h"
 
-SplitPage::SplitPage() {
+SplitPage::SplitPage()
+    : job({&打开路径按钮, &保存路径按钮, &分割按钮}, 分割长度编辑框, [](const ByteText& text) { ShowStatus(text); }) {
     打开路径编辑框.onChange = [this] { OnOpenPathEdited(*this); };
     打开路径按钮.onClick = [this] { OnOpenPathClick(*this); };
     保存路径按钮.onClick = [this] { OnSavePathClick(*this); };

@@ -1,8 +1,8 @@
 #pragma once
 // SplitPage, the page behind the tab "文本切割": cuts a text file into numbered pieces.
 
-#include "toolkit/BackgroundWork.h"
 #include "toolkit/Controls.h"
+#include "toolkit/PageJob.h"
 
 #include <functional>
 
@@ -35,8 +35,7 @@ public:
     // follows the path typed.
     ByteText filledName;
 
-    // The split writing its pieces, and what is to happen once it has ended and told its outcome.
-    // Last, so that a split still running is stopped and waited for before the controls go.
-    std::function<void()> afterSplit;
-    BackgroundWork splitWork;
+    // Planning and writing a split. Last, so that a split still running is stopped and waited for
+    // before the controls go.
+    PageJob job;
 };
