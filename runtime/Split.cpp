@@ -1,11 +1,13 @@
 #include "runtime/Split.h"
 
 #include "runtime/ChapterHeadings.h"
+#include "runtime/EncodingForm.h"
 #include "runtime/TextOps.h"
 #include "runtime/Transcode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -54,34 +56,6 @@ bool EndsWithTxt(std::u16string_view name) {
     const std::u16string_view end = name.substr(name.size() - 4);
     const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
     return end[0] == u'.' && lower(end[1]) == u't' && lower(end[2]) == u'x' && lower(end[3]) == u't';
-}
-
-bool IsUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
-
-// The first offset in text[0, length) that begins a character whatever came before it, or length when
-// there is none. For UTF-16 text[0] lies at an even offset from the text's start.
-size_t CertainBoundary(TextEncoding encoding, const unsigned char* text, size_t length) {
-    switch (encoding) {
-    case TextEncoding::Gbk:
-        // No byte of a multi-byte character is below 0x30: such a byte stands alone.
-        for (size_t i = 0; i < length; ++i)
-            if (text[i] < 0x30) return i;
-        return length;
-    case TextEncoding::Utf8:
-        // Only continuation bytes follow the first byte of a sequence.
-        for (size_t i = 0; i < length; ++i)
-            if ((text[i] & 0xC0) != 0x80) return i;
-        return length;
-    case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16Be: {
-        // A unit that is not a low surrogate never ends a pair.
-        const size_t high = encoding == TextEncoding::Utf16Le ? 1 : 0;
-        for (size_t i = 0; i + 1 < length; i += 2)
-            if ((text[i + high] & 0xFC) != 0xDC) return i;
-        return length;
-    }
-    }
-    return length;
 }
 
 // Reads bytes of a file by position into a buffer of at most kStreamCallLimit bytes, keeping what it
@@ -141,6 +115,7 @@ class CutFinder {
 public:
     CutFinder(const SplitSource& source, int64_t pieceSize)
         : encoding_(source.encoding.encoding),
+          form_(FormOf(encoding_)),
           size_(source.size),
           limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)) {}
 
@@ -154,12 +129,12 @@ public:
         if (limit_ >= size_ - pos) return size_;
         const int64_t target = pos + limit_;
         int64_t from = std::max(pos, target - kLookBack);
-        if (IsUtf16(encoding_) && (from - pos) % 2 != 0) ++from;
+        if ((from - pos) % form_.unit != 0) ++from;
         const int64_t to = std::min(size_, target + kLookAhead);
         if (!window_.Fill(from, to, Wanted(to - from))) return -1;
         int64_t start = from;
         if (from > pos) {
-            const size_t found = CertainBoundary(encoding_, window_.At(from), static_cast<size_t>(target - from));
+            const size_t found = CertainBoundary(form_, window_.At(from), static_cast<size_t>(target - from));
             if (found == static_cast<size_t>(target - from)) return CutWalkingFrom(pos, target);
             start = from + static_cast<int64_t>(found);
         }
@@ -195,6 +170,7 @@ private:
     }
 
     TextEncoding encoding_;
+    const EncodingForm& form_;
     int64_t size_;
     int64_t limit_;
     FileWindow window_;
@@ -217,6 +193,7 @@ public:
 
     LineReader(const SplitSource& source, bool findHeadings)
         : encoding_(source.encoding.encoding),
+          form_(FormOf(encoding_)),
           size_(source.size),
           pos_(source.encoding.bomLength),
           findHeadings_(findHeadings) {}
@@ -227,7 +204,7 @@ public:
     Result Next(Line* line) {
         if (pos_ >= size_) return Result::End;
         const int64_t start = pos_;
-        const int64_t feedLength = IsUtf16(encoding_) ? 2 : 1;
+        const int64_t feedLength = form_.unit;
         // Enough of the line to see the line feed that ends a heading, carriage return and all.
         const int64_t head = static_cast<int64_t>(kHeadingMaxBytes) + 2 * feedLength;
         if (!window_.Fill(start, std::min(size_, start + head), kStreamCallLimit)) return Result::Failed;
@@ -254,30 +231,17 @@ private:
     // Where a search from `from` stops in the buffer: for UTF-16 the last whole unit.
     int64_t SearchEnd(int64_t from) const {
         const int64_t end = window_.End();
-        return IsUtf16(encoding_) ? end - (end - from) % 2 : end;
+        return end - (end - from) % form_.unit;
     }
 
     // The end of the first line feed in the buffer from `from` (a character boundary), or -1.
     int64_t FindLineFeed(int64_t from) const {
-        const unsigned char* const base = window_.At(from);
-        const unsigned char* begin = base;
-        const unsigned char* const stop = window_.At(SearchEnd(from));
-        const int high = encoding_ == TextEncoding::Utf16Be ? 0 : 1;
-        while (begin < stop) {
-            const auto* found =
-                static_cast<const unsigned char*>(std::memchr(begin, 0x0A, static_cast<size_t>(stop - begin)));
-            if (!found) return -1;
-            const int64_t at = found - base;
-            if (!IsUtf16(encoding_)) return from + at + 1;
-            // In UTF-16 the 0x0A must be the low byte of a unit whose high byte is 0.
-            const int64_t unit = at - at % 2;
-            if (at - unit == 1 - high && base[unit + high] == 0) return from + unit + 2;
-            begin = found + 1;
-        }
-        return -1;
+        const size_t end = LineFeedEnd(form_, window_.At(from), 0, static_cast<size_t>(SearchEnd(from) - from));
+        return end == SIZE_MAX ? -1 : from + static_cast<int64_t>(end);
     }
 
     TextEncoding encoding_;
+    const EncodingForm& form_;
     int64_t size_;
     int64_t pos_;
     bool findHeadings_;
@@ -387,31 +351,11 @@ private:
         return false;
     }
 
-    // A line of nothing but spaces, tabs, full-width spaces and its line break, told without decoding
-    // its characters: 0x20, 0x09, 0x0D, 0x0A and the full-width space A1A1 in GBK, E3 80 80 in UTF-8.
+    // A line of nothing but blanks (EncodingForm.h) and its line feed.
     bool IsBlankLine(const Line& line) const {
         if (!line.bytes) return false;
-        const unsigned char* b = line.bytes;
-        const int64_t n = line.length;
-        const TextEncoding encoding = source_.encoding.encoding;
-        for (int64_t i = 0; i < n;) {
-            if (IsUtf16(encoding)) {
-                if (i + 1 >= n) return false;
-                const unsigned unit = encoding == TextEncoding::Utf16Le ? b[i] | (b[i + 1] << 8) : (b[i] << 8) | b[i + 1];
-                if (unit != 0x20 && unit != 0x09 && unit != 0x0D && unit != 0x3000) return false;
-                i += 2;
-            } else if (b[i] == 0x20 || b[i] == 0x09 || b[i] == 0x0D) {
-                ++i;
-            } else if (encoding == TextEncoding::Gbk && i + 1 < n && b[i] == 0xA1 && b[i + 1] == 0xA1) {
-                i += 2;
-            } else if (encoding == TextEncoding::Utf8 && i + 2 < n && b[i] == 0xE3 && b[i + 1] == 0x80 &&
-                       b[i + 2] == 0x80) {
-                i += 3;
-            } else {
-                return false;
-            }
-        }
-        return true;
+        const size_t length = static_cast<size_t>(line.length);
+        return BlankPrefix(FormOf(source_.encoding.encoding), line.bytes, length) == length;
     }
 
     // Ends the piece at cut, and begins the next one there.
@@ -560,6 +504,8 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
         return false;
     };
     *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
+    if (!ReadFileStamp(source.path, &plan->stamp, error)) return false;
+    const FileStamp stamp = plan->stamp;
     if (choice.mode != SplitMode::BySize) {
         const auto keep = [plan](int64_t end, ByteText heading) {
             if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(end);
@@ -577,7 +523,7 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
         if (result == LineCutPlanner::Result::Stopped) return stopped();
         plan->chapters = planner.chapters();
         if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
-            *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
+            *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice, .stamp = stamp};
             LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep, &control);
             const LineCutPlanner::Result again = atLineEnds.Run();
             if (again == LineCutPlanner::Result::ReadFailed) {
@@ -623,13 +569,30 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
         outcome.error = error;
         return outcome;
     };
+    const auto changed = [&] {
+        outcome.end = SplitOutcome::End::Failed;
+        outcome.sourceChanged = true;
+        return outcome;
+    };
+    // Whether the source is still the one planned; false when it is not (outcome says how).
+    const auto unchanged = [&] {
+        FileStamp now;
+        SystemError error = 0;
+        if (!ReadFileStamp(source.path, &now, &error)) {
+            sourceFailed(error);
+            return false;
+        }
+        if (now == plan.stamp && now.size == source.size) return true;
+        changed();
+        return false;
+    };
     CutFinder cuts(source, plan.pieceSize);
     PieceCopier copier;
     if (!cuts.Open(source.path)) return sourceFailed(cuts.error());
     if (!copier.Open(source.path, source.size)) return sourceFailed(copier.readError());
+    if (!unchanged()) return outcome;
 
-    int bomLength = 0;
-    const char* bom = source.encoding.bomLength != 0 ? ByteOrderMark(source.encoding.encoding, &bomLength) : nullptr;
+    const std::string_view bom = source.encoding.bomLength != 0 ? FormOf(source.encoding.encoding).bom : "";
     int64_t pos = source.encoding.bomLength;
     int64_t i = 0;
     bool readFailed = false;
@@ -641,7 +604,8 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
         }
         OutputFile piece;
         const ByteText path = PlannedPiecePath(plan, folder, name, ++i);
-        bool written = piece.Create(path, OutputFile::Existing::Overwrite) && (!bom || piece.Write(bom, bomLength));
+        bool written = piece.Create(path, OutputFile::Existing::Overwrite) &&
+                       (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
         if (written) {
             const PieceCopier::Result result = copier.Copy(pos, cut, piece);
             if (result == PieceCopier::Result::ReadFailed) {
@@ -651,7 +615,8 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
             written = result == PieceCopier::Result::Copied && piece.Finish();
         }
         if (written) {
-            ++outcome.written;
+            if (outcome.written++ == 0) outcome.firstWritten = path;
+            outcome.lastWritten = path;
         } else {
             // The piece's file, if it was made, goes with `piece` unless Finish kept it.
             piece.Discard();
@@ -669,10 +634,12 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
         return true;
     };
 
+    // A source that reads short of its planned size has changed; one that cannot be read has failed.
+    const auto readFailure = [&](SystemError error) { return error == 0 ? changed() : sourceFailed(error); };
     if (plan.choice.mode == SplitMode::BySize) {
         while (i < plan.count && pos < source.size) {
             const int64_t cut = cuts.Cut(pos);
-            if (cut < 0) return sourceFailed(cuts.error());
+            if (cut < 0) return readFailure(cuts.error());
             if (!writePiece(cut)) break;
         }
     } else if (static_cast<int64_t>(plan.ends.size()) == plan.count) {
@@ -685,8 +652,9 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
                                                                                  : plan.choice.mode;
         LineCutPlanner planner(source, plan.pieceSize, mode, false,
                                [&](int64_t end, const ByteText&) { return i < plan.count && writePiece(end); });
-        if (planner.Run() == LineCutPlanner::Result::ReadFailed) return sourceFailed(planner.error());
+        if (planner.Run() == LineCutPlanner::Result::ReadFailed) return readFailure(planner.error());
     }
-    if (readFailed) return sourceFailed(copier.readError());
+    if (readFailed) return readFailure(copier.readError());
+    if (outcome.end == SplitOutcome::End::Finished) unchanged();
     return outcome;
 }
