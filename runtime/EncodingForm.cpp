@@ -29,8 +29,12 @@ constexpr EncodingForm kForms[] = {
 static_assert(static_cast<int>(TextEncoding::Gbk) == 0 && static_cast<int>(TextEncoding::Utf8) == 1 &&
               static_cast<int>(TextEncoding::Utf16Le) == 2 && static_cast<int>(TextEncoding::Utf16Be) == 3);
 
+// Byte by byte: the sequences are one to four bytes, and every line of a novel asks this.
 bool StartsWith(const unsigned char* text, size_t length, std::string_view bytes) {
-    return length >= bytes.size() && std::memcmp(text, bytes.data(), bytes.size()) == 0;
+    if (length < bytes.size()) return false;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (text[i] != static_cast<unsigned char>(bytes[i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -68,6 +72,7 @@ size_t LineFeedEnd(const EncodingForm& form, const unsigned char* text, size_t f
         at = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<size_t>(text + length - at)));
         if (at == nullptr) return SIZE_MAX;
         const size_t j = static_cast<size_t>(at - text);
+        if (unit == 1) return j + 1;
         if (j % unit == low && j - low + unit <= length && StartsWith(text + j - low, unit, form.lineFeed))
             return j - low + unit;
         ++at;
