@@ -70,7 +70,8 @@ private:
     // Where a search from `from` stops in the buffer: for UTF-16 the last whole unit.
     int64_t SearchEnd(int64_t from) const {
         const int64_t end = window_.End();
-        return end - (end - from) % form_.unit;
+        // A unit is 1 or 2 bytes: a mask, not a division, on every line.
+        return end - ((end - from) & (form_.unit - 1));
     }
 
     // The end of the first line feed in the buffer from `from` (a character boundary), or -1.
