@@ -78,11 +78,23 @@ ByteText OldPiecesLine(bool endedWell, int64_t oldCount, const PieceRecycling& r
     return "\n之前分割出的旧文本中，" + ToText(recycling.recycled) + "个已放入回收站，" + ToText(left) + "个" + stayed;
 }
 
+// The answer to a split whose source changed while it ran: the pieces written are named, first and last.
+ByteText SourceChangedMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
+    const ByteText text = "分割未完成：文本在分割时被改动了（大小或修改时间和分割前不同）。\n已写入" +
+                          ToText(outcome.written) + "个文本（共" + ToText(plan.count) + "个）";
+    if (outcome.written == 0) return text + "。\n请重新分割。";
+    ByteText pieces = outcome.firstWritten;
+    if (outcome.written > 2) pieces = pieces + "\n……";
+    if (outcome.written > 1) pieces = pieces + "\n" + outcome.lastWritten;
+    return text + "，它们可能和现在的文本不符：\n" + pieces + "\n请重新分割。";
+}
+
 ByteText OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
+    if (outcome.sourceChanged) return SourceChangedMessage(plan, outcome);
     const ByteText written = "已写入" + ToText(outcome.written) + "个文本（共" + ToText(plan.count) + "个）";
     if (outcome.sourceFailed) {
-        const ByteText reason = outcome.error != 0 ? SystemMessage(outcome.error) : ByteText("文本在分割时变短了。");
-        return "分割未完成：" + written + "。\n读取原文本时出错：\n" + outcome.failedPath + "\n原因：" + reason;
+        return "分割未完成：" + written + "。\n读取原文本时出错：\n" + outcome.failedPath + "\n原因：" +
+               SystemMessage(outcome.error);
     }
     if (outcome.failed != 0) {
         return "分割未完成：" + written + "，" + ToText(outcome.failed) + "个未能写入，第一个是：\n" +

@@ -1,40 +1,14 @@
 #include "runtime/BlankLineFilter.h"
 
+#include "runtime/EncodingForm.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
-using namespace std::string_view_literals;
-
-// The blanks and the two line breaks of an encoding, as bytes.
-struct LineBytes {
-    std::string_view blanks[3];
-    std::string_view breaks[2];
-};
-
-const LineBytes& LineBytesOf(TextEncoding encoding) {
-    static const LineBytes gbk{{" "sv, "\t"sv, "\xA1\xA1"sv}, {"\r\n"sv, "\n"sv}};
-    static const LineBytes utf8{{" "sv, "\t"sv, "\xE3\x80\x80"sv}, {"\r\n"sv, "\n"sv}};
-    static const LineBytes utf16le{{"\x20\x00"sv, "\x09\x00"sv, "\x00\x30"sv}, {"\x0D\x00\x0A\x00"sv, "\x0A\x00"sv}};
-    static const LineBytes utf16be{{"\x00\x20"sv, "\x00\x09"sv, "\x30\x00"sv}, {"\x00\x0D\x00\x0A"sv, "\x00\x0A"sv}};
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        return utf8;
-    case TextEncoding::Utf16Le:
-        return utf16le;
-    case TextEncoding::Utf16Be:
-        return utf16be;
-    case TextEncoding::Gbk:
-        break;
-    }
-    return gbk;
-}
-
 constexpr size_t kNoLineEnd = SIZE_MAX;
-
-bool IsUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
 
 // How the bytes begun compare with a sequence: 0 not its start, 1 its start, 2 all of it.
 int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) {
@@ -47,15 +21,13 @@ int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) 
 
 }  // namespace
 
-BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : encoding_(encoding), out_(out) {
-    const LineBytes& bytes = LineBytesOf(encoding);
-    for (const std::string_view blank : bytes.blanks) beginsBlankOrBreak_[static_cast<unsigned char>(blank[0])] = true;
-    for (const std::string_view lineBreak : bytes.breaks)
-        beginsBlankOrBreak_[static_cast<unsigned char>(lineBreak[0])] = true;
+BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : form_(FormOf(encoding)), out_(out) {
+    for (const std::string_view blank : form_.blanks) beginsBlankOrBreak_[static_cast<unsigned char>(blank[0])] = true;
+    beginsBlankOrBreak_[static_cast<unsigned char>(form_.lineFeed[0])] = true;
 }
 
 bool BlankLineFilter::Take(const unsigned char* data, size_t size) {
-    if (IsUtf16(encoding_)) {
+    if (form_.unit == 2) {
         if (haveOddByte_ && size > 0) {
             const unsigned char unit[2] = {oddByte_, data[0]};
             haveOddByte_ = false;
@@ -86,9 +58,8 @@ void BlankLineFilter::Finish() {
 
 bool BlankLineFilter::StepStart(unsigned char byte) {
     partial_[partialSize_++] = byte;
-    const LineBytes& bytes = LineBytesOf(encoding_);
     bool begun = false;
-    for (const std::string_view blank : bytes.blanks) {
+    for (const std::string_view blank : form_.blanks) {
         const int found = Compare(partial_, partialSize_, blank);
         if (found == 2) {
             partialSize_ = 0;
@@ -97,46 +68,20 @@ bool BlankLineFilter::StepStart(unsigned char byte) {
         }
         begun = begun || found == 1;
     }
-    for (const std::string_view lineBreak : bytes.breaks) {
-        const int found = Compare(partial_, partialSize_, lineBreak);
-        if (found == 2) {
-            partialSize_ = 0;
-            start_ = Start::Blanks;
-            return true;
-        }
-        begun = begun || found == 1;
+    const int found = Compare(partial_, partialSize_, form_.lineFeed);
+    if (found == 2) {
+        partialSize_ = 0;
+        start_ = Start::Blanks;
+        return true;
     }
+    begun = begun || found == 1;
     if (!begun) partialSize_ = 0;
     start_ = begun ? Start::Partial : Start::Text;
     return false;
 }
 
 size_t BlankLineFilter::LineEnd(const unsigned char* data, size_t from, size_t size) const {
-    switch (encoding_) {
-    case TextEncoding::Utf16Le:
-        // A line feed is 0A 00 at a unit start (data begins at one).
-        for (const unsigned char* at = data + from;;) {
-            at = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<size_t>(data + size - at)));
-            if (at == nullptr) return kNoLineEnd;
-            const size_t j = static_cast<size_t>(at - data);
-            if (j % 2 == 0 && j + 1 < size && data[j + 1] == 0) return j + 2;
-            ++at;
-        }
-    case TextEncoding::Utf16Be:
-        for (const unsigned char* at = data + from;;) {
-            at = static_cast<const unsigned char*>(std::memchr(at, '\n', static_cast<size_t>(data + size - at)));
-            if (at == nullptr) return kNoLineEnd;
-            const size_t j = static_cast<size_t>(at - data);
-            if (j % 2 == 1 && data[j - 1] == 0) return j + 1;
-            ++at;
-        }
-    case TextEncoding::Gbk:
-    case TextEncoding::Utf8:
-        break;
-    }
-    // 0x0A is never part of a longer character in GBK or UTF-8.
-    const void* lineFeed = std::memchr(data + from, '\n', size - from);
-    return lineFeed ? static_cast<size_t>(static_cast<const unsigned char*>(lineFeed) - data) + 1 : kNoLineEnd;
+    return LineFeedEnd(form_, data, from, size);
 }
 
 void BlankLineFilter::TakeAsText() {

@@ -1,11 +1,11 @@
 #pragma once
 // Deleting blank lines from a text that streams through, in the text's own encoding. Portable.
 //
-// A blank line is empty or holds only half-width spaces, full-width spaces (U+3000) and tabs; it goes
-// together with its line break (LF, or CR LF). Every other line passes unchanged, its indent too. A
-// CR not followed by LF is an ordinary character. At the end of the text: a last line without a line
-// break that holds only blanks is deleted too (the line break before it stays with the line it ends);
-// a text that ends with a line break has no line after it.
+// A blank line is empty or holds only the blanks of EncodingForm.h (half-width spaces, full-width
+// spaces U+3000, tabs, and carriage returns, so that the CR of CR LF goes with it too); it goes
+// together with its line feed. Every other line passes unchanged, its indent too. At the end of the
+// text: a last line without a line feed that holds only blanks is deleted too (the line feed before it
+// stays with the line it ends); a text that ends with a line feed has no line after it.
 //
 // Only the start of each line is looked at character by character; the rest of a line that has shown
 // a character other than a blank is passed on up to its line feed, which is found with memchr. A
@@ -13,6 +13,7 @@
 // that memory stays small whatever the text holds.
 
 #include "runtime/ChunkSink.h"
+#include "runtime/EncodingForm.h"
 #include "runtime/TextEncoding.h"
 
 #include <cstddef>
@@ -48,7 +49,7 @@ private:
     // Where the line feed that ends the current line of text ends in data[from, size), if it is there.
     size_t LineEnd(const unsigned char* data, size_t from, size_t size) const;
 
-    TextEncoding encoding_;
+    const EncodingForm& form_;
     ChunkBuffer& out_;
     Start start_ = Start::Blanks;
     unsigned char partial_[4] = {};  // the bytes of a blank or line break begun

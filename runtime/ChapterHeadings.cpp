@@ -1,5 +1,6 @@
 #include "runtime/ChapterHeadings.h"
 
+#include "runtime/EncodingForm.h"
 #include "runtime/Transcode.h"
 
 #include <algorithm>
@@ -105,7 +106,8 @@ private:
     std::pair<char32_t, int> current_;
 };
 
-bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'　'; }
+// The blanks of EncodingForm.h, decoded.
+bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'　' || c == U'\r'; }
 
 bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
 
@@ -160,11 +162,9 @@ bool HeadingFollows(LineCharacters& line) {
 bool MayBeginHeading(TextEncoding encoding, const unsigned char* t, size_t length) {
     constexpr char32_t kFirst[] = {U'第', U'序', U'楔', U'引', U'尾', U'后', U'番', U'C', U'c'};
     const auto isFirst = [&](char32_t c) { return std::find(std::begin(kFirst), std::end(kFirst), c) != std::end(kFirst); };
-    size_t i = 0;
+    const size_t i = BlankPrefix(FormOf(encoding), t, length);
     switch (encoding) {
     case TextEncoding::Gbk: {
-        while (i < length && (t[i] == ' ' || t[i] == '\t' || (t[i] == 0xA1 && i + 1 < length && t[i + 1] == 0xA1)))
-            i += t[i] == 0xA1 ? 2 : 1;
         if (i < length && (t[i] == 'C' || t[i] == 'c')) return true;
         if (i + 1 >= length) return false;
         constexpr unsigned kGbkFirst[] = {0xB5DA, 0xD0F2, 0xD0A8, 0xD2FD, 0xCEB2, 0xBAF3, 0xB7AC};
@@ -172,20 +172,14 @@ bool MayBeginHeading(TextEncoding encoding, const unsigned char* t, size_t lengt
         return std::find(std::begin(kGbkFirst), std::end(kGbkFirst), code) != std::end(kGbkFirst);
     }
     case TextEncoding::Utf8:
-        while (i < length && (t[i] == ' ' || t[i] == '\t' ||
-                              (t[i] == 0xE3 && i + 2 < length && t[i + 1] == 0x80 && t[i + 2] == 0x80)))
-            i += t[i] == 0xE3 ? 3 : 1;
         if (i < length && (t[i] == 'C' || t[i] == 'c')) return true;
         // Every other first character takes three bytes.
         return i + 2 < length && (t[i] & 0xF0) == 0xE0 &&
                isFirst(((t[i] & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F));
     case TextEncoding::Utf16Le:
     case TextEncoding::Utf16Be:
-        for (; i + 1 < length; i += 2) {
-            const char32_t unit = encoding == TextEncoding::Utf16Le ? t[i] | (t[i + 1] << 8) : (t[i] << 8) | t[i + 1];
-            if (!IsBlank(unit)) return isFirst(unit);
-        }
-        return false;
+        return i + 1 < length &&
+               isFirst(encoding == TextEncoding::Utf16Le ? t[i] | (t[i + 1] << 8) : (t[i] << 8) | t[i + 1]);
     }
     return true;
 }

@@ -4,7 +4,7 @@
 // state.
 //
 // A heading is a line of at most kHeadingMaxCharacters characters (its line break not counted) that,
-// after any half-width spaces, tabs and full-width spaces (U+3000), begins with
+// after any blanks (half-width spaces, tabs, full-width spaces U+3000, carriage returns), begins with
 //   - 第, a number, and one of 章回节卷集部篇: the number in Arabic digits, full-width digits or Chinese
 //     numerals (零〇一二三四五六七八九十百千万两), kinds mixed freely: 第12章, 第１２回, 第一百零二章;
 //   - one of 序章, 楔子, 引子, 尾声, 后记, 番外;

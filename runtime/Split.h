@@ -89,6 +89,9 @@ struct SplitPlan {
     int64_t count = 0;      // pieces the text gives; 0 for a text with no character
     int digits = 2;         // width of the piece numbers
     SplitChoice choice;
+    // The source's size and last write when planning began: the pieces are the plan's only while the
+    // source still has them (and its size is still source.size).
+    FileStamp stamp{};
     int64_t chapters = 0;   // chapter headings found (chapter modes only)
     // Outside BySize: where the first pieces end (WritePieces finds the others again), and, when the
     // pieces are named by their headings in a chapter mode, the first pieces' headings as they go into
@@ -142,7 +145,7 @@ struct SplitControl {
 // Finds every cut of the source in pieces of pieceSize bytes (> 0) where choice.mode says, and counts
 // the pieces (and, in the chapter modes, the headings). A piece too small for its byte-order mark and
 // one character still takes one whole character. False (with *error) when the file cannot be read to
-// the size it had. Outside BySize the whole file is read once here. control is asked now and then
+// the size it had, or its stamp cannot be read. Outside BySize the whole file is read once here. control is asked now and then
 // whether to go on (false, with *error 0, when it says stop) and told how many bytes are planned.
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
                SplitChoice choice = {}, const SplitControl& control = {});
@@ -158,10 +161,17 @@ struct SplitOutcome {
     ByteText failedPath;        // the first piece that failed, or the source when reading it failed
     SystemError error = 0;      // the system's reason for that failure
     bool sourceFailed = false;  // the failure was in reading the source
+    // The source is no longer the one planned (its size or last write differ, or it ended early): the
+    // split stopped (end Failed), the pieces written so far kept.
+    bool sourceChanged = false;
+    ByteText firstWritten;  // the first and the last piece written and kept, when there is one
+    ByteText lastWritten;
 };
 
 // Writes the pieces of the plan into folder under name, replacing files of the same names. A piece
 // that cannot be written is deleted; when the cause will repeat (disk full, access denied, the folder
-// gone) the split stops there, otherwise it goes on with the next piece.
+// gone) the split stops there, otherwise it goes on with the next piece. The source's stamp is
+// compared with the plan's before the first piece and after the last: a source changed meanwhile
+// (written by another program, saved over) ends the split as sourceChanged, never as Finished.
 SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name,
                          const SplitControl& control = {});

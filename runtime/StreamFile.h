@@ -84,5 +84,15 @@ bool PathExists(const ByteText& path);
 bool IsFolder(const ByteText& path);
 // Creates a folder and any missing parents; false (with *error) when it cannot be made.
 bool CreateFolders(const ByteText& path, SystemError* error);
+// What tells one version of a file from the next: its size and the time it was last written (in the
+// system's own units: 100 ns since 1601 on Windows, ns since 1970 natively).
+struct FileStamp {
+    int64_t size = 0;
+    int64_t lastWrite = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file at path now; false (with *error) when it cannot be looked at. Looked up by the
+// path, so that a file saved over this one by renaming counts as changed as well as one written in place.
+bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error);
 // True when the two paths name the same existing file (same volume and file id, or inode natively).
 bool SameFile(const ByteText& a, const ByteText& b);

@@ -192,6 +192,17 @@ bool CreateFolders(const ByteText& path, SystemError* error) {
     return false;
 }
 
+bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error) {
+    struct stat st;
+    if (!UsablePath(path) || ::stat(path.str().c_str(), &st) != 0) {
+        *error = UsablePath(path) ? static_cast<SystemError>(errno) : ENOENT;
+        return false;
+    }
+    stamp->size = static_cast<int64_t>(st.st_size);
+    stamp->lastWrite = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
 bool SameFile(const ByteText& a, const ByteText& b) {
     struct stat sa, sb;
     return UsablePath(a) && UsablePath(b) && ::stat(a.str().c_str(), &sa) == 0 && ::stat(b.str().c_str(), &sb) == 0 &&

@@ -238,6 +238,19 @@ bool CreateFolders(const ByteText& path, SystemError* error) {
     return false;
 }
 
+bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error) {
+    const std::wstring wide = WidePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (wide.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
+        *error = wide.empty() ? ERROR_INVALID_NAME : GetLastError();
+        return false;
+    }
+    stamp->size = static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
+    stamp->lastWrite = static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                                            data.ftLastWriteTime.dwLowDateTime);
+    return true;
+}
+
 bool SameFile(const ByteText& a, const ByteText& b) {
     const std::wstring wa = WidePath(a), wb = WidePath(b);
     if (wa.empty() || wb.empty()) return false;

@@ -202,24 +202,6 @@ size_t CutBefore(TextEncoding encoding, const unsigned char* text, size_t length
     return limit;
 }
 
-const char* ByteOrderMark(TextEncoding encoding, int* length) {
-    switch (encoding) {
-    case TextEncoding::Utf8:
-        *length = 3;
-        return "\xEF\xBB\xBF";
-    case TextEncoding::Utf16Le:
-        *length = 2;
-        return "\xFF\xFE";
-    case TextEncoding::Utf16Be:
-        *length = 2;
-        return "\xFE\xFF";
-    case TextEncoding::Gbk:
-        break;
-    }
-    *length = 0;
-    return "";
-}
-
 const char* EncodingName(TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Gbk:

@@ -46,9 +46,6 @@ int CharacterLength(TextEncoding encoding, const unsigned char* text, size_t ava
 // fits in limit: the caller then takes that one character whole.
 size_t CutBefore(TextEncoding encoding, const unsigned char* text, size_t length, size_t limit);
 
-// The byte-order mark of an encoding as it begins a file with one.
-const char* ByteOrderMark(TextEncoding encoding, int* length);
-
 // A short name for messages: "GBK", "UTF-8", "UTF-16 LE", "UTF-16 BE".
 const char* EncodingName(TextEncoding encoding);
 // The same for a detected text: "GB18030" for GBK holding four-byte characters.

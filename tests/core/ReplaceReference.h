@@ -31,8 +31,8 @@ inline std::u32string Replace(const std::u32string& text, const std::u32string& 
     return out;
 }
 
-// Lines (each with its LF, if any) that hold only spaces, U+3000 and tabs before an optional CR LF
-// or LF are left out; a last line without a line break counts when it is not empty.
+// Lines (each with its LF, if any) that hold only spaces, U+3000, tabs and carriage returns (a CR
+// anywhere is a blank) are left out; a last line without a line break counts when it is not empty.
 inline std::u32string DeleteBlankLines(const std::u32string& text, int64_t* count) {
     *count = 0;
     std::u32string out;
@@ -43,8 +43,7 @@ inline std::u32string DeleteBlankLines(const std::u32string& text, int64_t* coun
         const std::u32string line = text.substr(start, end - start);
         size_t content = line.size();
         if (!line.empty() && line.back() == U'\n') --content;
-        if (content > 0 && line[content - 1] == U'\r' && content < line.size()) --content;
-        const bool blank = line.find_first_not_of(U" \t\u3000") >= content;
+        const bool blank = line.find_first_not_of(U" \t\u3000\r") >= content;
         if (blank) {
             ++*count;
         } else {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -323,26 +324,101 @@ TEST_F(SplitFiles, AMissingFolderStopsAtTheFirstPiece) {
     EXPECT_FALSE(outcome.sourceFailed);
 }
 
-TEST_F(SplitFiles, ASourceGoneOrShorterIsAFailureOfTheSource) {
+TEST_F(SplitFiles, ASourceGoneIsAFailureOfTheSource) {
     const SplitSource source = Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0);
     const SplitPlan plan = Plan(source, 1024);
-    folder_.Put("a.txt", std::string(1500, 'a'));
+    unlink(source.path.str().c_str());
     const TempFolder out;
-    SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
+    const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
     EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
     EXPECT_TRUE(outcome.sourceFailed);
+    EXPECT_FALSE(outcome.sourceChanged);
     EXPECT_EQ(outcome.failedPath, source.path);
-    EXPECT_EQ(outcome.written, 1);
-    EXPECT_EQ(out.Names(), std::set<std::string>{"p_01.txt"});
-
-    unlink(source.path.str().c_str());
-    outcome = WritePieces(plan, ByteText(out.path()), "p");
-    EXPECT_TRUE(outcome.sourceFailed);
     EXPECT_EQ(outcome.error, static_cast<SystemError>(ENOENT));
+    EXPECT_TRUE(out.Names().empty());
     SplitPlan unused;
     SystemError error = 0;
     EXPECT_FALSE(PlanSplit(source, 1024, &unused, &error));
     EXPECT_EQ(error, static_cast<SystemError>(ENOENT));
+}
+
+// How another program changes the source: it appends, cuts it short, or writes it anew at the same size
+// (its last-write time set well apart, as file systems keep times coarser than a test runs).
+enum class Change { Grows, Shrinks, RewrittenSameSize };
+
+void ChangeFile(const std::string& path, Change change) {
+    struct stat before;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    switch (change) {
+    case Change::Grows:
+        std::ofstream(path, std::ios::binary | std::ios::app) << "more";
+        break;
+    case Change::Shrinks:
+        ASSERT_EQ(truncate(path.c_str(), 1500), 0);
+        break;
+    case Change::RewrittenSameSize: {
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            << std::string(static_cast<size_t>(before.st_size), 'b');
+        const timespec times[2] = {before.st_atim, {before.st_mtim.tv_sec + 7, before.st_mtim.tv_nsec}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        break;
+    }
+    }
+}
+
+TEST_F(SplitFiles, ASourceChangedBetweenPlanningAndTheEndOfWritingStopsTheSplitKeepingWhatWasWritten) {
+    // Five pieces of 1 MiB, each read in a call of its own. The change comes after `after` pieces (0:
+    // before the first); a source cut to 1500 bytes is found short when the third piece is read.
+    constexpr size_t kMiB = size_t{1} << 20;
+    struct Case {
+        Change change;
+        int after;
+        int64_t written;
+    };
+    const Case cases[] = {
+        {Change::Grows, 0, 0}, {Change::Shrinks, 0, 0}, {Change::RewrittenSameSize, 0, 0},
+        {Change::Grows, 2, 5}, {Change::Shrinks, 2, 2}, {Change::RewrittenSameSize, 2, 5},
+        {Change::Grows, 5, 5}, {Change::Shrinks, 5, 5}, {Change::RewrittenSameSize, 5, 5},
+    };
+    for (const SplitMode mode : {SplitMode::BySize, SplitMode::BySizeAtLineEnds}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)) + ", change " +
+                         std::to_string(static_cast<int>(c.change)) + " after " + std::to_string(c.after));
+            const SplitSource source = Source("a.txt", std::string(5 * kMiB, 'a'), TextEncoding::Gbk, 0);
+            SplitPlan plan;
+            SystemError error = 0;
+            ASSERT_TRUE(PlanSplit(source, kMiB, &plan, &error, {.mode = mode}));
+            ASSERT_EQ(plan.count, 5);
+            if (c.after == 0) ChangeFile(source.path.str(), c.change);
+            int reports = 0;
+            SplitControl control;
+            control.progress = [&](const SplitProgress&) {
+                if (++reports == c.after) ChangeFile(source.path.str(), c.change);
+            };
+            const TempFolder out;
+            const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p", control);
+            EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
+            EXPECT_TRUE(outcome.sourceChanged);
+            EXPECT_FALSE(outcome.sourceFailed);
+            EXPECT_EQ(outcome.written, c.written);
+            EXPECT_EQ(out.Names().size(), static_cast<size_t>(c.written));
+            if (c.written > 0) {
+                EXPECT_EQ(outcome.firstWritten, out.Path("p_01.txt"));
+                EXPECT_EQ(outcome.lastWritten, out.Path(PieceName(c.written, 2)));
+                EXPECT_EQ(out.Get("p_01.txt"), std::string(kMiB, 'a'));
+            }
+        }
+    }
+}
+
+TEST_F(SplitFiles, ASourceUnchangedEndsTheSplitAsFinished) {
+    // Reading the source and writing pieces beside it leave its stamp as planned.
+    const SplitSource source = Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0);
+    const SplitPlan plan = Plan(source, 1024);
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path(""), "a");
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
+    EXPECT_FALSE(outcome.sourceChanged);
+    EXPECT_EQ(outcome.written, 5);
 }
 
 // A small file system of its own (tmpfs), full after 64 KiB or read-only. Mounting needs privileges

@@ -191,7 +191,7 @@ TEST(BlankLineFilter, OnlyWholeBlanksMakeABlankLine) {
         {"GBK 啊 is B0 A1", "\xB0\xA1\xA1\xA1\r\n  \r\n", "", "", "\xB0\xA1\xA1\xA1\r\n"},
         {"GBK a lone lead before the line feed", "\xA1\n \n", "", "", "\xA1\n"},
         {"GBK 5 and the euro sign", "5\x80\n", "", "", "5\x80\n"},
-        {"a lone CR is text", " \r \n", "", "", " \r \n"},
+        {"a lone CR is a blank", " \r \nCR CR LF\r\r\n\r\r\n\r", "", "", "CR CR LF\r\r\n"},
     };
     for (const ByteCase& c : cases) {
         const TextEncoding encoding = std::string(c.what).starts_with("UTF-8") ? TextEncoding::Utf8 : TextEncoding::Gbk;

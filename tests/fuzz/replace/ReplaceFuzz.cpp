@@ -102,12 +102,11 @@ std::string ReferenceDeleteBlankLines(TextEncoding encoding, const std::string& 
     for (size_t i = 0; i <= characters.size(); ++i) {
         const bool atEnd = i == characters.size();
         if (!atEnd && characters[i].code != '\n') continue;
-        size_t contentEnd = i;  // the line's characters before its line break
-        if (!atEnd && contentEnd > lineStart && characters[contentEnd - 1].code == '\r') --contentEnd;
+        // A carriage return, wherever it stands, is a blank like a space.
         bool blank = true;
-        for (size_t k = lineStart; k < contentEnd; ++k) {
+        for (size_t k = lineStart; k < i; ++k) {
             const int32_t code = characters[k].code;
-            blank = blank && (code == ' ' || code == '\t' || code == 0x3000);
+            blank = blank && (code == ' ' || code == '\t' || code == 0x3000 || code == '\r');
         }
         const size_t lineEnd = atEnd ? i : i + 1;
         // After the last line break there is a line only if it holds something.

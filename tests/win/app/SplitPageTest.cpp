@@ -346,6 +346,72 @@ TEST_F(SplitPageTest, CancelledConfirmationWritesNothing) {
     EXPECT_TRUE(out.Names().empty());
 }
 
+// How another program changes the source: it appends, cuts it short, or writes it anew at the same
+// size (its last-write time set well apart, as file systems keep times coarser than a test runs).
+enum class Change { Grows, Shrinks, RewrittenSameSize };
+
+void ChangeFile(const TestFolder& folder, const std::wstring& name, Change change) {
+    const std::string before = folder.Get(name);
+    switch (change) {
+    case Change::Grows:
+        folder.Put(name, before + "more");
+        return;
+    case Change::Shrinks:
+        folder.Put(name, before.substr(0, before.size() / 2));
+        return;
+    case Change::RewrittenSameSize:
+        break;
+    }
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    ASSERT_TRUE(GetFileAttributesExW(folder.Wide(name).c_str(), GetFileExInfoStandard, &data));
+    folder.Put(name, std::string(before.size(), 'b'));
+    ULARGE_INTEGER time{};
+    time.LowPart = data.ftLastWriteTime.dwLowDateTime;
+    time.HighPart = data.ftLastWriteTime.dwHighDateTime;
+    time.QuadPart += 7 * 10000000ull;  // seven seconds in units of 100 ns
+    const FILETIME later{time.LowPart, time.HighPart};
+    HANDLE file = CreateFileW(folder.Wide(name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &later));
+    CloseHandle(file);
+}
+
+constexpr char kChanged[] = "分割未完成：文本在分割时被改动了（大小或修改时间和分割前不同）。\n已写入";
+
+TEST_F(SplitPageTest, ASourceChangedWhileTheUserConfirmsIsNotSplit) {
+    for (const Change change : {Change::Grows, Change::Shrinks, Change::RewrittenSameSize}) {
+        SCOPED_TRACE(static_cast<int>(change));
+        dialogs.messages.clear();
+        dialogs.whileShown = [this, change](const ByteText& text) {
+            if (StartsWith(text, "此次分割成")) ChangeFile(source, L"长篇.txt", change);
+        };
+        SplitText(Ascii(5000), "1");
+        ASSERT_EQ(dialogs.messages.size(), 2u);
+        EXPECT_EQ(dialogs.messages.back(), ByteText(kChanged) + "0个文本（共5个）。\n请重新分割。");
+        EXPECT_TRUE(out.Names().empty());
+        EXPECT_TRUE(page.分割按钮.Enabled());
+    }
+}
+
+TEST_F(SplitPageTest, ASourceRewrittenWhileThePiecesAreWrittenIsToldWithThePiecesWritten) {
+    // Rewritten at the same size, the text can only be told from the one planned by its time.
+    source.Put(L"长篇.txt", Ascii(1500));
+    Choose(L"长篇.txt");
+    page.保存路径编辑框.SetText(out.Gbk());
+    page.分割长度编辑框.SetText("0.001");
+    ASSERT_TRUE(PressSplitUntilWriting(page, dialogs));
+    // Once the first piece is there, the check before the first piece has been made.
+    ASSERT_TRUE(PumpUntil([this] { return out.Has(L"长篇_0001.txt"); }));
+    ChangeFile(source, L"长篇.txt", Change::RewrittenSameSize);
+    ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+    const ByteText last = dialogs.messages.back();
+    const ByteText expected = ByteText(kChanged) + "1500个文本（共1500个），它们可能和现在的文本不符：\n" +
+                              out.Gbk(L"长篇_0001.txt") + "\n……\n" + out.Gbk(L"长篇_1500.txt") + "\n请重新分割。";
+    EXPECT_EQ(last.str(), expected.str());
+    EXPECT_EQ(out.Names().size(), 1500u);
+}
+
 TEST_F(SplitPageTest, NoTextAndEmptyTextAreRefused) {
     SplitText(std::string("ab\0\0cd", 6), "1");
     ASSERT_EQ(dialogs.messages.size(), 2u);  // told when chosen and at the split

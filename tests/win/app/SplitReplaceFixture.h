@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -121,6 +122,8 @@ public:
     std::vector<UINT> messageTypes;
     // Answers for the coming message boxes, in order; IDOK once they run out.
     std::deque<int> answers;
+    // Called with each message box's text before it is answered: what the user does meanwhile.
+    std::function<void(const ByteText&)> whileShown;
     // The file the open dialog chooses; none: the user cancels.
     std::optional<std::wstring> chosenFile;
     // The folder the folder browser gives; none: the user cancels.
@@ -133,6 +136,7 @@ private:
         script.messageBox = [this](HWND, const std::wstring& text, const std::wstring&, UINT type) {
             messages.push_back(WideToGbk(text));
             messageTypes.push_back(type);
+            if (whileShown) whileShown(messages.back());
             if (answers.empty()) return IDOK;
             const int answer = answers.front();
             answers.pop_front();

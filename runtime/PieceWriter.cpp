@@ -1,0 +1,138 @@
+// Writing the pieces of a plan, each copied from the source through one reused buffer.
+#include "runtime/CharacterCuts.h"
+#include "runtime/EncodingForm.h"
+#include "runtime/SourceWindow.h"
+#include "runtime/Split.h"
+#include "runtime/SplitLines.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+using namespace split_detail;
+
+// Copies ranges of the source into pieces through one reused buffer, reading ahead in order.
+class PieceCopier {
+public:
+    enum class Result { Copied, ReadFailed, WriteFailed };
+
+    bool Open(const ByteText& path, int64_t size) { return window_.Open(path, size); }
+    SystemError readError() const { return window_.error(); }
+
+    Result Copy(int64_t from, int64_t to, OutputFile& out) {
+        while (from < to) {
+            if (!window_.Fill(from, from + 1, kStreamCallLimit)) return Result::ReadFailed;
+            const int64_t chunk = std::min(to, window_.End()) - from;
+            if (!out.Write(window_.At(from), chunk)) return Result::WriteFailed;
+            from += chunk;
+        }
+        return Result::Copied;
+    }
+
+private:
+    FileWindow window_;
+};
+
+}  // namespace
+
+SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name,
+                         const SplitControl& control) {
+    SplitOutcome outcome;
+    const SplitSource& source = plan.source;
+    const auto sourceFailed = [&](SystemError error) {
+        outcome.end = SplitOutcome::End::Failed;
+        outcome.sourceFailed = true;
+        outcome.failedPath = source.path;
+        outcome.error = error;
+        return outcome;
+    };
+    const auto changed = [&] {
+        outcome.end = SplitOutcome::End::Failed;
+        outcome.sourceChanged = true;
+        return outcome;
+    };
+    // Whether the source is still the one planned; false when it is not (outcome says how).
+    const auto unchanged = [&] {
+        FileStamp now;
+        SystemError error = 0;
+        if (!ReadFileStamp(source.path, &now, &error)) {
+            sourceFailed(error);
+            return false;
+        }
+        if (now == plan.stamp && now.size == source.size) return true;
+        changed();
+        return false;
+    };
+    CutFinder cuts(source, plan.pieceSize);
+    PieceCopier copier;
+    if (!cuts.Open(source.path)) return sourceFailed(cuts.error());
+    if (!copier.Open(source.path, source.size)) return sourceFailed(copier.readError());
+    if (!unchanged()) return outcome;
+
+    const std::string_view bom = source.encoding.bomLength != 0 ? FormOf(source.encoding.encoding).bom : "";
+    int64_t pos = source.encoding.bomLength;
+    int64_t i = 0;
+    bool readFailed = false;
+    // Writes the next piece, up to cut; false when the split ends there (outcome says why).
+    const auto writePiece = [&](int64_t cut) {
+        if (control.stopRequested && control.stopRequested()) {
+            outcome.end = SplitOutcome::End::Stopped;
+            return false;
+        }
+        OutputFile piece;
+        const ByteText path = PlannedPiecePath(plan, folder, name, ++i);
+        bool written = piece.Create(path, OutputFile::Existing::Overwrite) &&
+                       (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
+        if (written) {
+            const PieceCopier::Result result = copier.Copy(pos, cut, piece);
+            if (result == PieceCopier::Result::ReadFailed) {
+                readFailed = true;
+                return false;
+            }
+            written = result == PieceCopier::Result::Copied && piece.Finish();
+        }
+        if (written) {
+            if (outcome.written++ == 0) outcome.firstWritten = path;
+            outcome.lastWritten = path;
+        } else {
+            // The piece's file, if it was made, goes with `piece` unless Finish kept it.
+            piece.Discard();
+            if (outcome.failed++ == 0) {
+                outcome.failedPath = path;
+                outcome.error = piece.error();
+            }
+            if (ErrorWillRepeat(piece.error())) {
+                outcome.end = SplitOutcome::End::Failed;
+                return false;
+            }
+        }
+        pos = cut;
+        if (control.progress) control.progress({outcome.written + outcome.failed, plan.count, pos, source.size});
+        return true;
+    };
+
+    // A source that reads short of its planned size has changed; one that cannot be read has failed.
+    const auto readFailure = [&](SystemError error) { return error == 0 ? changed() : sourceFailed(error); };
+    if (plan.choice.mode == SplitMode::BySize) {
+        while (i < plan.count && pos < source.size) {
+            const int64_t cut = cuts.Cut(pos);
+            if (cut < 0) return readFailure(cuts.error());
+            if (!writePiece(cut)) break;
+        }
+    } else if (static_cast<int64_t>(plan.ends.size()) == plan.count) {
+        for (const int64_t end : plan.ends)
+            if (!writePiece(end)) break;
+    } else {
+        // More pieces than the plan keeps the ends of: they are found again, as they were planned.
+        const SplitMode mode =
+            plan.chapters == 0 && plan.choice.mode == SplitMode::OneChapterEach ? SplitMode::BySizeAtLineEnds
+                                                                                 : plan.choice.mode;
+        LineCutPlanner planner(source, plan.pieceSize, mode, false,
+                               [&](int64_t end, const ByteText&) { return i < plan.count && writePiece(end); });
+        if (planner.Run() == LineCutPlanner::Result::ReadFailed) return readFailure(planner.error());
+    }
+    if (readFailed) return readFailure(copier.readError());
+    if (outcome.end == SplitOutcome::End::Finished) unchanged();
+    return outcome;
+}

@@ -1,0 +1,239 @@
+#pragma once
+// The source's lines and chapter headings, and the cuts at line ends and by chapters found from them
+// in one pass: part of the split's inner workings. Portable.
+
+#include "runtime/ChapterHeadings.h"
+#include "runtime/CharacterCuts.h"
+#include "runtime/EncodingForm.h"
+#include "runtime/SourceWindow.h"
+#include "runtime/Split.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace split_detail {
+
+// One line of a file: [start, end), end past its line feed or at the file's end.
+struct Line {
+    int64_t start = 0;
+    int64_t end = 0;
+    bool heading = false;
+    const unsigned char* bytes = nullptr;  // the line's bytes when it is a heading, until the next line is read
+    int64_t length = 0;                    // of those bytes, the line feed left out
+};
+
+// Reads a file's text line by line, in order, through one buffer. A line feed is 0x0A in GBK and UTF-8
+// (no byte of a multi-byte character is), the unit 0x000A in UTF-16.
+class LineReader {
+public:
+    enum class Result { Line, End, Failed };
+
+    LineReader(const SplitSource& source, bool findHeadings)
+        : encoding_(source.encoding.encoding),
+          form_(FormOf(encoding_)),
+          size_(source.size),
+          pos_(source.encoding.bomLength),
+          findHeadings_(findHeadings) {}
+
+    bool Open(const ByteText& path) { return window_.Open(path, size_); }
+    SystemError error() const { return window_.error(); }
+
+    Result Next(Line* line) {
+        if (pos_ >= size_) return Result::End;
+        const int64_t start = pos_;
+        const int64_t feedLength = form_.unit;
+        // Enough of the line to see the line feed that ends a heading, carriage return and all.
+        const int64_t head = static_cast<int64_t>(kHeadingMaxBytes) + 2 * feedLength;
+        if (!window_.Fill(start, std::min(size_, start + head), kStreamCallLimit)) return Result::Failed;
+        int64_t end = FindLineFeed(start);
+        // No line feed in the buffer: a line longer than any heading, or the last line.
+        for (int64_t from = SearchEnd(start); end < 0 && from + feedLength <= size_; from = SearchEnd(from)) {
+            if (!window_.Fill(from, from + feedLength, kStreamCallLimit)) return Result::Failed;
+            end = FindLineFeed(from);
+        }
+        const bool fed = end >= 0;
+        if (!fed) end = size_;
+        *line = {.start = start, .end = end};
+        if (findHeadings_ && end - start <= head) {
+            if (!window_.Fill(start, end, kStreamCallLimit)) return Result::Failed;
+            line->bytes = window_.At(start);
+            line->length = end - start - (fed ? feedLength : 0);
+            line->heading = IsChapterHeading(encoding_, line->bytes, static_cast<size_t>(line->length));
+        }
+        pos_ = end;
+        return Result::Line;
+    }
+
+private:
+    // Where a search from `from` stops in the buffer: for UTF-16 the last whole unit.
+    int64_t SearchEnd(int64_t from) const {
+        const int64_t end = window_.End();
+        // A unit is 1 or 2 bytes: a mask, not a division, on every line.
+        return end - ((end - from) & (form_.unit - 1));
+    }
+
+    // The end of the first line feed in the buffer from `from` (a character boundary), or -1.
+    int64_t FindLineFeed(int64_t from) const {
+        const size_t end = LineFeedEnd(form_, window_.At(from), 0, static_cast<size_t>(SearchEnd(from) - from));
+        return end == SIZE_MAX ? -1 : from + static_cast<int64_t>(end);
+    }
+
+    TextEncoding encoding_;
+    const EncodingForm& form_;
+    int64_t size_;
+    int64_t pos_;
+    bool findHeadings_;
+    FileWindow window_;
+};
+
+// Finds the ends of the pieces at line ends or by chapters in one pass over the file's lines, with the
+// cut between characters of CutFinder for a line longer than a piece, and hands each to a sink.
+class LineCutPlanner {
+public:
+    // Takes the end of each piece in turn and, when pieces are named by headings, the name of its
+    // first heading (empty when it has none). False stops the pass.
+    using Sink = std::function<bool(int64_t end, ByteText heading)>;
+    enum class Result { Done, Stopped, ReadFailed };
+
+    LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink,
+                   const SplitControl* control = nullptr)
+        : control_(control),
+          source_(source),
+          mode_(mode),
+          nameByHeadings_(nameByHeadings && mode != SplitMode::BySizeAtLineEnds),
+          limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)),
+          sink_(std::move(sink)),
+          start_(source.encoding.bomLength),
+          lines_(source, mode != SplitMode::BySizeAtLineEnds),
+          characterCuts_(source, pieceSize) {}
+
+    Result Run() {
+        if (!lines_.Open(source_.path) || !characterCuts_.Open(source_.path)) {
+            error_ = lines_.error() != 0 ? lines_.error() : characterCuts_.error();
+            return Result::ReadFailed;
+        }
+        Line line;
+        for (int64_t n = 1;; ++n) {
+            // A planning pass is asked now and then whether to go on, and tells how far it is.
+            if (control_ && n % kLinesBetweenQuestions == 0 && !Asked(line.end)) return Result::Stopped;
+            const LineReader::Result result = lines_.Next(&line);
+            if (result == LineReader::Result::End) break;
+            if (result == LineReader::Result::Failed) {
+                error_ = lines_.error();
+                return Result::ReadFailed;
+            }
+            if (!Take(line)) {
+                error_ = characterCuts_.error();
+                return Result::ReadFailed;
+            }
+            if (stopped_) return Result::Stopped;
+        }
+        if (start_ < source_.size) Cut(source_.size);
+        return stopped_ ? Result::Stopped : Result::Done;
+    }
+
+    int64_t chapters() const { return chapters_; }
+    SystemError error() const { return error_; }
+
+private:
+    static constexpr int64_t kLinesBetweenQuestions = 4096;
+
+    bool Asked(int64_t done) const {
+        if (control_->stopRequested && control_->stopRequested()) return false;
+        if (control_->progress) control_->progress({0, 0, done, source_.size});
+        return true;
+    }
+
+    bool Take(const Line& line) {
+        if (line.heading) {
+            ++chapters_;
+            const bool endsPiece = line.start > start_ && HeadingEndsPiece();
+            lastHeading_ = line.start;
+            if (nameByHeadings_) lastHeadingLine_.assign(reinterpret_cast<const char*>(line.bytes), line.length);
+            if (pieceHeading_ < start_) {
+                pieceHeading_ = line.start;
+                pieceHeadingLine_ = lastHeadingLine_;
+            }
+            if (endsPiece) Cut(line.start);
+        } else if (chapters_ == 0 && !IsBlankLine(line)) {
+            prefaceBlank_ = false;
+        }
+        if (mode_ == SplitMode::OneChapterEach) return true;
+        while (line.end - start_ > limit_) {
+            int64_t cut;
+            if (mode_ == SplitMode::ByChapters && lastHeading_ > start_) {
+                cut = lastHeading_;
+            } else if (lineEnd_ > start_) {
+                cut = lineEnd_;
+            } else {
+                cut = characterCuts_.Cut(start_);
+                if (cut < 0) return false;
+            }
+            Cut(cut);
+        }
+        lineEnd_ = line.end;
+        return true;
+    }
+
+    // Whether a heading after the piece's start begins the next piece.
+    bool HeadingEndsPiece() const {
+        switch (mode_) {
+        case SplitMode::OneChapterEach:
+            return chapters_ > 1 || !prefaceBlank_;
+        case SplitMode::ByChapters:
+            return midChapter_;
+        case SplitMode::BySize:
+        case SplitMode::BySizeAtLineEnds:
+            break;
+        }
+        return false;
+    }
+
+    // A line of nothing but blanks (EncodingForm.h) and its line feed.
+    bool IsBlankLine(const Line& line) const {
+        if (!line.bytes) return false;
+        const size_t length = static_cast<size_t>(line.length);
+        return BlankPrefix(FormOf(source_.encoding.encoding), line.bytes, length) == length;
+    }
+
+    // Ends the piece at cut, and begins the next one there.
+    void Cut(int64_t cut) {
+        const bool named = nameByHeadings_ && pieceHeading_ >= start_ && pieceHeading_ < cut;
+        if (!stopped_ && !sink_(cut, named ? HeadingName(pieceHeadingLine_) : ByteText())) stopped_ = true;
+        start_ = cut;
+        midChapter_ = cut != lastHeading_;
+        if (lastHeading_ >= cut) {
+            pieceHeading_ = lastHeading_;
+            pieceHeadingLine_ = lastHeadingLine_;
+        }
+    }
+
+    ByteText HeadingName(const std::string& line) const {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
+        return HeadingFileName(ChapterHeadingText(source_.encoding.encoding, bytes, line.size()));
+    }
+
+    const SplitControl* control_;
+    const SplitSource& source_;
+    SplitMode mode_;
+    bool nameByHeadings_;
+    int64_t limit_;
+    Sink sink_;
+    bool stopped_ = false;
+    int64_t chapters_ = 0;
+    SystemError error_ = 0;
+    int64_t start_;             // where the piece being planned begins
+    int64_t lineEnd_ = -1;      // the end of the last line read
+    int64_t lastHeading_ = -1;  // where the last heading read begins
+    std::string lastHeadingLine_;
+    int64_t pieceHeading_ = -1;  // where the piece's first heading begins, when it has one
+    std::string pieceHeadingLine_;
+    bool midChapter_ = false;   // the piece begins inside a chapter cut for its size
+    bool prefaceBlank_ = true;  // nothing but blank lines came before the first heading
+    LineReader lines_;
+    CutFinder characterCuts_;
+};
+
+}  // namespace split_detail

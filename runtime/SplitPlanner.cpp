@@ -1,0 +1,67 @@
+// Planning a split: every cut found and the pieces counted before anything is written.
+#include "runtime/CharacterCuts.h"
+#include "runtime/Split.h"
+#include "runtime/SplitLines.h"
+
+using namespace split_detail;
+
+bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
+               SplitChoice choice, const SplitControl& control) {
+    const auto stopped = [error] {
+        *error = 0;
+        return false;
+    };
+    *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
+    if (!ReadFileStamp(source.path, &plan->stamp, error)) return false;
+    const FileStamp stamp = plan->stamp;
+    if (choice.mode != SplitMode::BySize) {
+        const auto keep = [plan](int64_t end, ByteText heading) {
+            if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(end);
+            if (plan->headings.size() < kKeptPieceHeadings) plan->headings.push_back(std::move(heading));
+            ++plan->count;
+            return true;
+        };
+        const bool naming = choice.naming == PieceNaming::NumberAndHeading;
+        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep, &control);
+        const LineCutPlanner::Result result = planner.Run();
+        if (result == LineCutPlanner::Result::ReadFailed) {
+            *error = planner.error();
+            return false;
+        }
+        if (result == LineCutPlanner::Result::Stopped) return stopped();
+        plan->chapters = planner.chapters();
+        if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
+            *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice, .stamp = stamp};
+            LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep, &control);
+            const LineCutPlanner::Result again = atLineEnds.Run();
+            if (again == LineCutPlanner::Result::ReadFailed) {
+                *error = atLineEnds.error();
+                return false;
+            }
+            if (again == LineCutPlanner::Result::Stopped) return stopped();
+        }
+        // Headings only matter when they name pieces.
+        if (!naming || plan->chapters == 0) plan->headings.clear();
+        plan->digits = PieceNumberWidth(plan->count);
+        return true;
+    }
+    CutFinder cuts(source, pieceSize);
+    if (!cuts.Open(source.path)) {
+        *error = cuts.error();
+        return false;
+    }
+    constexpr int64_t kCutsBetweenQuestions = 4096;
+    for (int64_t pos = source.encoding.bomLength; pos < source.size; ++plan->count) {
+        if (plan->count % kCutsBetweenQuestions == kCutsBetweenQuestions - 1) {
+            if (control.stopRequested && control.stopRequested()) return stopped();
+            if (control.progress) control.progress({0, 0, pos, source.size});
+        }
+        pos = cuts.Cut(pos);
+        if (pos < 0) {
+            *error = cuts.error();
+            return false;
+        }
+    }
+    plan->digits = PieceNumberWidth(plan->count);
+    return true;
+}
