@@ -107,12 +107,6 @@ size_t WalkGbk(const unsigned char* b, size_t n, bool* fourByte) {
 
 }  // namespace
 
-bool IsPlainAscii(const unsigned char* data, size_t length) {
-    for (size_t i = 0; i < length; ++i)
-        if (data[i] == 0 || data[i] >= 0x80) return false;
-    return true;
-}
-
 std::optional<DetectedEncoding> DetectEncoding(const unsigned char* head, size_t length, bool atEnd) {
     if (length >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
         return DetectedEncoding{TextEncoding::Utf8, 3};

@@ -31,10 +31,6 @@ inline constexpr size_t kEncodingSampleSize = 64 << 10;
 // bytes cannot be UTF-16 yet hold zero bytes (a unit of two zero bytes, an odd length): not a text.
 std::optional<DetectedEncoding> DetectEncoding(const unsigned char* head, size_t length, bool atEnd);
 
-// True when the bytes are all below 0x80 and hold no zero byte: such a head decides nothing between
-// GBK and UTF-8, and a caller may look further into the file before deciding.
-bool IsPlainAscii(const unsigned char* data, size_t length);
-
 // Length in bytes of the character that begins at text[0], with available bytes known (> 0): 1 to 4.
 // A broken or cut-off sequence counts as its first byte alone (in UTF-16, as one two-byte unit; a lone
 // last byte as 1).

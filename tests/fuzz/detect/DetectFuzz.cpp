@@ -175,8 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<DetectedEncoding> found = DetectEncoding(bytes, head.size(), atEnd);
 
     const bool hasZero = head.find('\0') != std::string::npos;
-    const bool ascii = std::all_of(head.begin(), head.end(), [](char c) { return c != 0 && (c & 0x80) == 0; });
-    FUZZ_CHECK(IsPlainAscii(bytes, head.size()) == ascii);
 
     if (StartsWith(head, "\xEF\xBB\xBF")) {
         FUZZ_CHECK(found && found->encoding == TextEncoding::Utf8 && found->bomLength == 3);
