@@ -5,7 +5,7 @@
 #include "toolkit/SettingsStore.h"
 
 SkinEngine* engine = nullptr;
-ByteText replaceFilePath;
+std::wstring replaceFilePath;
 AppSettings settings;
 SettingsStore* settingsStore = nullptr;
 
@@ -29,6 +29,6 @@ void CleanUpAtExit() {
         delete engine;
         engine = nullptr;
     }
-    replaceFilePath = ByteText();
+    replaceFilePath = std::wstring();
     ReleaseWindowTable();
 }

@@ -6,7 +6,7 @@
 #include "app/Settings.h"
 #include "app/SkinPage.h"
 #include "app/SplitPage.h"
-#include "runtime/ByteText.h"
+#include <string>
 
 class SkinEngine;
 class SettingsStore;
@@ -14,7 +14,7 @@ class SettingsStore;
 // The one skin engine instance; made at start-up, released by CleanUpAtExit.
 extern SkinEngine* engine;
 // The path of the file opened on ReplacePage; empty until one is opened.
-extern ByteText replaceFilePath;
+extern std::wstring replaceFilePath;
 
 // What is remembered between runs, as read at start and changed since.
 extern AppSettings settings;

@@ -8,12 +8,12 @@
 
 #include <utility>
 
-const char kChatInvitationAddress[] = "https://wpa.example.com/chat?uin=731965408";
-const char kHomePageAddress[] = "https://example.com/quenric";
-const char kAdvertText[] = "广告位招租";
+const wchar_t kChatInvitationAddress[] = L"https://wpa.example.com/chat?uin=731965408";
+const wchar_t kHomePageAddress[] = L"https://example.com/quenric";
+const wchar_t kAdvertText[] = L"广告位招租";
 const COLORREF kAdvertColors[6] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0xFF0090, 0xFFA8FF};
 
-ByteText HomePageLinkCaption() { return ByteText("作者QQ空间：") + kHomePageAddress; }
+std::wstring HomePageLinkCaption() { return std::wstring(L"作者QQ空间：") + kHomePageAddress; }
 
 std::optional<COLORREF> NextAdvertColor(COLORREF colour) {
     constexpr int count = static_cast<int>(sizeof kAdvertColors / sizeof kAdvertColors[0]);
@@ -60,7 +60,7 @@ ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place
             .place = place,
             .text = kAdvertText,
             .textColor = kAdvertColors[0],
-            .font = {"宋体", -37, FW_NORMAL},
+            .font = {L"宋体", -37, FW_NORMAL},
             .wordWrap = true};
 }
 

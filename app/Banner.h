@@ -2,7 +2,7 @@
 // The banner labels of the three pages: advert labels whose colour cycles with each page's timer and
 // that load the chat invitation when pressed, and the author's home-page links.
 
-#include "runtime/ByteText.h"
+#include <string>
 #include "toolkit/WindowDefinition.h"
 
 #include <windows.h>
@@ -19,7 +19,7 @@ extern const char kChatInvitationAddress[];
 extern const char kHomePageAddress[];
 
 // The hyperlinks' caption: "作者QQ空间：" followed by the home-page address.
-ByteText HomePageLinkCaption();
+std::wstring HomePageLinkCaption();
 
 // The advert labels' text and the colours they cycle through, in order.
 extern const char kAdvertText[];

@@ -4,30 +4,28 @@
 #include "app/ReplaceHandlers.h"
 #include "app/SkinPageHandlers.h"
 #include "app/SplitHandlers.h"
-#include "runtime/Gbk.h"
-#include "runtime/TextOps.h"
+#include "app/TextMessages.h"
+#include "runtime/StreamFile.h"
 #include "toolkit/Dialogs.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr char kNoSuchFile[] = "没有这个文件，程序没有打开任何文件：";
-constexpr char kOneFileOnly[] = "命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有";
-constexpr char kFirstOfSeveral[] = "一次只能打开一个文件，已打开拖入的第一个：";
-constexpr char kFolderNotFile[] = "这是一个文件夹，请拖入一个文件：";
+constexpr wchar_t kNoSuchFile[] = L"没有这个文件，程序没有打开任何文件：";
+constexpr wchar_t kOneFileOnly[] = L"命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有";
+constexpr wchar_t kFirstOfSeveral[] = L"一次只能打开一个文件，已打开拖入的第一个：";
+constexpr wchar_t kFolderNotFile[] = L"这是一个文件夹，请拖入一个文件：";
 
 enum class PathKind { Missing, File, Folder };
 
-PathKind KindOf(const ByteText& path) {
-    const DWORD attributes = GetFileAttributesW(GbkToWide(path).c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return PathKind::Missing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::Folder : PathKind::File;
+PathKind KindOf(const std::wstring& path) {
+    if (!PathExists(path)) return PathKind::Missing;
+    return IsFolder(path) ? PathKind::Folder : PathKind::File;
 }
 
 // The arguments after the program's name, split as Windows splits every program's command line.
@@ -49,19 +47,18 @@ void OpenCommandLineFile(const wchar_t* commandLine) {
     const std::vector<std::wstring> arguments = Arguments(commandLine);
     if (arguments.empty()) return;
     if (arguments.size() > 1) {
-        ShowMessageBox(kOneFileOnly + ToText(static_cast<int64_t>(arguments.size())) + "个。", BUTTONS_OK);
+        ShowMessageBox(kOneFileOnly + NumberText(static_cast<int64_t>(arguments.size())) + L"个。", BUTTONS_OK);
         return;
     }
-    const std::optional<ByteText> path = PathInGbk(arguments.front());
-    if (!path) return;
-    if (KindOf(*path) != PathKind::File) {
-        ShowMessageBox(kNoSuchFile + *path, BUTTONS_OK);
+    const std::wstring& path = arguments.front();
+    if (KindOf(path) != PathKind::File) {
+        ShowMessageBox(kNoSuchFile + path, BUTTONS_OK);
         return;
     }
-    ChooseFileToSplit(splitPage, *path);
+    ChooseFileToSplit(splitPage, path);
 }
 
-void OnFilesDropped(const ByteText& first, size_t count) {
+void OnFilesDropped(const std::wstring& first, size_t count) {
     const PathKind kind = KindOf(first);
     if (Shown(splitPage)) {
         if (kind == PathKind::Folder) {

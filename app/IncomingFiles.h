@@ -2,7 +2,7 @@
 // Files that reach the program from outside its dialogs: the one named on its command line (what
 // "Open with" and "Send to" do) and files dropped on the main window.
 
-#include "runtime/ByteText.h"
+#include <string>
 
 #include <cstddef>
 
@@ -13,4 +13,4 @@ void OpenCommandLineFile(const wchar_t* commandLine);
 // A drop on the main window, taken by the page shown: the file to split, or with a folder the output
 // folder (文本切割); the file to open (文本替换); the skin picture (皮肤设置). With several files the first is
 // taken and a message says so.
-void OnFilesDropped(const ByteText& first, size_t count);
+void OnFilesDropped(const std::wstring& first, size_t count);

@@ -3,7 +3,6 @@
 #include "app/AppState.h"
 #include "app/MainWindow.h"
 #include "app/SplitChoiceNames.h"
-#include "runtime/Gbk.h"
 #include "toolkit/Dialogs.h"
 
 namespace {
@@ -15,13 +14,13 @@ constexpr PieceNaming kNamings[] = {PieceNaming::Number, PieceNaming::NumberAndH
 UINT Command(SplitMode mode) { return MENU_SPLIT_MODE_FIRST + static_cast<UINT>(mode); }
 UINT Command(PieceNaming naming) { return MENU_NAMING_FIRST + static_cast<UINT>(naming); }
 
-void Append(HMENU menu, UINT command, const ByteText& text, UINT flags = 0) {
-    AppendMenuW(menu, MF_STRING | flags, command, GbkToWide(text).c_str());
+void Append(HMENU menu, UINT command, const std::wstring& text, UINT flags = 0) {
+    AppendMenuW(menu, MF_STRING | flags, command, text.c_str());
 }
 
 // A submenu of radio items, the one of checked marked.
 template <typename Choice, size_t N>
-HMENU RadioMenu(const Choice (&choices)[N], Choice checked, ByteText (*name)(Choice), UINT greyed = 0) {
+HMENU RadioMenu(const Choice (&choices)[N], Choice checked, std::wstring (*name)(Choice), UINT greyed = 0) {
     HMENU menu = CreatePopupMenu();
     for (const Choice choice : choices) {
         const UINT command = Command(choice);
@@ -31,8 +30,8 @@ HMENU RadioMenu(const Choice (&choices)[N], Choice checked, ByteText (*name)(Cho
     return menu;
 }
 
-void AppendSubmenu(HMENU menu, HMENU submenu, const ByteText& text) {
-    AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu), GbkToWide(text).c_str());
+void AppendSubmenu(HMENU menu, HMENU submenu, const std::wstring& text) {
+    AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(submenu), text.c_str());
 }
 
 }  // namespace
@@ -41,17 +40,17 @@ OwnedMenu BuildMainMenu() {
     OwnedMenu menu(CreatePopupMenu());
     const SplitChoice& split = settings.split;
     const bool chapters = IsChapterMode(split.mode);
-    AppendSubmenu(menu.Get(), RadioMenu(kModes, split.mode, SplitModeName), "分割方式");
+    AppendSubmenu(menu.Get(), RadioMenu(kModes, split.mode, SplitModeName), L"分割方式");
     AppendSubmenu(menu.Get(),
                   RadioMenu(kNamings, chapters ? split.naming : PieceNaming::Number, PieceNamingName,
                             chapters ? 0 : Command(PieceNaming::NumberAndHeading)),
-                  "文本命名");
-    Append(menu.Get(), MENU_OPEN_FOLDER_AFTER_SPLIT, "分割后打开保存文件夹",
+                  L"文本命名");
+    Append(menu.Get(), MENU_OPEN_FOLDER_AFTER_SPLIT, L"分割后打开保存文件夹",
            settings.openFolderAfterSplit ? MF_CHECKED : MF_UNCHECKED);
-    Append(menu.Get(), MENU_RECYCLE_BEFORE_REPLACE, "替换前的原文件放入回收站",
+    Append(menu.Get(), MENU_RECYCLE_BEFORE_REPLACE, L"替换前的原文件放入回收站",
            settings.recycleBeforeReplace ? MF_CHECKED : MF_UNCHECKED);
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
-    Append(menu.Get(), MENU_CONTACT_AUTHOR, "联系作者");
+    Append(menu.Get(), MENU_CONTACT_AUTHOR, L"联系作者");
     return menu;
 }
 

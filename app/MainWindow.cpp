@@ -14,9 +14,9 @@
 
 #include <iterator>
 
-ByteText StatusText() { return "TarnelTXT切割器，拇指一族必备利器                作者 ：Quenric"; }
-ByteText MainMenuMessage() { return "QQ731965408"; }
-ByteText HelpMessage() { return "作者 ：Quenric"; }
+std::wstring StatusText() { return L"TarnelTXT切割器，拇指一族必备利器                作者 ：Quenric"; }
+std::wstring MainMenuMessage() { return L"QQ731965408"; }
+std::wstring HelpMessage() { return L"作者 ：Quenric"; }
 
 MainWindow::MainWindow() {
     onEscape = [] {
@@ -39,14 +39,14 @@ MainWindow::MainWindow() {
     onMoved = RememberWindowPosition;
 }
 
-void ShowStatus(const ByteText& text) {
+void ShowStatus(const std::wstring& text) {
     if (engine && mainWindow.IsLoaded())
         engine->SetStatusText(GetWindowHandle(mainWindow), text.empty() ? StatusText() : text);
 }
 
 WindowDefinition MainWindow::Definition() {
     WindowDefinition definition;
-    definition.title = "TarnelTXT分割器 V2.0";
+    definition.title = L"TarnelTXT分割器 V2.0";
     definition.place = {50, 50, 430, 305};
     definition.border = Border::None;
     // The skin engine finds the caption buttons it is to draw in these styles.
@@ -77,17 +77,17 @@ void OnMainWindowCreated() {
         IconFile icons[3];  // drawn at 1x, 1.5x and 2x, as kArtworkDpis
     };
     const PageTab tabs[] = {
-        {"文本切割",
+        {L"文本切割",
          splitPage,
          {{kSplitPageIcon, sizeof kSplitPageIcon},
           {kSplitPageIcon144, sizeof kSplitPageIcon144},
           {kSplitPageIcon192, sizeof kSplitPageIcon192}}},
-        {"文本替换",
+        {L"文本替换",
          replacePage,
          {{kReplacePageIcon, sizeof kReplacePageIcon},
           {kReplacePageIcon144, sizeof kReplacePageIcon144},
           {kReplacePageIcon192, sizeof kReplacePageIcon192}}},
-        {"皮肤设置",
+        {L"皮肤设置",
          skinPage,
          {{kSkinPageIcon, sizeof kSkinPageIcon},
           {kSkinPageIcon144, sizeof kSkinPageIcon144},
@@ -104,7 +104,7 @@ void OnMainWindowCreated() {
         engine->AddPage(h, tab.name, ByteBuffer(icon.bytes, static_cast<int64_t>(icon.size)),
                         Given(GetWindowHandle(tab.window)));
     }
-    engine->SelectPage(h, "文本切割");
+    engine->SelectPage(h, L"文本切割");
     ApplyRememberedSettings();
 }
 

@@ -18,9 +18,9 @@ void OnMainMenuClick();
 void OnHelpClick();
 
 // Shows text in the main window's status strip; empty text puts back the usual StatusText().
-void ShowStatus(const ByteText& text);
+void ShowStatus(const std::wstring& text);
 
 // The texts of the main window.
-ByteText StatusText();
-ByteText MainMenuMessage();
-ByteText HelpMessage();
+std::wstring StatusText();
+std::wstring MainMenuMessage();
+std::wstring HelpMessage();

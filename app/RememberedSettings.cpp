@@ -39,7 +39,7 @@ void ApplyRememberedSettings() {
     if (!settings.skinPicture.empty()) {
         pictureShown = engine->SetPictureFromFile(settings.skinPicture);
         if (!pictureShown) {
-            settings.skinPicture = ByteText();
+            settings.skinPicture = std::wstring();
             RememberSettings();
         }
     }

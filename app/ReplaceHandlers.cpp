@@ -4,9 +4,8 @@
 #include "app/ReplacePage.h"
 #include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
-#include "runtime/Gbk.h"
 #include "runtime/Replace.h"
-#include "runtime/TextOps.h"
+#include "runtime/WideText.h"
 #include "toolkit/Dialogs.h"
 
 #include <memory>
@@ -15,30 +14,27 @@
 
 namespace {
 
-constexpr char kNotTextMessage[] = "此文件含有零字节，不是文本文件，因此不能打开。";
-constexpr char kUnreadableMessage[] = "无法读取此文件：";
-constexpr char kNoFileMessage[] = "请先打开一个文本";
-constexpr char kRefusedMessage[] = "无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
+constexpr wchar_t kNotTextMessage[] = L"此文件含有零字节，不是文本文件，因此不能打开。";
+constexpr wchar_t kUnreadableMessage[] = L"无法读取此文件：";
+constexpr wchar_t kNoFileMessage[] = L"请先打开一个文本";
+constexpr wchar_t kRefusedMessage[] = L"无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
 
 // The file's name without its folder.
-ByteText FileName(const ByteText& path) {
-    return TextRight(path, TruncToInt(static_cast<double>(TextLength(path) - FindTextReverse(path, "\\"))));
-}
+std::wstring FileName(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
 
 // The file name without its folder and its last extension; empty when it has no ".".
-ByteText BaseName(const ByteText& path) {
-    const ByteText fileName = FileName(path);
-    return TextLeft(fileName, TruncToInt(static_cast<double>(FindTextReverse(fileName, ".") - 1)));
+std::wstring BaseName(const std::wstring& path) {
+    const std::wstring fileName = FileName(path);
+    const size_t dot = fileName.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : fileName.substr(0, dot);
 }
 
 // The system's reason, on a line of its own.
-ByteText Reason(SystemError error) { return "\r\n" + SystemMessage(error); }
+std::wstring Reason(SystemError error) { return L"\r\n" + ReasonText(error); }
 
-std::u16string FromWide(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
-void ShowFileStart(ReplacePage& page, const ByteText& path) {
+void ShowFileStart(ReplacePage& page, const std::wstring& path) {
     const std::u16string start = path.empty() ? std::u16string() : FileTextStart(path, kShownTextLimit);
-    page.编辑框3.SetWideText(std::wstring(start.begin(), start.end()));
+    page.编辑框3.SetText(Wide(start));
 }
 
 // "U+1F600" for a character's code point.
@@ -48,8 +44,7 @@ std::wstring CodePointName(char32_t c) {
     return name;
 }
 
-// A character that the file's encoding cannot hold is named in the message itself, so it is shown
-// in UTF-16 rather than GBK.
+// A character that the file's encoding cannot hold is named in the message itself.
 void ShowUnencodable(const ReplaceOutcome& outcome) {
     std::wstring character;
     if (outcome.unencodable >= 0x10000 && outcome.unencodable <= 0x10FFFF) {
@@ -58,41 +53,41 @@ void ShowUnencodable(const ReplaceOutcome& outcome) {
     } else if (outcome.unencodable < 0xD800 || outcome.unencodable > 0xDFFF) {
         character += static_cast<wchar_t>(outcome.unencodable);
     }
-    const ByteText box = outcome.unencodableInFind ? "欲寻找文本" : "替换为文本";
+    const std::wstring box = outcome.unencodableInFind ? L"欲寻找文本" : L"替换为文本";
     ShowMessageBox(
-        GbkToWide(box + "中的字符") + L"“" + character + L"”（" + CodePointName(outcome.unencodable) +
-            GbkToWide(ByteText("）无法用此文件的编码（") + EncodingName(outcome.encoding) + "）表示，文件未改动。"),
+        box + L"中的字符“" + character + L"”（" + CodePointName(outcome.unencodable) + L"）无法用此文件的编码（" +
+            EncodingText(outcome.encoding) + L"）表示，文件未改动。",
         BUTTONS_OK);
 }
 
 // Where the file's previous version is, when it did not go where the user wanted it.
-ByteText PreviousVersionNote(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
-    if (outcome.previousDeleted) return "\r\n替换前的文件未能放入回收站，已被删除。";
+std::wstring PreviousVersionNote(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
+    if (outcome.previousDeleted) return L"\r\n替换前的文件未能放入回收站，已被删除。";
     if (!outcome.movedTo.empty()) {
         const bool recycle = request.previousVersion == PreviousVersion::Recycled;
-        return ByteText(recycle ? "\r\n替换前的文件未能放入回收站，仍保留在："
-                                : "\r\n替换前的文件未能删除，仍保留在：") +
-               outcome.movedTo;
+        return std::wstring(recycle ? L"\r\n替换前的文件未能放入回收站，仍保留在："
+                                : L"\r\n替换前的文件未能删除，仍保留在：") +
+               outcome.movedTo.wstring();
     }
-    return ByteText();
+    return std::wstring();
 }
 
 // The answer to a press of 开始替换.
 void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     using Status = ReplaceOutcome::Status;
-    const ByteText& path = request.path;
+    const std::wstring path = request.path.wstring();
     switch (outcome.status) {
     case Status::Replaced:
-        ShowMessageBox("替换完毕：" + FileName(path) + "\r\n替换了" + ToText(outcome.replacements) + "处，删除了" +
-                           ToText(outcome.blankLinesRemoved) + "个空行。" + PreviousVersionNote(request, outcome),
+        ShowMessageBox(L"替换完毕：" + FileName(path) + L"\r\n替换了" + NumberText(outcome.replacements) + L"处，删除了" +
+                           NumberText(outcome.blankLinesRemoved) + L"个空行。" + PreviousVersionNote(request, outcome),
                        BUTTONS_OK);
         return;
     case Status::NothingChanged:
         if (request.find.empty() && !request.deleteBlankLines) {
-            ShowMessageBox("欲寻找文本为空，也没有勾选删除空行，文件未改动：" + FileName(path), BUTTONS_OK);
+            ShowMessageBox(L"欲寻找文本为空，也没有勾选删除空行，文件未改动：" + FileName(path), BUTTONS_OK);
         } else {
-            ShowMessageBox(ByteText(request.find.empty() ? "" : "没有找到欲寻找文本，") +
-                               (request.deleteBlankLines ? "没有空行可删除，" : "") + "文件未改动：" + FileName(path),
+            ShowMessageBox(std::wstring(request.find.empty() ? L"" : L"没有找到欲寻找文本，") +
+                               (request.deleteBlankLines ? L"没有空行可删除，" : L"") + L"文件未改动：" + FileName(path),
                            BUTTONS_OK);
         }
         return;
@@ -111,34 +106,34 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
         ShowMessageBox(kRefusedMessage + path, BUTTONS_OK);
         return;
     case Status::WriteFailed:
-        ShowMessageBox("无法写入新的文本，文件保持原样：" + path + Reason(outcome.error), BUTTONS_OK);
+        ShowMessageBox(L"无法写入新的文本，文件保持原样：" + path + Reason(outcome.error), BUTTONS_OK);
         return;
     case Status::OriginalMoved:
-        ShowMessageBox("替换未能完成。原文件完好，现在的名字是：" + outcome.movedTo + Reason(outcome.error),
+        ShowMessageBox(L"替换未能完成。原文件完好，现在的名字是：" + outcome.movedTo.wstring() + Reason(outcome.error),
                        BUTTONS_OK);
         return;
     case Status::Stopped:
-        ShowMessageBox("替换已停止，文件保持原样：" + path, BUTTONS_OK);
+        ShowMessageBox(L"替换已停止，文件保持原样：" + path, BUTTONS_OK);
         return;
     }
 }
 
-ByteText ProgressMessage(const WorkProgress& progress) {
-    return "正在替换：" + MegabytesText(progress.bytes) + "/" + MegabytesText(progress.totalBytes) + " MB，按Esc停止";
+std::wstring ProgressMessage(const WorkProgress& progress) {
+    return L"正在替换：" + MegabytesOf(progress.bytes) + L"/" + MegabytesOf(progress.totalBytes) + L" MB，按Esc停止";
 }
 
 }  // namespace
 
-void OpenFileToReplace(ReplacePage& page, const ByteText& path) {
+void OpenFileToReplace(ReplacePage& page, const std::wstring& path) {
     const FileEncoding detected = DetectFileEncoding(path);
     if (detected.status != FileEncoding::Status::Text) {
         // Nothing of the refused file is taken, and the previous file is let go too, so that the
         // next replace cannot write to a file the user did not mean.
-        replaceFilePath = ByteText();
-        page.标签3.SetCaption(ByteText());
-        page.编辑框3.SetText(ByteText());
+        replaceFilePath = std::wstring();
+        page.标签3.SetCaption(std::wstring());
+        page.编辑框3.SetText(std::wstring());
         const bool notText = detected.status == FileEncoding::Status::NotText;
-        ShowMessageBox(notText ? ByteText(kNotTextMessage) : kUnreadableMessage + path + Reason(detected.error),
+        ShowMessageBox(notText ? std::wstring(kNotTextMessage) : kUnreadableMessage + path + Reason(detected.error),
                        BUTTONS_OK);
         return;
     }
@@ -148,7 +143,7 @@ void OpenFileToReplace(ReplacePage& page, const ByteText& path) {
 }
 
 void OnOpenTextClick(ReplacePage& page) {
-    page.通用对话框1.SetFilter("文本文件|");
+    page.通用对话框1.SetFilter(L"文本文件|");
     if (!ShowOpenDialog(page.通用对话框1)) return;
     OpenFileToReplace(page, page.通用对话框1.FileName());
 }
@@ -173,7 +168,7 @@ void StartReplace(ReplacePage& page, const ReplaceRequest& request) {
                     // Read as UTF-8 the file would be changed in some places and garbled in others:
                     // the user decides how it is read, knowing where it stops being UTF-8.
                     const int32_t answer = ShowMessageBox(
-                        MixedEncodingQuestion(request.path, outcome->validBytes, "替换"), BUTTONS_YES_NO_CANCEL);
+                        MixedEncodingQuestion(request.path.wstring(), outcome->validBytes, L"替换"), BUTTONS_YES_NO_CANCEL);
                     if (answer == ANSWER_YES || answer == ANSWER_NO) {
                         ReplaceRequest chosen = request;
                         chosen.encoding = answer == ANSWER_YES ? TextEncoding::Utf8 : TextEncoding::Gbk;
@@ -196,8 +191,8 @@ void OnReplaceClick(ReplacePage& page) {
     }
     StartReplace(page, {
                            .path = replaceFilePath,
-                           .find = FromWide(page.编辑框1.WideText()),
-                           .with = FromWide(page.编辑框2.WideText()),
+                           .find = Utf16(page.编辑框1.Text()),
+                           .with = Utf16(page.编辑框2.Text()),
                            .deleteBlankLines = page.选择框1.Checked(),
                            .previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled
                                                                             : PreviousVersion::Deleted,

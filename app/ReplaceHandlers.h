@@ -1,7 +1,7 @@
 #pragma once
 // The click handlers of ReplacePage's two buttons, and opening a file on the page.
 
-#include "runtime/ByteText.h"
+#include <string>
 
 #include <cstdint>
 #include <functional>
@@ -14,7 +14,7 @@ constexpr int64_t kShownTextLimit = 256 * 1024;
 // Opens the file at path on the page, as 打开文本 does once its dialog has chosen it (dropping a
 // file on the page does the same): its name in 标签3 and its start in 编辑框3; a file that cannot be
 // read or is not a text is refused with a message, and then no file is open on the page.
-void OpenFileToReplace(ReplacePage& page, const ByteText& path);
+void OpenFileToReplace(ReplacePage& page, const std::wstring& path);
 
 // 按钮1 "打开文本": open a file.
 void OnOpenTextClick(ReplacePage& page);

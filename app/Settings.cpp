@@ -1,7 +1,7 @@
 #include "app/Settings.h"
 
-#include "runtime/Gbk.h"
 #include "runtime/TextOps.h"
+#include "runtime/WideText.h"
 #include "toolkit/SettingsStore.h"
 
 #include <cstdint>
@@ -37,15 +37,11 @@ std::optional<bool> Flag(const SettingsStore& store, const wchar_t* name) {
     return *value == 1;
 }
 
-// A text as GBK, none when it is missing, empty, or holds a character GBK has not (as a path it would
-// name another file).
-std::optional<ByteText> GbkText(const SettingsStore& store, const wchar_t* name) {
-    const std::optional<std::wstring> text = store.ReadText(name);
+// A text, none when it is missing or empty.
+std::optional<std::wstring> Text(const SettingsStore& store, const wchar_t* name) {
+    std::optional<std::wstring> text = store.ReadText(name);
     if (!text || text->empty()) return std::nullopt;
-    bool lossless = true;
-    ByteText gbk = WideToGbk(*text, &lossless);
-    if (!lossless) return std::nullopt;
-    return gbk;
+    return text;
 }
 
 }  // namespace
@@ -57,12 +53,12 @@ AppSettings ReadSettings(const SettingsStore& store) {
         settings.split.naming = static_cast<PieceNaming>(*naming);
     if (const auto open = Flag(store, name::OpenFolderAfterSplit)) settings.openFolderAfterSplit = *open;
     if (const auto recycle = Flag(store, name::RecycleBeforeReplace)) settings.recycleBeforeReplace = *recycle;
-    if (const auto size = GbkText(store, name::PieceSizeKb);
-        size && size->str().size() <= kLongestSizeText && PieceSizeFromKb(ToNumber(*size)))
+    if (const auto size = Text(store, name::PieceSizeKb);
+        size && size->size() <= kLongestSizeText && PieceSizeFromKb(ToNumber(Utf16(*size))))
         settings.pieceSizeKb = *size;
-    if (const auto folder = GbkText(store, name::OutputFolder)) settings.outputFolder = *folder;
+    if (const auto folder = Text(store, name::OutputFolder)) settings.outputFolder = *folder;
     if (const auto colour = NumberAtMost(store, name::SkinColor, 0xFFFFFF)) settings.skinColor = *colour;
-    if (const auto picture = GbkText(store, name::SkinPicture)) settings.skinPicture = *picture;
+    if (const auto picture = Text(store, name::SkinPicture)) settings.skinPicture = *picture;
     const std::optional<uint32_t> left = store.ReadNumber(name::WindowLeft);
     const std::optional<uint32_t> top = store.ReadNumber(name::WindowTop);
     // Both or neither; a monitor left of or above the primary one has negative coordinates.
@@ -75,10 +71,10 @@ void WriteSettings(SettingsStore& store, const AppSettings& settings) {
     store.WriteNumber(name::PieceNaming, static_cast<uint32_t>(settings.split.naming));
     store.WriteNumber(name::OpenFolderAfterSplit, settings.openFolderAfterSplit ? 1 : 0);
     store.WriteNumber(name::RecycleBeforeReplace, settings.recycleBeforeReplace ? 1 : 0);
-    store.WriteText(name::PieceSizeKb, GbkToWide(settings.pieceSizeKb));
-    store.WriteText(name::OutputFolder, GbkToWide(settings.outputFolder));
+    store.WriteText(name::PieceSizeKb, settings.pieceSizeKb);
+    store.WriteText(name::OutputFolder, settings.outputFolder);
     if (settings.skinColor) store.WriteNumber(name::SkinColor, *settings.skinColor);
-    store.WriteText(name::SkinPicture, GbkToWide(settings.skinPicture));
+    store.WriteText(name::SkinPicture, settings.skinPicture);
     if (settings.windowPosition) {
         store.WriteNumber(name::WindowLeft, static_cast<uint32_t>(settings.windowPosition->x));
         store.WriteNumber(name::WindowTop, static_cast<uint32_t>(settings.windowPosition->y));

@@ -4,7 +4,7 @@
 // fails: a value that is missing or damaged (another type, out of range, a size that does not read
 // as one) gives the default that a first start has, without a message.
 
-#include "runtime/ByteText.h"
+#include <string>
 #include "runtime/Split.h"
 
 #include <windows.h>
@@ -20,10 +20,10 @@ struct AppSettings {
     SplitChoice split;
     bool openFolderAfterSplit = false;
     bool recycleBeforeReplace = true;  // off: the previous version of a replaced file is deleted
-    ByteText pieceSizeKb = "2000";     // as typed in 分割长度编辑框
-    ByteText outputFolder;             // the folder chosen for the pieces; empty: beside the file split
+    std::wstring pieceSizeKb = L"2000";     // as typed in 分割长度编辑框
+    std::wstring outputFolder;             // the folder chosen for the pieces; empty: beside the file split
     std::optional<COLORREF> skinColor;
-    ByteText skinPicture;                 // a picture laid over the frame; it wins over the colour
+    std::wstring skinPicture;                 // a picture laid over the frame; it wins over the colour
     std::optional<POINT> windowPosition;  // the main window's top-left corner on the screen
 };
 

@@ -10,7 +10,7 @@ void OnSkinColorChanged(SkinPage& page) {
     const COLORREF colour = page.颜色选择器1.Color();
     engine->SetSkinColor(colour);
     settings.skinColor = colour;
-    settings.skinPicture = ByteText();
+    settings.skinPicture = std::wstring();
     RememberSettings();
 }
 
@@ -20,10 +20,10 @@ void OnChoosePictureClick(SkinPage& page) {
     }
 }
 
-void ChooseSkinPicture(SkinPage&, const ByteText& path) {
+void ChooseSkinPicture(SkinPage&, const std::wstring& path) {
     // A file that is no picture leaves the skin, and what is remembered, as they were.
     if (!engine->SetPictureFromFile(path)) {
-        ShowMessageBox("这个文件不能用作皮肤图片（不是PNG、JPEG、BMP或GIF图片，或者无法读取）：\n" + path, BUTTONS_OK);
+        ShowMessageBox(L"这个文件不能用作皮肤图片（不是PNG、JPEG、BMP或GIF图片，或者无法读取）：\n" + path, BUTTONS_OK);
         return;
     }
     settings.skinPicture = path;

@@ -1,19 +1,19 @@
 #include "app/SplitChoiceNames.h"
 
-ByteText SplitModeName(SplitMode mode) {
+std::wstring SplitModeName(SplitMode mode) {
     switch (mode) {
     case SplitMode::BySize:
-        return "按大小（不切断字符）";
+        return L"按大小（不切断字符）";
     case SplitMode::BySizeAtLineEnds:
-        return "按大小，在行尾断开";
+        return L"按大小，在行尾断开";
     case SplitMode::ByChapters:
-        return "按章节";
+        return L"按章节";
     case SplitMode::OneChapterEach:
-        return "每章一个文本";
+        return L"每章一个文本";
     }
-    return ByteText();
+    return std::wstring();
 }
 
-ByteText PieceNamingName(PieceNaming naming) { return naming == PieceNaming::NumberAndHeading ? "序号+章名" : "序号"; }
+std::wstring PieceNamingName(PieceNaming naming) { return naming == PieceNaming::NumberAndHeading ? L"序号+章名" : L"序号"; }
 
 bool IsChapterMode(SplitMode mode) { return mode == SplitMode::ByChapters || mode == SplitMode::OneChapterEach; }

@@ -2,11 +2,11 @@
 // The names of the split modes and of the ways pieces are named, as the main menu and the split's
 // messages show them.
 
-#include "runtime/ByteText.h"
+#include <string>
 #include "runtime/Split.h"
 
-ByteText SplitModeName(SplitMode mode);
-ByteText PieceNamingName(PieceNaming naming);
+std::wstring SplitModeName(SplitMode mode);
+std::wstring PieceNamingName(PieceNaming naming);
 
 // Whether the mode cuts at chapter headings: only then can pieces be named by their headings.
 bool IsChapterMode(SplitMode mode);

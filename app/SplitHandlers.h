@@ -1,11 +1,11 @@
 #pragma once
 // The click handlers of SplitPage's three buttons, and the split they start.
 
-#include "runtime/ByteText.h"
+#include <string>
 
 #include <functional>
 
-#include "runtime/ByteText.h"
+#include <string>
 
 class SplitPage;
 
@@ -13,7 +13,7 @@ class SplitPage;
 void OnOpenPathClick(SplitPage& page);
 // What 打开路径按钮 does with the path its dialog gave (also a file opened with the program or dropped
 // on the page): read the file and fill 打开路径编辑框, the folder and the base-name boxes.
-void ChooseFileToSplit(SplitPage& page, const ByteText& path);
+void ChooseFileToSplit(SplitPage& page, const std::wstring& path);
 // 打开路径编辑框 changed, typed or set: the base name follows the path while it is the one the page
 // filled in.
 void OnOpenPathEdited(SplitPage& page);
@@ -26,7 +26,7 @@ void OnSplitClick(SplitPage& page);
 // Takes path as the file to split, however it was chosen: the path, folder and base-name boxes are
 // filled from it and its encoding is determined; a file that cannot be read or is not a text is told
 // at once.
-void ChooseFileToSplit(SplitPage& page, const ByteText& path);
+void ChooseFileToSplit(SplitPage& page, const std::wstring& path);
 
 // Whether a split is writing its pieces.
 bool SplitRunning(const SplitPage& page);

@@ -2,68 +2,63 @@
 
 #include "runtime/Split.h"
 #include "runtime/TextOps.h"
+#include "runtime/WideText.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cwchar>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 namespace {
 
 // The smallest size that gives a piece at least one byte, as typed.
-constexpr char kSmallestSize[] = "\n分割长度最小可以是0.001 KB（1字节）。";
+constexpr wchar_t kSmallestSize[] = L"\n分割长度最小可以是0.001 KB（1字节）。";
 
 // The first character of a base name that no file name may hold, described for a message; none when
-// the name is fine. Double-byte characters are stepped over whole: the second byte of one such as 乗
-// (0x81 0x5C) is not a backslash.
-std::optional<ByteText> ForbiddenCharacter(const ByteText& name) {
-    const std::string& bytes = name.str();
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b >= 0x81 && b <= 0xFE && i + 1 < bytes.size()) {
-            ++i;
-            continue;
+// the name is fine.
+std::optional<std::wstring> ForbiddenCharacter(const std::wstring& name) {
+    for (const wchar_t c : name) {
+        if (c < 0x20 || c == 0x7F) {
+            wchar_t code[8];
+            std::swprintf(code, std::size(code), L"0x%02X", static_cast<unsigned>(c));
+            return L"控制字符（" + std::wstring(code) + L"）";
         }
-        if (b < 0x20 || b == 0x7F) {
-            char code[8];
-            std::snprintf(code, sizeof code, "0x%02X", b);
-            return "控制字符（" + ByteText(code) + "）";
-        }
-        if (ByteText("\\/:*?\"<>|").str().find(static_cast<char>(b)) != std::string::npos)
-            return "“" + ByteText(std::string(1, static_cast<char>(b))) + "”";
+        if (std::wstring_view(L"\\/:*?\"<>|").find(c) != std::wstring_view::npos)
+            return L"“" + std::wstring(1, c) + L"”";
     }
     return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<int64_t> ReadPieceSize(const ByteText& typed, ByteText* problem) {
-    if (IsBlankText(typed)) {
-        *problem = "请输入分割长度";
+std::optional<int64_t> ReadPieceSize(const std::wstring& typed, std::wstring* problem) {
+    const std::u16string text = Utf16(typed);
+    if (IsBlankText(text)) {
+        *problem = L"请输入分割长度";
         return std::nullopt;
     }
-    if (!BeginsWithNumber(typed)) {
-        *problem = "分割长度必须是数字：" + typed;
+    if (!BeginsWithNumber(text)) {
+        *problem = L"分割长度必须是数字：" + typed;
         return std::nullopt;
     }
-    const double kb = ToNumber(typed);
+    const double kb = ToNumber(text);
     if (const std::optional<int64_t> bytes = PieceSizeFromKb(kb)) return bytes;
-    *problem = kb > 0 ? "分割长度太小：" + typed + " KB不到1字节。" + kSmallestSize
-                      : "分割长度必须大于0：" + typed + kSmallestSize;
+    *problem = kb > 0 ? L"分割长度太小：" + typed + L" KB不到1字节。" + kSmallestSize
+                      : L"分割长度必须大于0：" + typed + kSmallestSize;
     return std::nullopt;
 }
 
-std::optional<ByteText> BaseNameProblem(const ByteText& name) {
-    if (name.empty()) return ByteText("请输入重命名：分割出的文本以它命名。");
-    if (const std::optional<ByteText> bad = ForbiddenCharacter(name))
-        return "重命名中不能含有" + *bad + "，请换一个名字。";
+std::optional<std::wstring> BaseNameProblem(const std::wstring& name) {
+    if (name.empty()) return std::wstring(L"请输入重命名：分割出的文本以它命名。");
+    if (const std::optional<std::wstring> bad = ForbiddenCharacter(name))
+        return L"重命名中不能含有" + *bad + L"，请换一个名字。";
     return std::nullopt;
 }
 
-ByteText BaseNameOf(const ByteText& path) {
-    // FindTextReverse steps over double-byte characters whole: the second byte of 乗 is no separator.
-    const int64_t folderEnd =
-        std::max<int64_t>({FindTextReverse(path, "\\"), FindTextReverse(path, "/"), FindTextReverse(path, ":"), 0});
-    const ByteText fileName = TextRight(path, TextLength(path) - folderEnd);
-    const int64_t dot = FindTextReverse(fileName, ".");
-    return dot > 1 ? TextLeft(fileName, dot - 1) : fileName;
+std::wstring BaseNameOf(const std::wstring& path) {
+    const size_t folderEnd = path.find_last_of(L"\\/:");
+    const std::wstring fileName = folderEnd == std::wstring::npos ? path : path.substr(folderEnd + 1);
+    const size_t dot = fileName.rfind(L'.');
+    return dot != std::wstring::npos && dot > 0 ? fileName.substr(0, dot) : fileName;
 }

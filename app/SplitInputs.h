@@ -2,19 +2,19 @@
 // What the split page's boxes hold, read and checked before a split: the piece size, the base name
 // and the base name a path gives. Each refusal says what is wrong, in a message for the user.
 
-#include "runtime/ByteText.h"
+#include <string>
 
 #include <cstdint>
 #include <optional>
 
 // The piece size in bytes for the size box's text, read as ToNumber reads it (full-width digits too);
 // none, with *problem, when it is empty, no number, or less than one byte.
-std::optional<int64_t> ReadPieceSize(const ByteText& typed, ByteText* problem);
+std::optional<int64_t> ReadPieceSize(const std::wstring& typed, std::wstring* problem);
 
 // What is wrong with a base name for the pieces: empty, or holding a character no file name may
 // hold. None when it can be used.
-std::optional<ByteText> BaseNameProblem(const ByteText& name);
+std::optional<std::wstring> BaseNameProblem(const std::wstring& name);
 
 // The base name the pieces of the file at path get: its file name without the last extension, or
 // the whole file name when it has none ("README", ".profile"). "\" and "/" both end the folder.
-ByteText BaseNameOf(const ByteText& path);
+std::wstring BaseNameOf(const std::wstring& path);

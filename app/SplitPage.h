@@ -33,7 +33,7 @@ public:
 
     // The base name the page filled in from the path last; while 命名编辑框 still holds it, the name
     // follows the path typed.
-    ByteText filledName;
+    std::wstring filledName;
 
     // Planning and writing a split. Last, so that a split still running is stopped and waited for
     // before the controls go.

@@ -1,10 +1,6 @@
 #include "runtime/NativeTextWin32.h"
 
-#include "runtime/Gbk.h"
-
-#include <string>
-
-ByteText GetNativeText(HWND hWnd) {
+std::wstring GetNativeText(HWND hWnd) {
     if (!hWnd) {
         return {};
     }
@@ -12,11 +8,11 @@ ByteText GetNativeText(HWND hWnd) {
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(hWnd, text.data(), length + 1);
     text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    return WideToGbk(text);
+    return text;
 }
 
-void SetNativeText(HWND hWnd, const ByteText& text) {
+void SetNativeText(HWND hWnd, const std::wstring& text) {
     if (hWnd) {
-        SetWindowTextW(hWnd, GbkToWide(text).c_str());
+        SetWindowTextW(hWnd, text.c_str());
     }
 }

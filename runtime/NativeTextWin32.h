@@ -1,9 +1,9 @@
 #pragma once
-// Window texts as GBK: read and written through the wide calls, converted with code page 936.
-
-#include "runtime/ByteText.h"
+// A window's text, read and written through the wide calls.
 
 #include <windows.h>
 
-ByteText GetNativeText(HWND hWnd);
-void SetNativeText(HWND hWnd, const ByteText& text);
+#include <string>
+
+std::wstring GetNativeText(HWND hWnd);
+void SetNativeText(HWND hWnd, const std::wstring& text);

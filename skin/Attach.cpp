@@ -46,7 +46,7 @@ bool UpdateValue(HWND hWnd, const wchar_t* name, intptr_t value) {
 }
 
 void AddCaptionButton(SkinnedWindow& record, int32_t kind) {
-    AddElement(record, ELEMENT_CAPTION_BUTTON, kind, 0, kButtonTop, kButtonWidth, kButtonHeight, ByteText(), {});
+    AddElement(record, ELEMENT_CAPTION_BUTTON, kind, 0, kButtonTop, kButtonWidth, kButtonHeight, std::wstring(), {});
 }
 
 // The buttons, the status strip, the sizing and the table entry of a window attached for the first
@@ -64,7 +64,7 @@ void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool mi
     record.nPressedElement = -1;
 
     AddElement(record, ELEMENT_CAPTION_BUTTON, BUTTON_CLOSE, 0, kButtonTop, kCloseButtonWidth, kButtonHeight,
-               ByteText(), {});
+               std::wstring(), {});
     if (maximizeBox) {
         ChangeWindowStyle(hWnd, 0, WS_MAXIMIZEBOX);
         SetWindowValue(hWnd, prop::MaximizeBox, 1);
@@ -76,7 +76,7 @@ void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool mi
     if (mainMenuButton) AddCaptionButton(record, BUTTON_MAIN_MENU);
     if (helpButton) AddCaptionButton(record, BUTTON_HELP);
     if (statusHeight > 0) {
-        record.nStatusElement = AddElement(record, ELEMENT_STATUS, 0, 0, 1, 27, 19, ByteText(), {});
+        record.nStatusElement = AddElement(record, ELEMENT_STATUS, 0, 0, 1, 27, 19, std::wstring(), {});
     }
 
     SetWindowValue(hWnd, prop::SizeBox, sizeBox ? 1 : 0);
@@ -130,7 +130,7 @@ bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusH
 }
 
 int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop, int32_t nWidth,
-                   int32_t nHeight, const ByteText& text, Optional<HICON> hIcon) {
+                   int32_t nHeight, const std::wstring& text, Optional<HICON> hIcon) {
     FrameElement element;
     record.nElementCount += 1;
     element.nGroup = nGroup;
@@ -165,7 +165,7 @@ void UpdateMaximizeButtons(HWND hWnd, Optional<bool> bMaximized) {
     }
 }
 
-void SetStatusText(HWND hWnd, const ByteText& text) {
+void SetStatusText(HWND hWnd, const std::wstring& text) {
     SkinnedWindow* record = SkinnedRecord(hWnd);
     if (!record || !record->HasElement(record->nStatusElement)) return;
     record->Element(record->nStatusElement).Text = text;

@@ -1,8 +1,7 @@
-#include "runtime/Gbk.h"
 #include "skin/Engine.h"
 
 std::wstring ElementName(const FrameElement& element) {
-    if (element.nGroup == ELEMENT_PAGE_TAB) return GbkToWide(element.Text);
+    if (element.nGroup == ELEMENT_PAGE_TAB) return element.Text;
     if (element.nGroup != ELEMENT_CAPTION_BUTTON) return {};
     switch (element.nKind) {
     case BUTTON_CLOSE:

@@ -3,6 +3,8 @@
 // through SkinEngine (skin/SkinEngine.h).
 
 #include "runtime/ByteText.h"
+
+#include <string>
 #include "skin/Optional.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
@@ -17,16 +19,14 @@
 GpStatus StartGdiplus();
 int32_t ColorToArgb(COLORREF colour, int32_t alpha);
 GpSolidFill* CreateSolidFill(int32_t argb);
-GpFont* CreatePixelFont(const ByteText& face, float size, int32_t style, int32_t unit);
-// The text in UTF-16LE with its terminating zero code unit (code page 936).
-ByteBuffer AnsiToWide(const ByteText& text);
+GpFont* CreatePixelFont(const std::wstring& face, float size, int32_t style, int32_t unit);
 GpImage* ImageFromBytes(const ByteBuffer& data, int32_t* width = nullptr, int32_t* height = nullptr);
 HICON IconFromIcoData(const ByteBuffer& data, int32_t index, int32_t* width = nullptr, int32_t* height = nullptr);
 ByteBuffer ConcatBytes(std::initializer_list<const ByteBuffer*> pieces);
 
 // ---- Skin colour and picture (SkinColor.cpp)
 bool SetPictureFromBytes(const ByteBuffer& data);
-bool SetPictureFromFile(const ByteText& path);
+bool SetPictureFromFile(const std::wstring& path);
 void SetPicture(GpImage* image, int32_t width, int32_t height);
 COLORREF SamplePictureColor(GpImage* image);
 bool SetSkinColor(COLORREF colour);
@@ -38,9 +38,9 @@ bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusH
             Optional<bool> maximizeBox, Optional<bool> helpButton, Optional<bool> mainMenuButton,
             Optional<bool> sizeBox, Optional<int32_t> minWidth, Optional<int32_t> minHeight);
 int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop, int32_t nWidth,
-                   int32_t nHeight, const ByteText& text, Optional<HICON> hIcon);
+                   int32_t nHeight, const std::wstring& text, Optional<HICON> hIcon);
 void UpdateMaximizeButtons(HWND hWnd, Optional<bool> bMaximized);
-void SetStatusText(HWND hWnd, const ByteText& text);
+void SetStatusText(HWND hWnd, const std::wstring& text);
 bool SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth, Optional<int32_t> minHeight);
 void SetHelpClickHandler(HWND hWnd, ClickHandler routine);
 void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine);
@@ -51,7 +51,7 @@ void ScaleCaptionButtons(SkinnedWindow& record, int32_t dpi);
 // ---- Frame rendering (Frame.cpp)
 void ComposeFrame(HWND hWnd, bool bForce);
 // halo: how far the halo lies from the text, one pixel scaled to the window's DPI.
-void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
+void DrawHaloText(GpGraphics* graphics, const std::wstring& text, GpFont* font, int32_t x, int32_t y, int32_t width,
                   int32_t height, GpStringFormat* format, int32_t halo = 1);
 void CopyCacheToDC(HWND hWnd, HDC hdc);
 void PaintFromCache(HWND hWnd);
@@ -107,8 +107,8 @@ void RelayToToolTip(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 void SuspendToolTip(HWND hWnd, bool suspended);
 
 // ---- Pages (Pages.cpp)
-bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage);
-bool SelectPage(HWND hWnd, const ByteText& name);
+bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage);
+bool SelectPage(HWND hWnd, const std::wstring& name);
 void SwitchPage(HWND hWnd, int32_t index);
 void PlacePageWindow(HWND hWnd);
 // The page tabs' places and sizes at a DPI, in the order they were added.

@@ -294,7 +294,7 @@ void ComposeFrame(HWND hWnd, bool bForce) {
 
         const int32_t titleX = DrawCaptionIcon(hWnd, cache, px);
         StepDone(ComposeStep::Icon);
-        const ByteText title = GetNativeText(hWnd);
+        const std::wstring title = GetNativeText(hWnd);
         if (!title.empty()) {
             DrawCachedHaloText(target, title, FrameFont(true, px.Dpi()), titleX, px(9), 0, 0, nullptr, px(1));
         }
@@ -319,10 +319,9 @@ ComposeStepListener ListenToComposeSteps(ComposeStepListener listener) {
     return std::exchange(stepListener, listener);
 }
 
-void DrawHaloText(GpGraphics* graphics, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
+void DrawHaloText(GpGraphics* graphics, const std::wstring& text, GpFont* font, int32_t x, int32_t y, int32_t width,
                   int32_t height, GpStringFormat* format, int32_t halo) {
-    const ByteBuffer wide = AnsiToWide(text);
-    const auto* chars = reinterpret_cast<const WCHAR*>(wide.data());
+    const WCHAR* chars = text.c_str();
     // A one-pixel (scaled) halo left and right of the text, on three rows each; none straight above or
     // below.
     static constexpr int32_t kHaloOffsets[][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};

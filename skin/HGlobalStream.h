@@ -6,6 +6,8 @@
 
 #include "runtime/ByteText.h"
 
+#include <string>
+
 #include <windows.h>
 #include <objidl.h>
 

@@ -20,7 +20,7 @@ struct Box {
 };
 
 struct Entry {
-    ByteText text;
+    std::wstring text;
     GpFont* font;
     GpStringFormat* format;
     int32_t width, height, halo;
@@ -72,14 +72,13 @@ bool ClipToSurface(HDC dc, Box* box) {
 // Where the seven passes are expected to leave ink: the layout box one halo wider all round, or for a
 // text without one its measured extent, with room for glyphs that overhang their advance. A text too
 // long for its layout box wraps out of it; the ring check below finds that out.
-bool InkBox(const DrawTarget& target, const ByteText& text, GpFont* font, int32_t x, int32_t y, int32_t width,
+bool InkBox(const DrawTarget& target, const std::wstring& text, GpFont* font, int32_t x, int32_t y, int32_t width,
             int32_t height, GpStringFormat* format, int32_t halo, Box* box) {
     Box ink{x - halo, y - halo, width + 2 * halo, height + 2 * halo};
     if (width <= 0 || height <= 0) {
-        const ByteBuffer wide = AnsiToWide(text);
         const Gdiplus::RectF origin(static_cast<Gdiplus::REAL>(x), static_cast<Gdiplus::REAL>(y), 0, 0);
         Gdiplus::RectF bounds;
-        if (GdipMeasureString(target.graphics, reinterpret_cast<const WCHAR*>(wide.data()), -1, font, &origin, format,
+        if (GdipMeasureString(target.graphics, text.c_str(), -1, font, &origin, format,
                               &bounds, nullptr, nullptr) != Gdiplus::Ok)
             return false;
         const int32_t margin = 4 * halo + 2;
@@ -120,7 +119,7 @@ std::vector<uint32_t> Part(const Box& outer, const Box& inner, const std::vector
 
 }  // namespace
 
-void DrawCachedHaloText(const DrawTarget& target, const ByteText& text, GpFont* font, int32_t x, int32_t y,
+void DrawCachedHaloText(const DrawTarget& target, const std::wstring& text, GpFont* font, int32_t x, int32_t y,
                         int32_t width, int32_t height, GpStringFormat* format, int32_t halo) {
     Box box{};
     if (!InkBox(target, text, font, x, y, width, height, format, halo, &box)) {

@@ -6,11 +6,11 @@
 // copied there. GDI+ places the glyphs at the same fractions of a pixel wherever a box lies at whole
 // pixels, so a status text that moves with the strip is found again.
 
-#include "runtime/ByteText.h"
+#include <string>
 #include "skin/SkinSheet.h"
 
 #include <cstdint>
 
 // DrawHaloText through the cache; the box and format as DrawHaloText takes them.
-void DrawCachedHaloText(const DrawTarget& target, const ByteText& text, GpFont* font, int32_t x, int32_t y,
+void DrawCachedHaloText(const DrawTarget& target, const std::wstring& text, GpFont* font, int32_t x, int32_t y,
                         int32_t width, int32_t height, GpStringFormat* format, int32_t halo);

@@ -1,6 +1,5 @@
 // Conversions the engine needs to turn embedded bytes into things it can draw: UTF-16 names, decoded
 // images, icons from .ico files, and joined byte buffers.
-#include "runtime/Gbk.h"
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/HGlobalStream.h"
@@ -20,12 +19,6 @@ uint32_t ReadLittleEndian32(const unsigned char* bytes) {
 }
 
 }  // namespace
-
-ByteBuffer AnsiToWide(const ByteText& text) {
-    // A zero-terminated conversion: the text ends at its first zero byte.
-    const std::wstring wide = GbkToWide(ByteText(text.data()));
-    return ByteBuffer(wide.c_str(), static_cast<int64_t>(wide.size() + 1) * 2);
-}
 
 GpImage* ImageFromBytes(const ByteBuffer& data, int32_t* width, int32_t* height) {
     HGlobalStream stream;

@@ -51,7 +51,7 @@ void FocusShownPage(HWND hWnd, HWND page) {
 
 }  // namespace
 
-bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage) {
+bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage) {
     SkinnedWindow* record = SkinnedRecord(hWnd);
     if (!record) return false;
     const HWND page = hWndPage.Or(nullptr);
@@ -73,7 +73,7 @@ bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Option
     return true;
 }
 
-bool SelectPage(HWND hWnd, const ByteText& name) {
+bool SelectPage(HWND hWnd, const std::wstring& name) {
     SkinnedWindow* record = SkinnedRecord(hWnd);
     if (!record) return false;
     const int32_t count = record->nElementCount;

@@ -5,7 +5,7 @@
 // Every record is a value that owns what it holds. Copying a record copies every element together
 // with its own Text and hit rectangle; releasing a record releases them all.
 
-#include "runtime/ByteText.h"
+#include <string>
 #include "runtime/Invariant.h"
 #include "skin/PlatformTypes.h"
 
@@ -56,7 +56,7 @@ struct FrameElement {
     int32_t nGroup = 0;
     int32_t nKind = 0;
     int32_t nIndex = 0;
-    ByteText Text;
+    std::wstring Text;
     HICON hIcon = nullptr;
     OwnedRect rcHit;
     int32_t bHover = 0;

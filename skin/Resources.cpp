@@ -112,10 +112,9 @@ GpSolidFill* CreateSolidFill(int32_t argb) {
     return brush;
 }
 
-GpFont* CreatePixelFont(const ByteText& face, float size, int32_t style, int32_t unit) {
-    const ByteBuffer name = AnsiToWide(face);
+GpFont* CreatePixelFont(const std::wstring& face, float size, int32_t style, int32_t unit) {
     GpFontFamily* created = nullptr;
-    GdipCreateFontFamilyFromName(reinterpret_cast<const WCHAR*>(name.data()), nullptr, &created);
+    GdipCreateFontFamilyFromName(face.c_str(), nullptr, &created);
     // The font keeps what it needs of the family, so the family goes in either case.
     const OwnedGpFontFamily family(created);
     GpFont* font = nullptr;
@@ -137,8 +136,8 @@ void StartSkinEngine() {
     textShadowBrush = CreateSolidFill(ColorToArgb(0x000000, 90));
     textBrush = CreateSolidFill(ColorToArgb(0xFFFFFF, 255));
     GdipCreatePen1(static_cast<Gdiplus::ARGB>(ColorToArgb(0x000000, 150)), 1.0f, Gdiplus::UnitWorld, &borderPen);
-    boldFont = CreatePixelFont("宋体", 12.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
-    regularFont = CreatePixelFont("宋体", 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
+    boldFont = CreatePixelFont(L"宋体", 12.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
+    regularFont = CreatePixelFont(L"宋体", 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
     centeredFormat = CreateFormat(Gdiplus::StringAlignmentCenter);
     leftFormat = CreateFormat(Gdiplus::StringAlignmentNear);
 

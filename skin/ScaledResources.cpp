@@ -43,7 +43,7 @@ GpFont* FrameFont(bool bold, int32_t dpi) {
     static std::map<int32_t, GpFont*> regularFonts;
     const auto pixels = static_cast<float>(ScaleFigure(static_cast<int32_t>(kFrameFontPixels), dpi));
     return Cached(bold ? boldFonts : regularFonts, dpi, [&] {
-        return CreatePixelFont("宋体", pixels, bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
+        return CreatePixelFont(L"宋体", pixels, bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular,
                                Gdiplus::UnitPixel);
     });
 }

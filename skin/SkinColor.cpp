@@ -41,10 +41,9 @@ bool SetSkinColor(COLORREF colour) {
     return true;
 }
 
-bool SetPictureFromFile(const ByteText& path) {
-    const ByteBuffer widePath = AnsiToWide(path);
+bool SetPictureFromFile(const std::wstring& path) {
     GpImage* loaded = nullptr;
-    if (GdipLoadImageFromFile(reinterpret_cast<const WCHAR*>(widePath.data()), &loaded) != Gdiplus::Ok || !loaded)
+    if (GdipLoadImageFromFile(path.c_str(), &loaded) != Gdiplus::Ok || !loaded)
         return false;
     // GDI+ keeps the file open while the loaded image lives; the copy releases it at once.
     const OwnedGpImage fromFile(loaded);

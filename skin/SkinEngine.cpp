@@ -10,7 +10,7 @@ const SkinEngineOps kOperations = {
     /* 0 */ [](SkinEngine*) {},
     /* 1 */ CopyEngine,
     /* 2 */ [](SkinEngine*, const ByteBuffer& data) { return SetPictureFromBytes(data); },
-    /* 3 */ [](SkinEngine*, const ByteText& path) { return SetPictureFromFile(path); },
+    /* 3 */ [](SkinEngine*, const std::wstring& path) { return SetPictureFromFile(path); },
     /* 4 */ [](SkinEngine*, GpImage* image, int32_t width, int32_t height) { SetPicture(image, width, height); },
     /* 5 */ [](SkinEngine*, GpImage* image) { return SamplePictureColor(image); },
     /* 6 */ [](SkinEngine*, COLORREF colour) { return SetSkinColor(colour); },
@@ -21,15 +21,15 @@ const SkinEngineOps kOperations = {
         return Attach(hWnd, bannerHeight, statusHeight, minimizeBox, maximizeBox, helpButton, mainMenuButton, sizeBox,
                       minWidth, minHeight);
     },
-    /* 8 */ [](SkinEngine*, HWND hWnd, const ByteText& text) { SetStatusText(hWnd, text); },
+    /* 8 */ [](SkinEngine*, HWND hWnd, const std::wstring& text) { SetStatusText(hWnd, text); },
     /* 9 */
-    [](SkinEngine*, HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage) {
+    [](SkinEngine*, HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage) {
         return AddPage(hWnd, name, iconData, hWndPage);
     },
-    /* 10 */ [](SkinEngine*, HWND hWnd, const ByteText& name) { return SelectPage(hWnd, name); },
+    /* 10 */ [](SkinEngine*, HWND hWnd, const std::wstring& name) { return SelectPage(hWnd, name); },
     /* 11 */
     [](SkinEngine*, SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop, int32_t nWidth,
-       int32_t nHeight, const ByteText& text,
+       int32_t nHeight, const std::wstring& text,
        Optional<HICON> hIcon) { return AddElement(record, nGroup, nKind, nLeft, nTop, nWidth, nHeight, text, hIcon); },
     /* 12 */ [](SkinEngine*, HWND hWnd, ClickHandler routine) { SetHelpClickHandler(hWnd, routine); },
     /* 13 */ [](SkinEngine*, HWND hWnd, ClickHandler routine) { SetMainMenuClickHandler(hWnd, routine); },

@@ -4,6 +4,8 @@
 // engine state is module-global.
 
 #include "runtime/ByteText.h"
+
+#include <string>
 #include "skin/Optional.h"
 
 #include <windows.h>
@@ -24,7 +26,7 @@ struct SkinEngineOps {
     void (*Destroy)(SkinEngine* self);                                                    // 0
     SkinEngine* (*Copy)(SkinEngine* self);                                                // 1
     bool (*SetPictureFromBytes)(SkinEngine* self, const ByteBuffer& data);                // 2
-    bool (*SetPictureFromFile)(SkinEngine* self, const ByteText& path);                   // 3
+    bool (*SetPictureFromFile)(SkinEngine* self, const std::wstring& path);                   // 3
     void (*SetPicture)(SkinEngine* self, GpImage* image, int32_t width, int32_t height);  // 4
     COLORREF (*SamplePictureColor)(SkinEngine* self, GpImage* image);                     // 5
     bool (*SetSkinColor)(SkinEngine* self, COLORREF colour);                              // 6
@@ -32,12 +34,12 @@ struct SkinEngineOps {
                    Optional<int32_t> statusHeight, Optional<bool> minimizeBox, Optional<bool> maximizeBox,
                    Optional<bool> helpButton, Optional<bool> mainMenuButton, Optional<bool> sizeBox,
                    Optional<int32_t> minWidth, Optional<int32_t> minHeight);
-    void (*SetStatusText)(SkinEngine* self, HWND hWnd, const ByteText& text);                       // 8
-    bool (*AddPage)(SkinEngine* self, HWND hWnd, const ByteText& name, const ByteBuffer& iconData,  // 9
+    void (*SetStatusText)(SkinEngine* self, HWND hWnd, const std::wstring& text);                       // 8
+    bool (*AddPage)(SkinEngine* self, HWND hWnd, const std::wstring& name, const ByteBuffer& iconData,  // 9
                     Optional<HWND> hWndPage);
-    bool (*SelectPage)(SkinEngine* self, HWND hWnd, const ByteText& name);                                // 10
+    bool (*SelectPage)(SkinEngine* self, HWND hWnd, const std::wstring& name);                                // 10
     int32_t (*AddElement)(SkinEngine* self, struct SkinnedWindow& record, int32_t nGroup, int32_t nKind,  // 11
-                          int32_t nLeft, int32_t nTop, int32_t nWidth, int32_t nHeight, const ByteText& text,
+                          int32_t nLeft, int32_t nTop, int32_t nWidth, int32_t nHeight, const std::wstring& text,
                           Optional<HICON> hIcon);
     void (*SetHelpClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);      // 12
     void (*SetMainMenuClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);  // 13
@@ -53,7 +55,7 @@ public:
     void Destroy() { ops_->Destroy(this); }
     SkinEngine* Copy() { return ops_->Copy(this); }
     bool SetPictureFromBytes(const ByteBuffer& data) { return ops_->SetPictureFromBytes(this, data); }
-    bool SetPictureFromFile(const ByteText& path) { return ops_->SetPictureFromFile(this, path); }
+    bool SetPictureFromFile(const std::wstring& path) { return ops_->SetPictureFromFile(this, path); }
     void SetPicture(GpImage* image, int32_t width, int32_t height) { ops_->SetPicture(this, image, width, height); }
     COLORREF SamplePictureColor(GpImage* image) { return ops_->SamplePictureColor(this, image); }
     bool SetSkinColor(COLORREF colour) { return ops_->SetSkinColor(this, colour); }
@@ -64,13 +66,13 @@ public:
         return ops_->Attach(this, hWnd, bannerHeight, statusHeight, minimizeBox, maximizeBox, helpButton,
                             mainMenuButton, sizeBox, minWidth, minHeight);
     }
-    void SetStatusText(HWND hWnd, const ByteText& text) { ops_->SetStatusText(this, hWnd, text); }
-    bool AddPage(HWND hWnd, const ByteText& name, const ByteBuffer& iconData, Optional<HWND> hWndPage = {}) {
+    void SetStatusText(HWND hWnd, const std::wstring& text) { ops_->SetStatusText(this, hWnd, text); }
+    bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage = {}) {
         return ops_->AddPage(this, hWnd, name, iconData, hWndPage);
     }
-    bool SelectPage(HWND hWnd, const ByteText& name) { return ops_->SelectPage(this, hWnd, name); }
+    bool SelectPage(HWND hWnd, const std::wstring& name) { return ops_->SelectPage(this, hWnd, name); }
     int32_t AddElement(struct SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop,
-                       int32_t nWidth, int32_t nHeight, const ByteText& text, Optional<HICON> hIcon = {}) {
+                       int32_t nWidth, int32_t nHeight, const std::wstring& text, Optional<HICON> hIcon = {}) {
         return ops_->AddElement(this, record, nGroup, nKind, nLeft, nTop, nWidth, nHeight, text, hIcon);
     }
     void SetHelpClickHandler(HWND hWnd, ClickHandler routine) { ops_->SetHelpClickHandler(this, hWnd, routine); }

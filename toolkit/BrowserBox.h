@@ -8,12 +8,12 @@ class BrowserBox : public Control {
 public:
     ControlKind Kind() const override { return ControlKind::BrowserBox; }
     // The address loaded last; empty before the first.
-    const ByteText& Address() const { return address_; }
+    const std::wstring& Address() const { return address_; }
 
 protected:
-    friend void NavigateBrowser(BrowserBox& box, const ByteText& address);
+    friend void NavigateBrowser(BrowserBox& box, const std::wstring& address);
     void Create(const ControlRow& row, const CreationSite& site) override;
 
 private:
-    ByteText address_;
+    std::wstring address_;
 };

@@ -3,9 +3,9 @@
 #include "runtime/NativeTextWin32.h"
 #include "toolkit/Window.h"
 
-ByteText CheckBox::Caption() const { return GetNativeText(hWnd_); }
+std::wstring CheckBox::Caption() const { return GetNativeText(hWnd_); }
 
-void CheckBox::SetCaption(const ByteText& caption) { SetNativeText(hWnd_, caption); }
+void CheckBox::SetCaption(const std::wstring& caption) { SetNativeText(hWnd_, caption); }
 
 bool CheckBox::Checked() const { return hWnd_ && SendMessageW(hWnd_, BM_GETCHECK, 0, 0) == BST_CHECKED; }
 

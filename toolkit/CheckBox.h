@@ -8,8 +8,8 @@
 class CheckBox : public Control {
 public:
     ControlKind Kind() const override { return ControlKind::CheckBox; }
-    ByteText Caption() const;
-    void SetCaption(const ByteText& caption);
+    std::wstring Caption() const;
+    void SetCaption(const std::wstring& caption);
     bool Checked() const;
     void SetChecked(bool checked);
 

@@ -1,6 +1,5 @@
 #include "toolkit/ColorPicker.h"
 
-#include "runtime/Gbk.h"
 #include "runtime/ScopedWin32.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
@@ -12,20 +11,20 @@ namespace {
 
 struct NamedColor {
     COLORREF color;
-    const char* name;
+    const wchar_t* name;
 };
 
 // The list, black first; the entry after the last asks the colour dialog. There is no transparent
 // entry: the skin needs a real colour.
 const NamedColor kColors[] = {
-    {0x000000, "黑色"}, {0xFFFFFF, "白色"}, {0x0000FF, "红色"}, {0x00FF00, "绿色"},
-    {0xFF0000, "蓝色"}, {0x00FFFF, "黄色"}, {0xFFFF00, "青色"}, {0xFF00FF, "品红"},
-    {0x000080, "深红"}, {0x008000, "深绿"}, {0x800000, "深蓝"}, {0x008080, "橄榄色"},
-    {0x808000, "深青"}, {0x800080, "紫色"}, {0xC0C0C0, "银色"}, {0x808080, "灰色"},
+    {0x000000, L"黑色"}, {0xFFFFFF, L"白色"}, {0x0000FF, L"红色"}, {0x00FF00, L"绿色"},
+    {0xFF0000, L"蓝色"}, {0x00FFFF, L"黄色"}, {0xFFFF00, L"青色"}, {0xFF00FF, L"品红"},
+    {0x000080, L"深红"}, {0x008000, L"深绿"}, {0x800000, L"深蓝"}, {0x008080, L"橄榄色"},
+    {0x808000, L"深青"}, {0x800080, L"紫色"}, {0xC0C0C0, L"银色"}, {0x808080, L"灰色"},
 };
 constexpr int kColorCount = static_cast<int>(std::size(kColors));
 constexpr int kCustomIndex = kColorCount;
-constexpr char kCustomName[] = "自定义...";
+constexpr wchar_t kCustomName[] = L"自定义...";
 constexpr int kListItemHeight = 16;
 constexpr int kVisibleItems = 12;
 // The selection field is the item height plus the combo box's 3-pixel edges above and below.
@@ -136,7 +135,7 @@ bool ColorPicker::OnDrawItem(const DRAWITEMSTRUCT& item) {
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     // The custom entry shows the colour in use when that colour is not in the list.
     const COLORREF swatch = index < kColorCount ? kColors[index].color : color_;
-    const char* name = index < kColorCount ? kColors[index].name : kCustomName;
+    const wchar_t* name = index < kColorCount ? kColors[index].name : kCustomName;
 
     const int dpi = Owner()->Dpi();
     RECT area = item.rcItem;
@@ -150,7 +149,7 @@ bool ColorPicker::OnDrawItem(const DRAWITEMSTRUCT& item) {
     SelectedObject selectFont(item.hDC, GuiFontFor(dpi));
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    std::wstring text = GbkToWide(name);
+    std::wstring text = name;
     RECT label{box.right + ScaleFigure(4, dpi), area.top, area.right, area.bottom};
     DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &label,
               DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

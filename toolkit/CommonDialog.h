@@ -8,16 +8,16 @@ class CommonDialog : public Control {
 public:
     ControlKind Kind() const override { return ControlKind::CommonDialog; }
     // "name|pattern|name|pattern"; ShowOpenDialog adds the closing "||" when it is missing.
-    const ByteText& Filter() const { return filter_; }
-    void SetFilter(const ByteText& filter) { filter_ = filter; }
+    const std::wstring& Filter() const { return filter_; }
+    void SetFilter(const std::wstring& filter) { filter_ = filter; }
     // The full path of the file chosen last; empty before the first choice.
-    const ByteText& FileName() const { return fileName_; }
-    void SetFileName(const ByteText& fileName) { fileName_ = fileName; }
+    const std::wstring& FileName() const { return fileName_; }
+    void SetFileName(const std::wstring& fileName) { fileName_ = fileName; }
 
 protected:
     void Create(const ControlRow& row, const CreationSite& site) override;
 
 private:
-    ByteText filter_;
-    ByteText fileName_;
+    std::wstring filter_;
+    std::wstring fileName_;
 };

@@ -1,7 +1,6 @@
 #include "toolkit/Control.h"
 
 #include "runtime/DisplayScale.h"
-#include "runtime/Gbk.h"
 #include "toolkit/Fonts.h"
 
 bool Control::Visible() const { return hWnd_ && IsWindowVisible(hWnd_); }
@@ -46,7 +45,7 @@ HWND Control::CreateNative(const wchar_t* className, const ControlRow& row, cons
                            DWORD exStyle, void* createParam) {
     TakeRow(row, site);
     const Place place = ScaledPlacement(site.dpi);
-    hWnd_ = CreateWindowExW(exStyle | row.exStyle, className, GbkToWide(row.text).c_str(),
+    hWnd_ = CreateWindowExW(exStyle | row.exStyle, className, row.text.c_str(),
                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style, place.left, place.top, place.width,
                             place.height, site.parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(site.id)),
                             GetModuleHandleW(nullptr), createParam);

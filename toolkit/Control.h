@@ -28,7 +28,7 @@ public:
     virtual ~Control() = default;
 
     virtual ControlKind Kind() const = 0;
-    const ByteText& Name() const { return name_; }
+    const std::wstring& Name() const { return name_; }
     // As in the table: relative to the window or to the group box the control sits in, at 96 DPI.
     const Place& Placement() const { return place_; }
     // Where the native control lies in its window at a DPI: the group box's offset and the row's
@@ -74,7 +74,7 @@ protected:
     HWND hWnd_ = nullptr;
 
 private:
-    ByteText name_;
+    std::wstring name_;
     Place place_;
     POINT origin_{};
     const Control* box_ = nullptr;

@@ -1,6 +1,5 @@
 #include "toolkit/Dialogs.h"
 
-#include "runtime/Gbk.h"
 #include "toolkit/BrowserBox.h"
 #include "toolkit/CommonDialog.h"
 #include "toolkit/DialogSeam.h"
@@ -12,9 +11,6 @@
 #include <vector>
 
 namespace {
-
-constexpr char kUnrepresentablePath[] =
-    "所选路径中含有无法用GBK编码表示的字符，本程序不能使用它。请给文件或文件夹改名，或另选一个。";
 
 // The program's other top-level windows are disabled while the folder browser is open and enabled
 // again afterwards, the ones that were enabled before.
@@ -85,82 +81,60 @@ int32_t ShowWideMessageBox(const std::wstring& text, int32_t buttons, const std:
 
 }  // namespace
 
-std::optional<ByteText> PathInGbk(const std::wstring& path) {
-    bool lossless = true;
-    ByteText text = WideToGbk(path, &lossless);
-    if (!lossless) {
-        // Converted anyway, it would name another file.
-        ShowMessageBox(kUnrepresentablePath, BUTTONS_OK);
-        return std::nullopt;
-    }
-    return text;
-}
+std::wstring DefaultMessageTitle() { return L"信息："; }
 
-ByteText DefaultMessageTitle() { return "信息："; }
-
-int32_t ShowMessageBox(const ByteText& text, int32_t buttons) {
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons) {
     return ShowMessageBox(text, buttons, DefaultMessageTitle());
 }
 
-int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title) {
-    return ShowWideMessageBox(GbkToWide(text), buttons, GbkToWide(title));
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons, const std::wstring& title) {
+    return ShowWideMessageBox(text, buttons, title);
 }
 
-int32_t ShowMessageBox(const std::wstring& text, int32_t buttons) {
-    return ShowWideMessageBox(text, buttons, GbkToWide(DefaultMessageTitle()));
-}
-
-ByteText CompleteFilter(const ByteText& filter) {
-    const std::string& bytes = filter.str();
-    const bool closed = bytes.size() >= 2 && bytes.compare(bytes.size() - 2, 2, "||") == 0;
-    return closed ? filter : filter + "||";
+std::wstring CompleteFilter(const std::wstring& filter) {
+    const bool closed = filter.size() >= 2 && filter.compare(filter.size() - 2, 2, L"||") == 0;
+    return closed ? filter : filter + L"||";
 }
 
 bool ShowOpenDialog(CommonDialog& dialog) {
     OpenFileRequest request;
     request.owner = GetActiveWindow();
-    // The bars become separators only now, in UTF-16: as a GBK byte 0x7C can also be the second
-    // byte of a character.
-    request.filter = GbkToWide(CompleteFilter(dialog.Filter()));
+    request.filter = CompleteFilter(dialog.Filter());
     std::replace(request.filter.begin(), request.filter.end(), L'|', L'\0');
-    request.fileName = GbkToWide(dialog.FileName());
+    request.fileName = dialog.FileName();
     request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR;
     if (!CurrentDialogSeam().openFile(request)) {
         return false;
     }
-    const std::optional<ByteText> path = PathInGbk(request.fileName);
-    if (!path) {
-        return false;
-    }
-    dialog.SetFileName(*path);
+    dialog.SetFileName(request.fileName);
     return true;
 }
 
-ByteText BrowseForFolder(const ByteText& title) {
+std::wstring BrowseForFolder(const std::wstring& title) {
     HWND owner = GetActiveWindow();
     std::optional<std::wstring> folder;
     {
         OtherWindowsDisabled disabled(owner);
-        folder = CurrentDialogSeam().browseForFolder(owner, GbkToWide(title),
+        folder = CurrentDialogSeam().browseForFolder(owner, title,
                                                      BIF_EDITBOX | BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE);
     }
     if (!folder || folder->empty()) {
         return {};
     }
-    return PathInGbk(FolderPathForm(*folder)).value_or(ByteText());
+    return FolderPathForm(*folder);
 }
 
-void NavigateBrowser(BrowserBox& box, const ByteText& address) {
+void NavigateBrowser(BrowserBox& box, const std::wstring& address) {
     box.address_ = address;
-    CurrentDialogSeam().shellOpen(GbkToWide(address));
+    CurrentDialogSeam().shellOpen(address);
 }
 
 UINT ShowPopupMenu(HMENU menu, HWND owner, const RECT& anchor) {
     return CurrentDialogSeam().popupMenu(menu, owner, anchor);
 }
 
-void OpenFolderInShell(const ByteText& folder) {
+void OpenFolderInShell(const std::wstring& folder) {
     // The folder's path is the target itself, never part of a command line built from it.
-    const std::wstring path = WidePath(folder);
-    if (!path.empty()) CurrentDialogSeam().shellOpen(path);
+    // A zero would cut the name short and name another folder.
+    if (!folder.empty() && folder.find(L'\0') == std::wstring::npos) CurrentDialogSeam().shellOpen(folder);
 }

@@ -3,7 +3,7 @@
 // through the dialog seam. A path the user picks that has no GBK form is refused with a message box
 // (it would name another file), as if the dialog had been cancelled.
 
-#include "runtime/ByteText.h"
+#include <string>
 
 #include <windows.h>
 
@@ -36,17 +36,11 @@ enum : int32_t {
 // A task-modal message box without owner (MB_TASKMODAL unless MB_SYSTEMMODAL is among the flags);
 // buttons are MB_ flags (BUTTONS_OK, BUTTONS_OK_CANCEL, BUTTONS_YES_NO_CANCEL, BUTTONS_YES_NO). Returns the ANSWER_ code;
 // closing the box counts as Cancel.
-int32_t ShowMessageBox(const ByteText& text, int32_t buttons);
-int32_t ShowMessageBox(const ByteText& text, int32_t buttons, const ByteText& title);
-// The same with the default title, for a text that GBK cannot hold (it names a character outside GBK).
 int32_t ShowMessageBox(const std::wstring& text, int32_t buttons);
-
-// A path that reaches the program from outside (a dialog, the command line, a drop) as GBK; none,
-// after telling the user in a message box, when it has no GBK form.
-std::optional<ByteText> PathInGbk(const std::wstring& path);
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons, const std::wstring& title);
 
 // The title of ShowMessageBox when none is given.
-ByteText DefaultMessageTitle();
+std::wstring DefaultMessageTitle();
 
 // The open-file dialog of the control: only an existing file can be chosen. True on OK, and the
 // control's file name becomes the chosen full path; false on cancel, the file name unchanged.
@@ -54,11 +48,11 @@ bool ShowOpenDialog(CommonDialog& dialog);
 
 // The filter as the dialog wants it: "||" appended unless the text already ends with it, then every
 // "|" a separator.
-ByteText CompleteFilter(const ByteText& filter);
+std::wstring CompleteFilter(const std::wstring& filter);
 
 // A folder chosen in the system's folder browser, owned by the active window; the program's other
 // windows are disabled meanwhile. The path ends in "\" only at a drive root; empty on cancel.
-ByteText BrowseForFolder(const ByteText& title);
+std::wstring BrowseForFolder(const std::wstring& title);
 
 // A popup menu dropped below anchor (a screen rectangle, such as the button that opened it), owned by
 // owner, until the user chooses an item, presses Esc or clicks elsewhere. The command id chosen; 0
@@ -66,7 +60,7 @@ ByteText BrowseForFolder(const ByteText& title);
 UINT ShowPopupMenu(HMENU menu, HWND owner, const RECT& anchor);
 
 // The folder opened in the shell's file browser (the verb "open" on the folder itself).
-void OpenFolderInShell(const ByteText& folder);
+void OpenFolderInShell(const std::wstring& folder);
 
 // The box starts loading the address: the system's handler for its scheme opens it.
-void NavigateBrowser(BrowserBox& box, const ByteText& address);
+void NavigateBrowser(BrowserBox& box, const std::wstring& address);

@@ -24,12 +24,10 @@ std::vector<std::wstring> TakeDroppedPaths(HDROP drop) {
 
 }  // namespace
 
-void DeliverDroppedFiles(HDROP drop, const std::function<void(const ByteText& first, size_t count)>& handler) {
+void DeliverDroppedFiles(HDROP drop, const std::function<void(const std::wstring& first, size_t count)>& handler) {
     const std::vector<std::wstring> paths = TakeDroppedPaths(drop);
     if (!handler || paths.empty()) {
         return;
     }
-    if (const std::optional<ByteText> first = PathInGbk(paths.front())) {
-        handler(*first, paths.size());
-    }
+    handler(paths.front(), paths.size());
 }

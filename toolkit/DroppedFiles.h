@@ -1,7 +1,7 @@
 #pragma once
 // Files dropped on a window from the shell.
 
-#include "runtime/ByteText.h"
+#include <string>
 
 #include <windows.h>
 
@@ -9,4 +9,4 @@
 
 // Releases the drop and hands its first path, as GBK, and the number of paths to the handler. Nothing
 // is handed on when there is no handler, no path, or the first path has no GBK form (the user is told).
-void DeliverDroppedFiles(HDROP drop, const std::function<void(const ByteText& first, size_t count)>& handler);
+void DeliverDroppedFiles(HDROP drop, const std::function<void(const std::wstring& first, size_t count)>& handler);

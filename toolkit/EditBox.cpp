@@ -2,21 +2,9 @@
 
 #include "runtime/NativeTextWin32.h"
 
-ByteText EditBox::Text() const { return GetNativeText(hWnd_); }
+std::wstring EditBox::Text() const { return GetNativeText(hWnd_); }
 
-void EditBox::SetText(const ByteText& text) { SetNativeText(hWnd_, text); }
-
-std::wstring EditBox::WideText() const {
-    if (!hWnd_) return {};
-    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hWnd_)) + 1, L'\0');
-    const int copied = GetWindowTextW(hWnd_, text.data(), static_cast<int>(text.size()));
-    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
-    return text;
-}
-
-void EditBox::SetWideText(const std::wstring& text) {
-    if (hWnd_) SetWindowTextW(hWnd_, text.c_str());
-}
+void EditBox::SetText(const std::wstring& text) { SetNativeText(hWnd_, text); }
 
 void EditBox::OnCommand(WORD code) {
     if (code == EN_CHANGE && onChange) onChange();

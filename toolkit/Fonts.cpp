@@ -1,6 +1,5 @@
 #include "toolkit/Fonts.h"
 
-#include "runtime/Gbk.h"
 
 #include <cwchar>
 #include <map>
@@ -24,7 +23,7 @@ OwnedFont CreateSpecifiedFont(const FontSpec& wanted, int dpi) {
     font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
     font.lfQuality = DEFAULT_QUALITY;
     font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    std::wcsncpy(font.lfFaceName, GbkToWide(wanted.face).c_str(), LF_FACESIZE - 1);
+    std::wcsncpy(font.lfFaceName, wanted.face.c_str(), LF_FACESIZE - 1);
     return OwnedFont(CreateFontIndirectW(&font));
 }
 

@@ -3,9 +3,9 @@
 #include "runtime/NativeTextWin32.h"
 #include "toolkit/Window.h"
 
-ByteText GroupBox::Caption() const { return GetNativeText(hWnd_); }
+std::wstring GroupBox::Caption() const { return GetNativeText(hWnd_); }
 
-void GroupBox::SetCaption(const ByteText& caption) { SetNativeText(hWnd_, caption); }
+void GroupBox::SetCaption(const std::wstring& caption) { SetNativeText(hWnd_, caption); }
 
 void GroupBox::Create(const ControlRow& row, const CreationSite& site) {
     if (CreateNative(L"BUTTON", row, site, BS_GROUPBOX, 0)) {

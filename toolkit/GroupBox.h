@@ -8,8 +8,8 @@
 class GroupBox : public Control, private MessageTarget {
 public:
     ControlKind Kind() const override { return ControlKind::GroupBox; }
-    ByteText Caption() const;
-    void SetCaption(const ByteText& caption);
+    std::wstring Caption() const;
+    void SetCaption(const std::wstring& caption);
 
 protected:
     void Create(const ControlRow& row, const CreationSite& site) override;

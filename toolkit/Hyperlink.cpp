@@ -1,6 +1,5 @@
 #include "toolkit/Hyperlink.h"
 
-#include "runtime/Gbk.h"
 #include "runtime/ScopedWin32.h"
 #include "toolkit/DialogSeam.h"
 #include "toolkit/Fonts.h"
@@ -15,7 +14,7 @@ constexpr wchar_t kClass[] = L"TarnelHyperlink";
 
 }  // namespace
 
-void Hyperlink::SetCaption(const ByteText& caption) {
+void Hyperlink::SetCaption(const std::wstring& caption) {
     caption_ = caption;
     if (hWnd_) {
         InvalidateRect(hWnd_, nullptr, FALSE);
@@ -42,7 +41,7 @@ void Hyperlink::Create(const ControlRow& row, const CreationSite& site) {
 void Hyperlink::Release() { hover_.Reset(); }
 
 void Hyperlink::Open() {
-    CurrentDialogSeam().shellOpen(GbkToWide(target_));
+    CurrentDialogSeam().shellOpen(target_);
     visited_ = true;
     if (hWnd_) {
         InvalidateRect(hWnd_, nullptr, FALSE);
@@ -106,7 +105,7 @@ void Hyperlink::Paint(HDC dc) {
     SelectedObject selectFont(dc, GuiFontFor(Owner()->Dpi()));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, CurrentColor());
-    std::wstring caption = GbkToWide(caption_);
+    std::wstring caption = caption_;
     RECT text = client;
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

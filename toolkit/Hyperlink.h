@@ -14,10 +14,10 @@ public:
     static constexpr COLORREF kVisitedColor = 0x0000FF;
 
     ControlKind Kind() const override { return ControlKind::Hyperlink; }
-    ByteText Caption() const { return caption_; }
-    void SetCaption(const ByteText& caption);
-    ByteText Target() const { return target_; }
-    void SetTarget(const ByteText& target) { target_ = target; }
+    std::wstring Caption() const { return caption_; }
+    void SetCaption(const std::wstring& caption);
+    std::wstring Target() const { return target_; }
+    void SetTarget(const std::wstring& target) { target_ = target; }
     bool Visited() const { return visited_; }
     bool Hovered() const { return hover_.Hovering(); }
     // The colour the caption is drawn in now.
@@ -32,8 +32,8 @@ private:
     void Open();
     void Paint(HDC dc);
 
-    ByteText caption_;
-    ByteText target_;
+    std::wstring caption_;
+    std::wstring target_;
     COLORREF background_ = 0;
     bool visited_ = false;
     HoverTracker hover_;

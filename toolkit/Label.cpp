@@ -3,9 +3,9 @@
 #include "runtime/NativeTextWin32.h"
 #include "toolkit/Window.h"
 
-ByteText Label::Caption() const { return GetNativeText(hWnd_); }
+std::wstring Label::Caption() const { return GetNativeText(hWnd_); }
 
-void Label::SetCaption(const ByteText& caption) { SetNativeText(hWnd_, caption); }
+void Label::SetCaption(const std::wstring& caption) { SetNativeText(hWnd_, caption); }
 
 void Label::SetTextColor(COLORREF colour) {
     textColor_ = colour;

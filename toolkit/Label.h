@@ -6,8 +6,8 @@
 class Label : public Control {
 public:
     ControlKind Kind() const override { return ControlKind::Label; }
-    ByteText Caption() const;
-    void SetCaption(const ByteText& caption);
+    std::wstring Caption() const;
+    void SetCaption(const std::wstring& caption);
     COLORREF TextColor() const { return textColor_; }
     void SetTextColor(COLORREF colour);
 

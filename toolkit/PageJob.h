@@ -5,7 +5,7 @@
 // closes, and the outcome handed back to the GUI thread. When no thread can be had the work runs in
 // place, the window waiting meanwhile.
 
-#include "runtime/ByteText.h"
+#include <string>
 #include "toolkit/BackgroundWork.h"
 
 #include <functional>
@@ -17,7 +17,7 @@ class Control;
 class PageJob {
 public:
     // Shows a text in the status strip; an empty text clears it.
-    using StatusLine = std::function<void(const ByteText& text)>;
+    using StatusLine = std::function<void(const std::wstring& text)>;
 
     // buttons: disabled while a job runs; parking: the control that takes the focus from them.
     PageJob(std::initializer_list<Control*> buttons, Control& parking, StatusLine status);
@@ -28,7 +28,7 @@ public:
         // Runs on the worker; reports its progress and looks at the stop request through the context.
         std::function<void(WorkContext& context)> work;
         // The status text for a progress report, shown at once for `first` and then for each report.
-        std::function<ByteText(const WorkProgress& progress)> describe;
+        std::function<std::wstring(const WorkProgress& progress)> describe;
         WorkProgress first{};
         // Runs on the GUI thread once the work has ended, the buttons enabled again and the status
         // cleared. closing: the stop was asked for by closing the window, which waits for what runs

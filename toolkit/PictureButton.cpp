@@ -1,6 +1,5 @@
 #include "toolkit/PictureButton.h"
 
-#include "runtime/Gbk.h"
 #include "runtime/NativeTextWin32.h"
 #include "runtime/ScopedWin32.h"
 #include "toolkit/Fonts.h"
@@ -39,7 +38,7 @@ OwnedFont CaptionFont(HDC dc, const RECT& face, const std::wstring& caption, int
     for (int height =
              std::clamp(static_cast<int>(face.bottom - face.top) * 2 / 7, ScaleFigure(12, dpi), ScaleFigure(20, dpi));
          ; --height) {
-        OwnedFont font = CreateSpecifiedFont(FontSpec{"宋体", -height, FW_BOLD});
+        OwnedFont font = CreateSpecifiedFont(FontSpec{L"宋体", -height, FW_BOLD});
         SelectedObject select(dc, font.Get());
         SIZE extent{};
         GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent);
@@ -69,9 +68,9 @@ void DrawFace(HDC dc, const RECT& area, COLORREF background, const FaceColors& c
 
 }  // namespace
 
-ByteText PictureButton::Caption() const { return GetNativeText(hWnd_); }
+std::wstring PictureButton::Caption() const { return GetNativeText(hWnd_); }
 
-void PictureButton::SetCaption(const ByteText& caption) {
+void PictureButton::SetCaption(const std::wstring& caption) {
     SetNativeText(hWnd_, caption);
     if (hWnd_) {
         InvalidateRect(hWnd_, nullptr, FALSE);
@@ -134,7 +133,7 @@ bool PictureButton::OnDrawItem(const DRAWITEMSTRUCT& item) {
     DrawFace(memory.Get(), local, Owner()->BackgroundColor(),
              pressed ? kPressedFace : (hover_.Hovering() ? kHoverFace : kNormalFace));
 
-    std::wstring caption = GbkToWide(Caption());
+    std::wstring caption = Caption();
     OwnedFont font = CaptionFont(memory.Get(), local, caption, Owner()->Dpi());
     SelectedObject selectFont(memory.Get(), font.Get());
     SetBkMode(memory.Get(), TRANSPARENT);

@@ -11,8 +11,8 @@
 class PictureButton : public Control, private MessageTarget {
 public:
     ControlKind Kind() const override { return ControlKind::PictureButton; }
-    ByteText Caption() const;
-    void SetCaption(const ByteText& caption);
+    std::wstring Caption() const;
+    void SetCaption(const std::wstring& caption);
     bool Hovered() const { return hover_.Hovering(); }
 
     std::function<void()> onClick;

@@ -1,6 +1,5 @@
 #include "toolkit/TransparentLabel.h"
 
-#include "runtime/Gbk.h"
 #include "toolkit/Fonts.h"
 #include "toolkit/SelfPaint.h"
 #include "toolkit/Window.h"
@@ -77,7 +76,7 @@ void DrawWrapped(HDC dc, const std::wstring& text, const RECT& area, UINT format
 
 }  // namespace
 
-void TransparentLabel::SetCaption(const ByteText& caption) {
+void TransparentLabel::SetCaption(const std::wstring& caption) {
     caption_ = caption;
     if (hWnd_) {
         InvalidateRect(hWnd_, nullptr, FALSE);
@@ -151,7 +150,7 @@ void TransparentLabel::Paint(HDC dc) {
     SelectedObject selectFont(memory.Get(), CurrentFont());
     SetBkMode(memory.Get(), TRANSPARENT);
     ::SetTextColor(memory.Get(), textColor_);
-    std::wstring text = GbkToWide(caption_);
+    std::wstring text = caption_;
     if ((format_ & DT_SINGLELINE) != 0) {
         RECT area = client;
         DrawTextW(memory.Get(), text.c_str(), static_cast<int>(text.size()), &area, format_);

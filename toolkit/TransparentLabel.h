@@ -12,8 +12,8 @@
 class TransparentLabel : public Control, private MessageTarget {
 public:
     ControlKind Kind() const override { return ControlKind::TransparentLabel; }
-    ByteText Caption() const { return caption_; }
-    void SetCaption(const ByteText& caption);
+    std::wstring Caption() const { return caption_; }
+    void SetCaption(const std::wstring& caption);
     COLORREF TextColor() const { return textColor_; }
     void SetTextColor(COLORREF colour);
 
@@ -30,7 +30,7 @@ private:
     // The row's font, or the window's GUI font when the row names none.
     HFONT CurrentFont() const;
 
-    ByteText caption_;
+    std::wstring caption_;
     COLORREF textColor_ = 0;
     UINT format_ = 0;
     FontSpec fontSpec_;

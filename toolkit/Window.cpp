@@ -2,7 +2,6 @@
 
 #include "runtime/DisplayDpiWin32.h"
 #include "runtime/DisplayScale.h"
-#include "runtime/Gbk.h"
 #include "runtime/Invariant.h"
 #include "toolkit/ControlKind.h"
 #include "toolkit/DroppedFiles.h"
@@ -43,7 +42,7 @@ void ClipToBox(HWND control, const Place& box) {
 
 Window::~Window() { Destroy(); }
 
-Control* Window::FindControl(const ByteText& name) const {
+Control* Window::FindControl(const std::wstring& name) const {
     for (Control* control : controls_) {
         if (control->Name() == name) {
             return control;
@@ -77,7 +76,7 @@ bool Window::Create(HWND owner) {
     // A drop goes to the window under the cursor or, when that one does not accept files, to its nearest
     // ancestor that does: accepting them here takes drops on every control too.
     const DWORD dropStyle = onFilesDropped_ ? WS_EX_ACCEPTFILES : 0;
-    CreateWindowExW(WS_EX_CONTROLPARENT | dropStyle, kWindowClass, GbkToWide(definition.title).c_str(),
+    CreateWindowExW(WS_EX_CONTROLPARENT | dropStyle, kWindowClass, definition.title.c_str(),
                     WindowStyle(definition), ScaleFigure(place.left, dpi_), ScaleFigure(place.top, dpi_),
                     ScaleFigure(place.width, dpi_), ScaleFigure(place.height, dpi_), owner, nullptr,
                     GetModuleHandleW(nullptr), static_cast<MessageTarget*>(this));

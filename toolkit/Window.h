@@ -29,7 +29,7 @@ public:
     HWND Handle() const { return hWnd_; }
     bool IsLoaded() const { return hWnd_ != nullptr; }
     // The control of the table with this name; null when there is none.
-    Control* FindControl(const ByteText& name) const;
+    Control* FindControl(const std::wstring& name) const;
     // The controls in table order, valid while the window is loaded.
     const std::vector<Control*>& Controls() const { return controls_; }
     // The window's background brush (owned by the window); page colour for labels drawn on it.
@@ -63,7 +63,7 @@ private:
     int dpi_ = 96;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
-    std::function<void(const ByteText&, size_t)> onFilesDropped_;
+    std::function<void(const std::wstring&, size_t)> onFilesDropped_;
     HWND lastFocus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };
 

@@ -2,7 +2,7 @@
 // A window definition is data: the window's own look and a table of its controls, one row each.
 // A page's code names its controls by the same names as its table, so the two read alike.
 
-#include "runtime/ByteText.h"
+#include <string>
 
 #include <windows.h>
 
@@ -24,10 +24,10 @@ struct Place {
 
 struct FontSpec {
     FontSpec() = default;
-    FontSpec(ByteText faceName, int pixelHeight, int fontWeight = FW_NORMAL)
+    FontSpec(std::wstring faceName, int pixelHeight, int fontWeight = FW_NORMAL)
         : face(std::move(faceName)), height(pixelHeight), weight(fontWeight) {}
 
-    ByteText face;   // empty: the system's default GUI font
+    std::wstring face;   // empty: the system's default GUI font
     int height = 0;  // LOGFONT height: -37 is a character height of 37 pixels
     int weight = FW_NORMAL;
 };
@@ -37,10 +37,10 @@ enum class Align { Left, Center, Right };
 // One control of a window. Each kind reads the fields that concern it and ignores the rest.
 struct ControlRow {
     Control* control = nullptr;  // the page's member that becomes this control; its type is the kind
-    ByteText name{};
+    std::wstring name{};
     Control* parent = nullptr;  // a group box; null: the window itself
     Place place{};
-    ByteText text{};  // caption or initial text
+    std::wstring text{};  // caption or initial text
     COLORREF textColor = 0x000000;
     std::optional<COLORREF> backColor{};  // none: the window's background shows
     FontSpec font{};
@@ -49,8 +49,8 @@ struct ControlRow {
     bool multiline = false;  // edit boxes: keeps line breaks (a working buffer of a whole text)
     DWORD exStyle = 0;       // extra extended styles, such as a client edge
     UINT interval = 0;       // timers, in milliseconds
-    ByteText target{};       // hyperlinks: what a click opens
-    ByteText filter{};       // common dialogs: "name|pattern|name|pattern"
+    std::wstring target{};       // hyperlinks: what a click opens
+    std::wstring filter{};       // common dialogs: "name|pattern|name|pattern"
 };
 
 enum class Border {
@@ -59,7 +59,7 @@ enum class Border {
 };
 
 struct WindowDefinition {
-    ByteText title{};
+    std::wstring title{};
     Place place{};  // screen position of the top-left corner, window size
     Border border = Border::Fixed;
     std::optional<COLORREF> background{};  // none: the system's button-face colour
@@ -68,6 +68,6 @@ struct WindowDefinition {
     std::function<void()> onCreated{};     // runs before LoadWindow returns
     // Set: files and folders can be dropped anywhere on the window. Gets the first path dropped, as
     // GBK (one without a GBK form is refused with a message and not delivered), and how many there were.
-    std::function<void(const ByteText& first, size_t count)> onFilesDropped{};
+    std::function<void(const std::wstring& first, size_t count)> onFilesDropped{};
     std::vector<ControlRow> controls{};  // in creation order, which is also the Tab order
 };

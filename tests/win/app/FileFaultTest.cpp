@@ -225,8 +225,8 @@ protected:
         dialogs.chosenFile = folder.Wide(kFile);
         OnOpenTextClick(page);
         dialogs.messages.clear();
-        page.编辑框1.SetWideText(L"风云");
-        page.编辑框2.SetWideText(L"雷电");
+        page.编辑框1.SetText(L"风云");
+        page.编辑框2.SetText(L"雷电");
         const ArmedFaults faults(std::move(rules));
         OnReplaceClick(page);
         EXPECT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));

@@ -52,8 +52,8 @@ protected:
         OnOpenTextClick(page);
     }
     void Replace(const std::wstring& find, const std::wstring& with, bool deleteBlankLines = false) {
-        page.编辑框1.SetWideText(find);
-        page.编辑框2.SetWideText(with);
+        page.编辑框1.SetText(find);
+        page.编辑框2.SetText(with);
         page.选择框1.SetChecked(deleteBlankLines);
         OnReplaceClick(page);
         ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
@@ -91,7 +91,7 @@ TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
         EXPECT_EQ(page.通用对话框1.Filter(), ByteText("文本文件|"));
         EXPECT_EQ(replaceFilePath, folder.Gbk(c.file));
         EXPECT_EQ(page.标签3.Caption(), ByteText(c.caption));
-        EXPECT_EQ(page.编辑框3.WideText(), c.shown);
+        EXPECT_EQ(page.编辑框3.Text(), c.shown);
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -155,7 +155,7 @@ TEST_F(ReplacePageTest, TypedTextsReachUtf8AndUtf16FilesAsTheirOwnCharacters) {
     Open(L"u8.txt");
     Replace(L"风云", L"雷电");
     EXPECT_EQ(folder.Get(L"u8.txt"), Utf8(L"雷电变幻 Hello 雷电"));
-    EXPECT_EQ(page.编辑框3.WideText(), L"雷电变幻 Hello 雷电");
+    EXPECT_EQ(page.编辑框3.Text(), L"雷电变幻 Hello 雷电");
     EXPECT_EQ(dialogs.messages.back(), Done(L"u8.txt", 2, 0));
 
     folder.Put(L"u16.txt", Utf16LeWithBom(L"第一章 hello\r\n\r\n　　正文"));
@@ -308,8 +308,8 @@ TEST_F(ReplacePageTest, EscStopsARunningReplaceAndTheFileStaysAsItWas) {
     const std::string text = LargeText();
     folder.Put(L"大.txt", text);
     Open(L"大.txt");
-    page.编辑框1.SetWideText(L"ab");
-    page.编辑框2.SetWideText(L"X");
+    page.编辑框1.SetText(L"ab");
+    page.编辑框2.SetText(L"X");
     OnReplaceClick(page);
     ASSERT_TRUE(ReplaceRunning(page));
     EXPECT_FALSE(page.按钮1.Enabled());
@@ -334,8 +334,8 @@ TEST_F(ReplacePageTest, ClosingThePageWhileAReplaceRunsLeavesTheFileWhole) {
         ReplacePage other;
         ASSERT_TRUE(LoadWindow(other));
         OpenFileToReplace(other, folder.Gbk(L"大.txt"));
-        other.编辑框1.SetWideText(L"ab");
-        other.编辑框2.SetWideText(L"X");
+        other.编辑框1.SetText(L"ab");
+        other.编辑框2.SetText(L"X");
         OnReplaceClick(other);
         ASSERT_TRUE(ReplaceRunning(other));
     }  // gone while rewriting: no crash, no message
