@@ -28,7 +28,7 @@ public:
           size_(source.size),
           limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)) {}
 
-    bool Open(const ByteText& path) { return window_.Open(path, size_); }
+    bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
     SystemError error() const { return window_.error(); }
 
     // The end of the piece that begins at pos, a character boundary before the end of the file: the

@@ -26,7 +26,7 @@ size_t FirstDecidingByte(const unsigned char* data, size_t length) {
 
 }  // namespace
 
-FileEncoding DetectFileEncoding(const ByteText& path, size_t sampleSize) {
+FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sampleSize) {
     FileEncoding result;
     InputFile file;
     if (!file.Open(path)) {
@@ -94,7 +94,7 @@ FileEncoding DetectFileEncoding(const ByteText& path, size_t sampleSize) {
     return result;
 }
 
-EncodingCheck CheckFileEncoding(const ByteText& path, const DetectedEncoding& detected, bool chosen,
+EncodingCheck CheckFileEncoding(const std::filesystem::path& path, const DetectedEncoding& detected, bool chosen,
                                 const CheckProgress& progress) {
     EncodingCheck check;
     InputFile file;

@@ -2,12 +2,12 @@
 // The encoding of a file on disk: told from its head at once, then checked against the whole file
 // before a split or a replace relies on it. Portable.
 
-#include "runtime/ByteText.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 
 struct FileEncoding {
@@ -22,7 +22,7 @@ struct FileEncoding {
 // sampleSize + 4 bytes from just before the first byte that is not ASCII, wherever that lies; the
 // three bytes beyond sampleSize make whole a character that the sample's end falls in. A zero byte
 // found after a head without any makes the file not a text.
-FileEncoding DetectFileEncoding(const ByteText& path, size_t sampleSize = kEncodingSampleSize);
+FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sampleSize = kEncodingSampleSize);
 
 // What reading the whole file found of the encoding its head gave.
 struct EncodingCheck {
@@ -43,5 +43,5 @@ using CheckProgress = std::function<bool(int64_t done, int64_t total)>;
 
 // Reads the file after its byte-order mark through an EncodingValidator. chosen: the user chose the
 // encoding knowing the bytes are not all of it, and only zero bytes count.
-EncodingCheck CheckFileEncoding(const ByteText& path, const DetectedEncoding& detected, bool chosen = false,
+EncodingCheck CheckFileEncoding(const std::filesystem::path& path, const DetectedEncoding& detected, bool chosen = false,
                                 const CheckProgress& progress = {});

@@ -1,6 +1,5 @@
 #pragma once
-// Putting a rewritten file in the place of the original, the way each system does it safely. GBK
-// paths as everywhere in the runtime.
+// Putting a rewritten file in the place of the original, the way each system does it safely.
 //
 // On Windows, ReplaceFileW swaps the new file in with a backup name for the original: it keeps the
 // original's ACL, owner, named streams, compression or encryption, short name and creation time, and
@@ -10,12 +9,13 @@
 // Natively (tests and benchmark) the new file takes the original's mode and replaces it by a rename,
 // and the folder is flushed so that the rename survives a crash.
 
-#include "runtime/ByteText.h"
 #include "runtime/StreamFile.h"
+
+#include <filesystem>
 
 // False (with *error) when the file cannot be replaced now: it is read-only or a folder, or another
 // program holds it open without letting others change it.
-bool CanReplaceFile(const ByteText& path, SystemError* error);
+bool CanReplaceFile(const std::filesystem::path& path, SystemError* error);
 
 struct FileSwap {
     enum class Status {
@@ -28,7 +28,7 @@ struct FileSwap {
     // that failed, or left under movedTo when even the deletion failed.
     enum class Previous { Recycled, Deleted, Left } previous = Previous::Recycled;
     SystemError error = 0;
-    ByteText movedTo;
+    std::filesystem::path movedTo;
 };
 
 // What becomes of the original once the new file has taken its place (Windows; natively the rename
@@ -36,5 +36,5 @@ struct FileSwap {
 enum class PreviousVersion { Recycled, Deleted };
 
 // Puts the finished (flushed and closed) file at replacement, in the same folder, in path's place.
-FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement,
+FileSwap SwapInReplacement(const std::filesystem::path& path, const std::filesystem::path& replacement,
                            PreviousVersion previous = PreviousVersion::Recycled);

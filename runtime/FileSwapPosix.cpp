@@ -11,9 +11,9 @@
 
 namespace {
 
-bool UsablePath(const ByteText& path) {
-    return !path.empty() && std::memchr(path.data(), 0, static_cast<size_t>(path.size())) == nullptr;
-}
+namespace fs = std::filesystem;
+
+bool UsablePath(const fs::path& path) { return !path.empty() && path.native().find('\0') == std::string::npos; }
 
 void FlushFolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -27,9 +27,9 @@ void FlushFolderOf(const std::string& path) {
 
 }  // namespace
 
-bool CanReplaceFile(const ByteText& path, SystemError* error) {
+bool CanReplaceFile(const fs::path& path, SystemError* error) {
     struct stat st;
-    if (!UsablePath(path) || ::stat(path.str().c_str(), &st) != 0) {
+    if (!UsablePath(path) || ::stat(path.c_str(), &st) != 0) {
         *error = UsablePath(path) ? static_cast<SystemError>(errno) : ENOENT;
         return false;
     }
@@ -46,19 +46,19 @@ bool CanReplaceFile(const ByteText& path, SystemError* error) {
     return true;
 }
 
-FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement, PreviousVersion) {
+FileSwap SwapInReplacement(const fs::path& path, const fs::path& replacement, PreviousVersion) {
     FileSwap swap;
-    const std::string& target = path.str();
+    const std::string& target = path.native();
     struct stat original;
     if (::stat(target.c_str(), &original) == 0) {
         // Keeping the owner needs the right to give files away; without it the file becomes ours.
-        if (::chmod(replacement.str().c_str(), original.st_mode & 07777) != 0 ||
-            ::chown(replacement.str().c_str(), original.st_uid, original.st_gid) != 0)
+        if (::chmod(replacement.c_str(), original.st_mode & 07777) != 0 ||
+            ::chown(replacement.c_str(), original.st_uid, original.st_gid) != 0)
             errno = 0;
     }
-    if (!UsablePath(path) || ::rename(replacement.str().c_str(), target.c_str()) != 0) {
+    if (!UsablePath(path) || ::rename(replacement.c_str(), target.c_str()) != 0) {
         swap.error = UsablePath(path) ? static_cast<SystemError>(errno) : ENOENT;
-        ::unlink(replacement.str().c_str());
+        ::unlink(replacement.c_str());
         return swap;
     }
     FlushFolderOf(target);

@@ -1,7 +1,7 @@
 // Swapping a file in on Windows: ReplaceFileW with a backup name, then the backup to the Recycle Bin.
 #include "runtime/FileFaultWin32.h"
 #include "runtime/FileSwap.h"
-#include "runtime/Gbk.h"
+#include "runtime/LongPathWin32.h"
 #include "runtime/RecycleBinWin32.h"
 
 #include <windows.h>
@@ -10,30 +10,34 @@
 
 namespace {
 
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+namespace fs = std::filesystem;
+
+bool Exists(const fs::path& path) { return GetFileAttributesW(Win32Path(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A free name beside the file for its previous version, as it will show in the Recycle Bin:
 // "长篇.txt" gives "长篇（替换前）.txt", then "长篇（替换前2）.txt" and so on.
-std::wstring BackupNameFor(const std::wstring& path) {
-    const size_t folderEnd = path.find_last_of(L"\\/");
-    const size_t dot = path.rfind(L'.');
+fs::path BackupNameFor(const fs::path& path) {
+    const std::wstring& wide = path.native();
+    const size_t folderEnd = wide.find_last_of(L"\\/");
+    const size_t dot = wide.rfind(L'.');
     const size_t stemEnd =
-        dot != std::wstring::npos && (folderEnd == std::wstring::npos || dot > folderEnd + 1) ? dot : path.size();
-    const std::wstring stem = path.substr(0, stemEnd);
-    const std::wstring extension = path.substr(stemEnd);
+        dot != std::wstring::npos && (folderEnd == std::wstring::npos || dot > folderEnd + 1) ? dot : wide.size();
+    const std::wstring stem = wide.substr(0, stemEnd);
+    const std::wstring extension = wide.substr(stemEnd);
     for (unsigned n = 1;; ++n) {
-        const std::wstring name = stem + L"（替换前" + (n == 1 ? L"" : std::to_wstring(n)) + L"）" + extension;
+        const fs::path name = stem + L"（替换前" + (n == 1 ? L"" : std::to_wstring(n)) + L"）" + extension;
         if (!Exists(name)) return name;
     }
 }
 
 // The file goes to the Recycle Bin without any question or progress shown, unless the user wants it
-// deleted; it is deleted too when the Recycle Bin does not take it.
-FileSwap::Previous RecycleOrDelete(const std::wstring& path, PreviousVersion previous) {
+// deleted; it is deleted too when the Recycle Bin does not take it (a path too long for the shell).
+FileSwap::Previous RecycleOrDelete(const fs::path& path, PreviousVersion previous) {
     if (previous == PreviousVersion::Recycled && MoveToRecycleBin({path}) && !Exists(path))
         return FileSwap::Previous::Recycled;
-    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!Faulted(FileCall::Delete) && DeleteFileW(path.c_str())) return FileSwap::Previous::Deleted;
+    const std::wstring wide = Win32Path(path);
+    SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!Faulted(FileCall::Delete) && DeleteFileW(wide.c_str())) return FileSwap::Previous::Deleted;
     return FileSwap::Previous::Left;
 }
 
@@ -68,8 +72,8 @@ void TakeOverAttributes(const std::wstring& original, const std::wstring& fresh)
 
 }  // namespace
 
-bool CanReplaceFile(const ByteText& path, SystemError* error) {
-    const std::wstring wide = WidePath(path);
+bool CanReplaceFile(const fs::path& path, SystemError* error) {
+    const std::wstring wide = Win32Path(path);
     if (wide.empty()) {
         *error = ERROR_INVALID_NAME;
         return false;
@@ -97,21 +101,24 @@ bool CanReplaceFile(const ByteText& path, SystemError* error) {
     return true;
 }
 
-FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement, PreviousVersion previous) {
+FileSwap SwapInReplacement(const fs::path& path, const fs::path& replacement, PreviousVersion previous) {
     FileSwap swap;
-    const std::wstring target = WidePath(path);
-    const std::wstring fresh = WidePath(replacement);
+    const std::wstring target = Win32Path(path);
+    const std::wstring fresh = Win32Path(replacement);
     if (target.empty() || fresh.empty()) {
         swap.error = ERROR_INVALID_NAME;
         if (!fresh.empty() && !Faulted(FileCall::Delete)) DeleteFileW(fresh.c_str());
         return swap;
     }
     TakeOverAttributes(target, fresh);
-    const std::wstring backup = BackupNameFor(target);
+    // Named from the path as given: the backup's name is longer, and may need the prefix where the
+    // original did not.
+    const fs::path backupPath = BackupNameFor(path);
+    const std::wstring backup = Win32Path(backupPath);
     if (ReplaceWithBackup(target, fresh, backup)) {
         swap.status = FileSwap::Status::Replaced;
-        swap.previous = RecycleOrDelete(backup, previous);
-        if (swap.previous == FileSwap::Previous::Left) swap.movedTo = WideToGbk(backup);
+        swap.previous = RecycleOrDelete(backupPath, previous);
+        if (swap.previous == FileSwap::Previous::Left) swap.movedTo = backupPath;
         return swap;
     }
     swap.error = GetLastError();
@@ -120,7 +127,7 @@ FileSwap SwapInReplacement(const ByteText& path, const ByteText& replacement, Pr
         // the original goes back. Should even that fail, it stays whole under the backup name.
         if (Faulted(FileCall::Move) || !MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
             swap.status = FileSwap::Status::OriginalMoved;
-            swap.movedTo = WideToGbk(backup);
+            swap.movedTo = backupPath;
         }
     }
     // Every other failure (ERROR_UNABLE_TO_MOVE_REPLACEMENT, ERROR_UNABLE_TO_REMOVE_REPLACED, a sharing

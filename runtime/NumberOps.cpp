@@ -7,29 +7,27 @@
 
 namespace {
 
-// Yields the text's characters as the number reader sees them: full-width forms of GBK row 0xA3 as
-// their ASCII counterparts, the full-width space as a blank, and 0 (which ends any number) for every
-// other double-byte character or a lone lead byte at the end.
+// Yields the text's characters as the number reader sees them: the full-width forms (U+FF01-U+FF5E)
+// as their ASCII counterparts, the ideographic space as a blank, and 0 (which ends any number) for
+// every other character.
 class NumberCursor {
 public:
-    explicit NumberCursor(const ByteText& t)
-        : p_(reinterpret_cast<const unsigned char*>(t.data())), end_(p_ + t.size()) {}
+    explicit NumberCursor(std::u16string_view t) : p_(t.data()), end_(t.data() + t.size()) {}
 
     char Peek() const {
         if (p_ == end_) return 0;
         if (*p_ < 0x80) return static_cast<char>(*p_);
-        if (end_ - p_ < 2) return 0;
-        if (p_[0] == 0xA3 && p_[1] >= 0xA1 && p_[1] <= 0xFE) return static_cast<char>(p_[1] - 0x80);
-        if (p_[0] == 0xA1 && p_[1] == 0xA1) return ' ';
+        if (*p_ >= 0xFF01 && *p_ <= 0xFF5E) return static_cast<char>(*p_ - 0xFEE0);
+        if (*p_ == 0x3000) return ' ';
         return 0;
     }
 
-    void Next() { p_ += (*p_ < 0x80) ? 1 : 2; }
+    void Next() { ++p_; }
     bool AtEnd() const { return p_ >= end_; }
 
 private:
-    const unsigned char* p_;
-    const unsigned char* end_;
+    const char16_t* p_;
+    const char16_t* end_;
 };
 
 bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -68,7 +66,7 @@ int32_t Low32Bits(double integral) {
 
 }  // namespace
 
-double ToNumber(const ByteText& t) {
+double ToNumber(std::u16string_view t) {
     NumberCursor in(t);
     while (IsBlank(in.Peek())) in.Next();
 
@@ -121,7 +119,7 @@ double ToNumber(const ByteText& t) {
     return negative ? -value : value;
 }
 
-bool BeginsWithNumber(const ByteText& t) {
+bool BeginsWithNumber(std::u16string_view t) {
     NumberCursor in(t);
     while (IsBlank(in.Peek())) in.Next();
     if (in.Peek() == '+' || in.Peek() == '-') in.Next();
@@ -129,7 +127,7 @@ bool BeginsWithNumber(const ByteText& t) {
     return IsDigit(in.Peek());
 }
 
-bool IsBlankText(const ByteText& t) {
+bool IsBlankText(std::u16string_view t) {
     NumberCursor in(t);
     while (IsBlank(in.Peek())) in.Next();
     return in.AtEnd();

@@ -1,8 +1,9 @@
 // Finding the pieces of an earlier split by listing the folder, and moving them to the Recycle Bin.
 #include "runtime/OldPiecesWin32.h"
 
-#include "runtime/Gbk.h"
+#include "runtime/LongPathWin32.h"
 #include "runtime/RecycleBinWin32.h"
+#include "runtime/WideText.h"
 
 #include <windows.h>
 
@@ -12,6 +13,8 @@
 #include <string_view>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // How many files one shell operation takes at most: large enough that a few calls move thousands of
 // pieces, small enough that the list of names stays a few hundred KB.
@@ -59,18 +62,18 @@ int64_t OldPieces::OverwrittenCount() const {
     return std::count_if(pieces.begin(), pieces.end(), [](const OldPiece& p) { return p.overwritten; });
 }
 
-std::vector<ByteText> OldPieces::NotOverwritten() const {
-    std::vector<ByteText> paths;
+std::vector<fs::path> OldPieces::NotOverwritten() const {
+    std::vector<fs::path> paths;
     for (const OldPiece& piece : pieces)
         if (!piece.overwritten) paths.push_back(piece.path);
     return paths;
 }
 
-OldPieces FindOldPieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name) {
+OldPieces FindOldPieces(const SplitPlan& plan, const fs::path& folder, const std::u16string& name) {
     OldPieces old;
-    const std::wstring pattern = WidePath(PathInFolder(folder, name + "_*.txt"));
+    const std::wstring pattern = Win32Path(PathInFolder(folder, name + u"_*.txt"));
     if (pattern.empty()) return old;
-    const std::wstring prefix = GbkToWide(name) + L"_";
+    const std::wstring prefix = Wide(name) + L"_";
     WIN32_FIND_DATAW entry;
     // The pattern is matched against short 8.3 names too (name_0~1.txt stands for any long name), so
     // every long name found is checked again in full.
@@ -86,19 +89,15 @@ OldPieces FindOldPieces(const SplitPlan& plan, const ByteText& folder, const Byt
         const size_t digitCount = std::min(tail->find_first_not_of(L"0123456789"), tail->size());
         const int64_t number = NumberOf(tail->substr(0, digitCount));
         const bool planned =
-            number >= 1 && number <= plan.count && SameName(fileName, GbkToWide(PlannedPieceName(plan, name, number)));
+            number >= 1 && number <= plan.count && SameName(fileName, Wide(PlannedPieceName(plan, name, number)));
         if (!planned && !ReadPieceNameTail(AsU16(*tail))) continue;
-        // A name that GBK cannot hold was never a piece's: a split names its pieces in GBK.
-        bool lossless = true;
-        const ByteText gbkName = WideToGbk(std::wstring(fileName), &lossless);
-        if (!lossless) continue;
         const std::wstring_view digits = tail->substr(0, digitCount);
         const size_t significant = std::min(digits.find_first_not_of(L'0'), digits.size());
         const int64_t size = (static_cast<int64_t>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
         found.push_back({std::wstring(fileName),
                          std::wstring(digits.substr(significant)),
                          size,
-                         {PathInFolder(folder, gbkName), planned}});
+                         {PathInFolder(folder, Utf16(fileName)), planned}});
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 
@@ -115,32 +114,24 @@ OldPieces FindOldPieces(const SplitPlan& plan, const ByteText& folder, const Byt
     return old;
 }
 
-PieceRecycling RecycleOldPieces(const std::vector<ByteText>& paths) {
+PieceRecycling RecycleOldPieces(const std::vector<fs::path>& paths) {
     PieceRecycling recycling;
     // A piece someone else has removed since is neither recycled nor left; the shell would fail the
     // whole batch over it.
-    std::vector<ByteText> present;
-    for (const ByteText& path : paths)
+    std::vector<fs::path> present;
+    for (const fs::path& path : paths)
         if (PathExists(path)) present.push_back(path);
-    const auto recycle = [](const ByteText* first, const ByteText* last) {
-        std::vector<std::wstring> batch;
-        for (const ByteText* path = first; path != last; ++path) {
-            // An empty name would end the shell's list early; such a path names no file anyway.
-            std::wstring wide = WidePath(*path);
-            if (!wide.empty()) batch.push_back(std::move(wide));
-        }
-        return MoveToRecycleBin(batch);
-    };
     for (size_t start = 0; start < present.size(); start += kRecycleBatch) {
-        const ByteText* first = present.data() + start;
-        const ByteText* last = present.data() + std::min(present.size(), start + kRecycleBatch);
-        // The shell gives up on a whole batch at a file it cannot take (held open by a reader, say):
-        // then those still there are tried one by one, so that one file keeps only itself back.
-        if (!recycle(first, last)) {
-            for (const ByteText* path = first; path != last; ++path)
-                if (PathExists(*path)) recycle(path, path + 1);
+        const auto first = present.begin() + static_cast<ptrdiff_t>(start);
+        const auto last = present.begin() + static_cast<ptrdiff_t>(std::min(present.size(), start + kRecycleBatch));
+        // The shell gives up on a whole batch at a file it cannot take (held open by a reader, a path
+        // too long for it): then those still there are tried one by one, so that one file keeps only
+        // itself back.
+        if (!MoveToRecycleBin(std::vector<fs::path>(first, last))) {
+            for (auto path = first; path != last; ++path)
+                if (PathExists(*path)) MoveToRecycleBin({*path});
         }
-        for (const ByteText* path = first; path != last; ++path) {
+        for (auto path = first; path != last; ++path) {
             if (PathExists(*path)) {
                 recycling.left.push_back(*path);
             } else {

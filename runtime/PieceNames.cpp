@@ -3,13 +3,17 @@
 #include "runtime/ChapterHeadings.h"
 #include "runtime/Split.h"
 #include "runtime/TextOps.h"
-#include "runtime/Transcode.h"
+#ifdef _WIN32
+#include "runtime/WideText.h"
+#endif
 
 #include <cmath>
 #include <limits>
 #include <string>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int DecimalDigits(int64_t n) {
     int digits = 1;
@@ -21,21 +25,21 @@ int DecimalDigits(int64_t n) {
 }
 
 // Whether the folder's last character is a path separator (see PathInFolder).
-bool EndsWithSeparator(const ByteText& folder) {
-    const std::string& bytes = folder.str();
-    if (bytes.empty()) return false;
-    if (bytes.back() == '/') return true;  // never the second byte of a double-byte character
+bool EndsWithSeparator(const fs::path::string_type& folder) {
+    if (folder.empty()) return false;
 #ifdef _WIN32
-    if (bytes.back() != '\\') return false;
-    // Only whole characters from the start tell whether this 0x5C stands alone.
-    size_t i = 0;
-    while (i + 1 < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        i += b >= 0x81 && b <= 0xFE ? 2 : 1;
-    }
-    return i == bytes.size() - 1;
+    return folder.back() == L'\\' || folder.back() == L'/';
 #else
-    return false;
+    return folder.back() == '/';
+#endif
+}
+
+// A name as the system's paths hold it: UTF-16 as it is on Windows, UTF-8 natively.
+fs::path::string_type NativeName(const std::u16string& name) {
+#ifdef _WIN32
+    return Wide(name);
+#else
+    return fs::path(name).native();
 #endif
 }
 
@@ -60,29 +64,34 @@ std::optional<int64_t> PieceSizeFromKb(double sizeInKb) {
 
 int PieceNumberWidth(int64_t count) { return count <= 99 ? 2 : DecimalDigits(count); }
 
-ByteText PieceNumber(int64_t i, int digits) {
-    ByteText number = ToText(i);
-    if (number.size() < digits)
-        number = ByteText(std::string(static_cast<size_t>(digits - number.size()), '0')) + number;
-    return number;
+std::u16string PieceNumber(int64_t i, int digits) {
+    const std::u16string number = ToText(i);
+    if (static_cast<int64_t>(number.size()) >= digits) return number;
+    return std::u16string(static_cast<size_t>(digits) - number.size(), u'0') + number;
 }
 
-ByteText PathInFolder(const ByteText& folder, const ByteText& fileName) {
-    return EndsWithSeparator(folder) ? folder + fileName : folder + kPieceSeparator + fileName;
+fs::path PathInFolder(const fs::path& folder, const std::u16string& fileName) {
+    fs::path::string_type joined = folder.native();
+    if (!EndsWithSeparator(joined)) joined += kPieceSeparator;
+    joined += NativeName(fileName);
+    return fs::path(std::move(joined));
 }
 
-ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int digits) {
-    return PathInFolder(folder, name + "_" + PieceNumber(i, digits) + ".txt");
+fs::path PiecePath(const fs::path& folder, const std::u16string& name, int64_t i, int digits) {
+    return PathInFolder(folder, name + u"_" + PieceNumber(i, digits) + u".txt");
 }
 
-ByteText HeadingFileName(std::u16string_view heading) {
+std::u16string HeadingFileName(std::u16string_view heading) {
     std::u16string name;
     size_t characters = 0;
     for (size_t i = 0; i < heading.size() && characters < kHeadingNameCharacters; ++characters) {
         const char16_t c = heading[i];
         const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < heading.size() && heading[i + 1] >= 0xDC00 &&
                           heading[i + 1] <= 0xDFFF;
-        if (c < 0x20 || c == 0x7F || std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) {
+        // Half of a pair alone is no character: the name would not survive a conversion.
+        const bool loneHalf = !pair && c >= 0xD800 && c <= 0xDFFF;
+        if (c < 0x20 || c == 0x7F || loneHalf ||
+            std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) {
             name += u'_';
         } else {
             name.append(heading.substr(i, pair ? 2 : 1));
@@ -91,19 +100,19 @@ ByteText HeadingFileName(std::u16string_view heading) {
     }
     // Windows drops dots and spaces at the end of a file name; the name would then not be the one asked for.
     while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.pop_back();
-    return ByteText(GbkReplacing(name, '_'));
+    return name;
 }
 
-ByteText PlannedPieceName(const SplitPlan& plan, const ByteText& name, int64_t i) {
+std::u16string PlannedPieceName(const SplitPlan& plan, const std::u16string& name, int64_t i) {
     const size_t index = static_cast<size_t>(i - 1);
-    const ByteText numbered = name + "_" + PieceNumber(i, plan.digits);
+    const std::u16string numbered = name + u"_" + PieceNumber(i, plan.digits);
     if (plan.choice.naming != PieceNaming::NumberAndHeading || i < 1 || index >= plan.headings.size() ||
         plan.headings[index].empty())
-        return numbered + ".txt";
-    return numbered + "_" + plan.headings[index] + ".txt";
+        return numbered + u".txt";
+    return numbered + u"_" + plan.headings[index] + u".txt";
 }
 
-ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i) {
+fs::path PlannedPiecePath(const SplitPlan& plan, const fs::path& folder, const std::u16string& name, int64_t i) {
     return PathInFolder(folder, PlannedPieceName(plan, name, i));
 }
 

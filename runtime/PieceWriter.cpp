@@ -17,7 +17,7 @@ class PieceCopier {
 public:
     enum class Result { Copied, ReadFailed, WriteFailed };
 
-    bool Open(const ByteText& path, int64_t size) { return window_.Open(path, size); }
+    bool Open(const std::filesystem::path& path, int64_t size) { return window_.Open(path, size); }
     SystemError readError() const { return window_.error(); }
 
     Result Copy(int64_t from, int64_t to, OutputFile& out) {
@@ -36,7 +36,7 @@ private:
 
 }  // namespace
 
-SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name,
+SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& folder, const std::u16string& name,
                          const SplitControl& control) {
     SplitOutcome outcome;
     const SplitSource& source = plan.source;
@@ -81,7 +81,7 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
             return false;
         }
         OutputFile piece;
-        const ByteText path = PlannedPiecePath(plan, folder, name, ++i);
+        const std::filesystem::path path = PlannedPiecePath(plan, folder, name, ++i);
         bool written = piece.Create(path, OutputFile::Existing::Overwrite) &&
                        (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
         if (written) {
@@ -129,7 +129,7 @@ SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const By
             plan.chapters == 0 && plan.choice.mode == SplitMode::OneChapterEach ? SplitMode::BySizeAtLineEnds
                                                                                  : plan.choice.mode;
         LineCutPlanner planner(source, plan.pieceSize, mode, false,
-                               [&](int64_t end, const ByteText&) { return i < plan.count && writePiece(end); });
+                               [&](int64_t end, const std::u16string&) { return i < plan.count && writePiece(end); });
         if (planner.Run() == LineCutPlanner::Result::ReadFailed) return readFailure(planner.error());
     }
     if (readFailed) return readFailure(copier.readError());

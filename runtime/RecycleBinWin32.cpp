@@ -1,6 +1,7 @@
 #include "runtime/RecycleBinWin32.h"
 
 #include "runtime/FileFaultWin32.h"
+#include "runtime/LongPathWin32.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -19,12 +20,17 @@ std::wstring FullPath(const std::wstring& path) {
 
 }  // namespace
 
-bool MoveToRecycleBin(const std::vector<std::wstring>& paths) {
+bool MoveToRecycleBin(const std::vector<std::filesystem::path>& paths) {
     if (paths.empty()) return true;
-    // A list of names, each ended by a zero, the list by an empty one.
+    // A list of names, each ended by a zero, the list by an empty one: an empty name (or one holding a
+    // zero) would end it early.
     std::wstring from;
-    for (const std::wstring& path : paths) {
-        from += FullPath(path);
+    for (const std::filesystem::path& path : paths) {
+        const std::wstring wide = Win32Path(path);
+        if (wide.empty() || wide.starts_with(L"\\\\?\\")) return false;
+        const std::wstring full = FullPath(wide);
+        if (full.size() > kShortPathLimit) return false;
+        from += full;
         from += L'\0';
     }
     from += L'\0';

@@ -32,9 +32,12 @@ private:
 };
 
 // A name beside the file for its new version while it is written.
-bool CreateBeside(const ByteText& path, OutputFile& file) {
+bool CreateBeside(const std::filesystem::path& path, OutputFile& file) {
     for (int64_t n = 1; n < 1000; ++n) {
-        const ByteText name = path + "." + ToText(n) + ".tmp";
+        std::filesystem::path name = path;
+        name += u".";
+        name += ToText(n);
+        name += u".tmp";
         if (PathExists(name)) continue;
         if (file.Create(name, OutputFile::Existing::Fail)) return true;
         // Only a name taken meanwhile is worth another try: any other failure (the disk full, the
@@ -168,7 +171,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         outcome.status = Status::NothingChanged;
         return outcome;
     }
-    const ByteText fresh = output.path();
+    const std::filesystem::path fresh = output.path();
     if (!toFile.Flush() || !output.Flush() || !output.Finish()) {
         outcome.status = Status::WriteFailed;
         outcome.error = output.error();
@@ -194,7 +197,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
     return outcome;
 }
 
-std::u16string FileTextStart(const ByteText& path, size_t maxBytes) {
+std::u16string FileTextStart(const std::filesystem::path& path, size_t maxBytes) {
     const FileEncoding detected = DetectFileEncoding(path);
     InputFile input;
     if (detected.status != FileEncoding::Status::Text || !input.Open(path)) return {};

@@ -8,19 +8,19 @@
 // original stays whole byte for byte in every failure. The call does not touch any window, so it can
 // run on a worker thread.
 
-#include "runtime/ByteText.h"
 #include "runtime/FileSwap.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 
 struct ReplaceRequest {
-    ByteText path;
+    std::filesystem::path path;
     std::u16string find;  // empty: nothing is replaced
     std::u16string with;
     bool deleteBlankLines = false;
@@ -56,7 +56,7 @@ struct ReplaceOutcome {
     bool unencodableInFind = false;  // whether it is in the find text (else in the replacement)
     // OriginalMoved: where the original is. Replaced: where the previous version stayed when it could
     // neither go to the Recycle Bin nor be deleted (else empty).
-    ByteText movedTo;
+    std::filesystem::path movedTo;
     bool previousDeleted = false;  // Replaced, and the previous version was deleted when it was to be recycled
 };
 
@@ -64,4 +64,4 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
 
 // The start of what the file holds now, for showing: at most maxBytes of it, ending between whole
 // characters, without its byte-order mark, as UTF-16. Empty when the file cannot be read or is not a text.
-std::u16string FileTextStart(const ByteText& path, size_t maxBytes);
+std::u16string FileTextStart(const std::filesystem::path& path, size_t maxBytes);

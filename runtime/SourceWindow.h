@@ -2,11 +2,11 @@
 // The source of a split read by position: part of the split's inner workings (SplitPlanner.cpp,
 // PieceWriter.cpp), not for use elsewhere. Portable.
 
-#include "runtime/ByteText.h"
 #include "runtime/StreamFile.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 namespace split_detail {
@@ -15,7 +15,7 @@ namespace split_detail {
 // read for the next question that falls inside it.
 class FileWindow {
 public:
-    bool Open(const ByteText& path, int64_t size) {
+    bool Open(const std::filesystem::path& path, int64_t size) {
         size_ = size;
         if (!file_.Open(path)) {
             error_ = file_.error();

@@ -11,23 +11,20 @@
 // (counted in the piece's size), so that each piece reads correctly on its own. Put together without
 // their repeated marks, the pieces are the file.
 
-#include "runtime/ByteText.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 // Between the folder and the piece's name: "\" on Windows; "/" natively, where the tests and the
 // benchmark run.
-#ifdef _WIN32
-inline constexpr char kPieceSeparator[] = "\\";
-#else
-inline constexpr char kPieceSeparator[] = "/";
-#endif
+inline constexpr std::filesystem::path::value_type kPieceSeparator = std::filesystem::path::preferred_separator;
 
 // The piece size in bytes for a size typed in KB, the fraction of a byte dropped. Nothing when that
 // size cannot work: not above 1e-7, negative, or less than one byte. Sizes beyond any file's length
@@ -39,16 +36,16 @@ std::optional<int64_t> PieceSizeFromKb(double sizeInKb);
 int PieceNumberWidth(int64_t count);
 
 // The number of piece i (1-based), zero-padded to digits: "01", "150".
-ByteText PieceNumber(int64_t i, int digits);
+std::u16string PieceNumber(int64_t i, int digits);
 
 // folder and fileName joined by exactly one separator: none is added when the folder already ends in
 // one, as a drive root (T:\) or a folder typed with its separator does. On Windows "/" counts as a
-// separator too, and a backslash that is the second byte of a double-byte character (乗 is 0x81 0x5C)
-// does not.
-ByteText PathInFolder(const ByteText& folder, const ByteText& fileName);
+// separator too.
+std::filesystem::path PathInFolder(const std::filesystem::path& folder, const std::u16string& fileName);
 
 // PathInFolder(folder, name + "_" + number + ".txt").
-ByteText PiecePath(const ByteText& folder, const ByteText& name, int64_t i, int digits);
+std::filesystem::path PiecePath(const std::filesystem::path& folder, const std::u16string& name, int64_t i,
+                                int digits);
 
 // Where the pieces end. A chapter is a heading line and what follows up to the next one; the text
 // before the first heading (title, preface) counts as a chapter too.
@@ -78,7 +75,7 @@ struct SplitChoice {
 
 // A text file about to be split: where it is, its encoding and its size when it was looked at.
 struct SplitSource {
-    ByteText path;
+    std::filesystem::path path;
     DetectedEncoding encoding;
     int64_t size = 0;
 };
@@ -97,7 +94,7 @@ struct SplitPlan {
     // pieces are named by their headings in a chapter mode, the first pieces' headings as they go into
     // their file names (empty for a piece without one; the pieces past them keep plain numbers).
     std::vector<int64_t> ends{};
-    std::vector<ByteText> headings{};
+    std::vector<std::u16string> headings{};
 };
 
 // How many piece ends and heading names a plan keeps at most (8 MiB and some 16 MiB), whatever the
@@ -105,17 +102,19 @@ struct SplitPlan {
 inline constexpr size_t kKeptPieceEnds = size_t{1} << 20;
 inline constexpr size_t kKeptPieceHeadings = size_t{1} << 17;
 
-// A chapter heading as it goes into a piece's file name, in GBK: characters a Windows file name cannot
-// hold (\ / : * ? " < > | and control characters) and those GBK has not become "_", the name is cut to
-// kHeadingNameCharacters characters, and dots and spaces at its end are dropped.
+// A chapter heading as it goes into a piece's file name: characters a Windows file name cannot hold
+// (\ / : * ? " < > | and control characters) and halves of surrogate pairs standing alone become "_",
+// the name is cut to kHeadingNameCharacters characters (a pair counts as one and is never cut), and
+// dots and spaces at its end are dropped.
 inline constexpr size_t kHeadingNameCharacters = 40;
-ByteText HeadingFileName(std::u16string_view heading);
+std::u16string HeadingFileName(std::u16string_view heading);
 
 // The file name piece i (1-based) of the plan is written under: name + "_" + number + ".txt", with
 // "_" + the piece's heading before ".txt" when the plan names pieces by their headings.
-ByteText PlannedPieceName(const SplitPlan& plan, const ByteText& name, int64_t i);
+std::u16string PlannedPieceName(const SplitPlan& plan, const std::u16string& name, int64_t i);
 // PathInFolder(folder, PlannedPieceName(plan, name, i)).
-ByteText PlannedPiecePath(const SplitPlan& plan, const ByteText& folder, const ByteText& name, int64_t i);
+std::filesystem::path PlannedPiecePath(const SplitPlan& plan, const std::filesystem::path& folder,
+                                       const std::u16string& name, int64_t i);
 
 // What follows name + "_" in the file name of a piece a split wrote: the number, at least two digits
 // (splits number from 01), then ".txt", or "_", a chapter heading as HeadingFileName gives it, and
@@ -158,14 +157,14 @@ struct SplitOutcome {
     } end = End::Finished;
     int64_t written = 0;        // pieces written and kept
     int64_t failed = 0;         // pieces that could not be written; nothing of them is left on disk
-    ByteText failedPath;        // the first piece that failed, or the source when reading it failed
+    std::filesystem::path failedPath;        // the first piece that failed, or the source when reading it failed
     SystemError error = 0;      // the system's reason for that failure
     bool sourceFailed = false;  // the failure was in reading the source
     // The source is no longer the one planned (its size or last write differ, or it ended early): the
     // split stopped (end Failed), the pieces written so far kept.
     bool sourceChanged = false;
-    ByteText firstWritten;  // the first and the last piece written and kept, when there is one
-    ByteText lastWritten;
+    std::filesystem::path firstWritten;  // the first and the last piece written and kept, when there is one
+    std::filesystem::path lastWritten;
 };
 
 // Writes the pieces of the plan into folder under name, replacing files of the same names. A piece
@@ -173,5 +172,5 @@ struct SplitOutcome {
 // gone) the split stops there, otherwise it goes on with the next piece. The source's stamp is
 // compared with the plan's before the first piece and after the last: a source changed meanwhile
 // (written by another program, saved over) ends the split as sourceChanged, never as Finished.
-SplitOutcome WritePieces(const SplitPlan& plan, const ByteText& folder, const ByteText& name,
+SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& folder, const std::u16string& name,
                          const SplitControl& control = {});

@@ -37,7 +37,7 @@ public:
           pos_(source.encoding.bomLength),
           findHeadings_(findHeadings) {}
 
-    bool Open(const ByteText& path) { return window_.Open(path, size_); }
+    bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
     SystemError error() const { return window_.error(); }
 
     Result Next(Line* line) {
@@ -94,7 +94,7 @@ class LineCutPlanner {
 public:
     // Takes the end of each piece in turn and, when pieces are named by headings, the name of its
     // first heading (empty when it has none). False stops the pass.
-    using Sink = std::function<bool(int64_t end, ByteText heading)>;
+    using Sink = std::function<bool(int64_t end, std::u16string heading)>;
     enum class Result { Done, Stopped, ReadFailed };
 
     LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink,
@@ -201,7 +201,7 @@ private:
     // Ends the piece at cut, and begins the next one there.
     void Cut(int64_t cut) {
         const bool named = nameByHeadings_ && pieceHeading_ >= start_ && pieceHeading_ < cut;
-        if (!stopped_ && !sink_(cut, named ? HeadingName(pieceHeadingLine_) : ByteText())) stopped_ = true;
+        if (!stopped_ && !sink_(cut, named ? HeadingName(pieceHeadingLine_) : std::u16string())) stopped_ = true;
         start_ = cut;
         midChapter_ = cut != lastHeading_;
         if (lastHeading_ >= cut) {
@@ -210,7 +210,7 @@ private:
         }
     }
 
-    ByteText HeadingName(const std::string& line) const {
+    std::u16string HeadingName(const std::string& line) const {
         const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
         return HeadingFileName(ChapterHeadingText(source_.encoding.encoding, bytes, line.size()));
     }

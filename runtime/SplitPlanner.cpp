@@ -15,7 +15,7 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
     if (!ReadFileStamp(source.path, &plan->stamp, error)) return false;
     const FileStamp stamp = plan->stamp;
     if (choice.mode != SplitMode::BySize) {
-        const auto keep = [plan](int64_t end, ByteText heading) {
+        const auto keep = [plan](int64_t end, std::u16string heading) {
             if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(end);
             if (plan->headings.size() < kKeptPieceHeadings) plan->headings.push_back(std::move(heading));
             ++plan->count;

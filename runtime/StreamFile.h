@@ -1,12 +1,11 @@
 #pragma once
 // Files read and written as streams, in calls of at most 1 MiB, so that a novel of any size passes
-// through a small buffer and is never held whole. GBK paths as everywhere in the runtime (converted
-// with code page 936 on Windows). Each failure keeps the system's error code, and SystemMessage turns
+// through a small buffer and is never held whole. Each failure keeps the system's error code, and SystemMessage turns
 // it into the system's own words for the user.
 
-#include "runtime/ByteText.h"
-
 #include <cstdint>
+#include <filesystem>
+#include <string>
 
 // Largest number of bytes one read or write call moves.
 inline constexpr int64_t kStreamCallLimit = int64_t{1} << 20;
@@ -14,8 +13,8 @@ inline constexpr int64_t kStreamCallLimit = int64_t{1} << 20;
 // A system error code: GetLastError() on Windows, errno natively. 0 means none.
 using SystemError = uint32_t;
 
-// The system's description of an error, in GBK, without a trailing line break.
-ByteText SystemMessage(SystemError error);
+// The system's description of an error, without a trailing line break.
+std::u16string SystemMessage(SystemError error);
 
 // True when the same error would happen again for the next file in the same folder (disk full,
 // access denied, the folder or device gone), so a run of writes should stop rather than go on.
@@ -30,7 +29,7 @@ public:
     InputFile& operator=(const InputFile&) = delete;
 
     // False (with error()) when the file cannot be opened; a folder is not a file.
-    bool Open(const ByteText& path);
+    bool Open(const std::filesystem::path& path);
     // The file's size when opened, in bytes.
     int64_t Size() const { return size_; }
     // Reads up to size bytes (at most kStreamCallLimit a call) at the current position: the number
@@ -57,7 +56,7 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     enum class Existing { Fail, Overwrite };
-    bool Create(const ByteText& path, Existing existing);
+    bool Create(const std::filesystem::path& path, Existing existing);
     // Writes every byte, in calls of at most kStreamCallLimit; false (with error()) otherwise.
     bool Write(const void* data, int64_t size);
     // Flushes to the disk (FlushFileBuffers / fsync).
@@ -71,19 +70,19 @@ public:
     // Closes and deletes the file: nothing of a failed write is left behind.
     void Discard();
     SystemError error() const { return error_; }
-    const ByteText& path() const { return path_; }
+    const std::filesystem::path& path() const { return path_; }
 
 private:
     intptr_t handle_ = -1;
-    ByteText path_;
+    std::filesystem::path path_;
     SystemError error_ = 0;
 };
 
 // Whether a file or folder exists at path; IsFolder whether it is a folder.
-bool PathExists(const ByteText& path);
-bool IsFolder(const ByteText& path);
+bool PathExists(const std::filesystem::path& path);
+bool IsFolder(const std::filesystem::path& path);
 // Creates a folder and any missing parents; false (with *error) when it cannot be made.
-bool CreateFolders(const ByteText& path, SystemError* error);
+bool CreateFolders(const std::filesystem::path& path, SystemError* error);
 // What tells one version of a file from the next: its size and the time it was last written (in the
 // system's own units: 100 ns since 1601 on Windows, ns since 1970 natively).
 struct FileStamp {
@@ -93,6 +92,6 @@ struct FileStamp {
 };
 // The stamp of the file at path now; false (with *error) when it cannot be looked at. Looked up by the
 // path, so that a file saved over this one by renaming counts as changed as well as one written in place.
-bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error);
+bool ReadFileStamp(const std::filesystem::path& path, FileStamp* stamp, SystemError* error);
 // True when the two paths name the same existing file (same volume and file id, or inode natively).
-bool SameFile(const ByteText& a, const ByteText& b);
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -1,6 +1,8 @@
 // Streamed files natively, for the tests and the benchmark: the path's bytes are the path.
 #include "runtime/StreamFile.h"
 
+#include "runtime/Transcode.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,25 +14,29 @@
 
 namespace {
 
-bool UsablePath(const ByteText& path) {
-    return !path.empty() && std::memchr(path.data(), 0, static_cast<size_t>(path.size())) == nullptr;
-}
+namespace fs = std::filesystem;
 
-int OpenPath(const ByteText& path, int flags, mode_t mode = 0) {
+bool UsablePath(const fs::path& path) { return !path.empty() && path.native().find('\0') == std::string::npos; }
+
+int OpenPath(const fs::path& path, int flags, mode_t mode = 0) {
     if (!UsablePath(path)) {
         errno = ENOENT;
         return -1;
     }
     int fd;
     do {
-        fd = ::open(path.str().c_str(), flags | O_CLOEXEC, mode);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
 }  // namespace
 
-ByteText SystemMessage(SystemError error) { return ByteText(std::strerror(static_cast<int>(error))); }
+// The C library's messages are UTF-8 here, whatever the locale.
+std::u16string SystemMessage(SystemError error) {
+    const char* message = std::strerror(static_cast<int>(error));
+    return DecodeText(reinterpret_cast<const unsigned char*>(message), std::strlen(message), TextEncoding::Utf8);
+}
 
 bool ErrorWillRepeat(SystemError error) {
     switch (error) {
@@ -51,7 +57,7 @@ bool ErrorWillRepeat(SystemError error) {
 
 InputFile::~InputFile() { Close(); }
 
-bool InputFile::Open(const ByteText& path) {
+bool InputFile::Open(const fs::path& path) {
     Close();
     const int fd = OpenPath(path, O_RDONLY);
     if (fd < 0) {
@@ -96,7 +102,7 @@ void InputFile::Close() {
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Create(const ByteText& path, Existing existing) {
+bool OutputFile::Create(const fs::path& path, Existing existing) {
     Discard();
     const int flags = O_WRONLY | O_CREAT | (existing == Existing::Fail ? O_EXCL : O_TRUNC);
     const int fd = OpenPath(path, flags, 0666);
@@ -146,12 +152,12 @@ bool OutputFile::Finish() {
     const int fd = static_cast<int>(handle_);
     handle_ = -1;
     if (::close(fd) == 0) {
-        path_ = ByteText();
+        path_.clear();
         return true;
     }
     error_ = static_cast<SystemError>(errno);
-    ::unlink(path_.str().c_str());
-    path_ = ByteText();
+    ::unlink(path_.c_str());
+    path_.clear();
     return false;
 }
 
@@ -159,26 +165,26 @@ void OutputFile::Discard() {
     if (handle_ < 0) return;
     ::close(static_cast<int>(handle_));
     handle_ = -1;
-    ::unlink(path_.str().c_str());
-    path_ = ByteText();
+    ::unlink(path_.c_str());
+    path_.clear();
 }
 
-bool PathExists(const ByteText& path) {
+bool PathExists(const fs::path& path) {
     struct stat st;
-    return UsablePath(path) && ::stat(path.str().c_str(), &st) == 0;
+    return UsablePath(path) && ::stat(path.c_str(), &st) == 0;
 }
 
-bool IsFolder(const ByteText& path) {
+bool IsFolder(const fs::path& path) {
     struct stat st;
-    return UsablePath(path) && ::stat(path.str().c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return UsablePath(path) && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool CreateFolders(const ByteText& path, SystemError* error) {
+bool CreateFolders(const fs::path& path, SystemError* error) {
     if (!UsablePath(path)) {
         if (error) *error = ENOENT;
         return false;
     }
-    const std::string& p = path.str();
+    const std::string& p = path.native();
     for (size_t i = 1; i <= p.size(); ++i) {
         if (i < p.size() && p[i] != '/') continue;
         const std::string prefix = p.substr(0, i);
@@ -192,9 +198,9 @@ bool CreateFolders(const ByteText& path, SystemError* error) {
     return false;
 }
 
-bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error) {
+bool ReadFileStamp(const fs::path& path, FileStamp* stamp, SystemError* error) {
     struct stat st;
-    if (!UsablePath(path) || ::stat(path.str().c_str(), &st) != 0) {
+    if (!UsablePath(path) || ::stat(path.c_str(), &st) != 0) {
         *error = UsablePath(path) ? static_cast<SystemError>(errno) : ENOENT;
         return false;
     }
@@ -203,8 +209,8 @@ bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error) {
     return true;
 }
 
-bool SameFile(const ByteText& a, const ByteText& b) {
+bool SameFile(const fs::path& a, const fs::path& b) {
     struct stat sa, sb;
-    return UsablePath(a) && UsablePath(b) && ::stat(a.str().c_str(), &sa) == 0 && ::stat(b.str().c_str(), &sb) == 0 &&
+    return UsablePath(a) && UsablePath(b) && ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
            sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }

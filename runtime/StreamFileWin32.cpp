@@ -1,7 +1,8 @@
-// Streamed files on Windows: GBK paths become wide paths (code page 936) and the wide calls do the work.
+// Streamed files on Windows: every path goes through Win32Path, and the wide calls do the work.
 #include "runtime/FileFaultWin32.h"
-#include "runtime/Gbk.h"
+#include "runtime/LongPathWin32.h"
 #include "runtime/StreamFile.h"
+#include "runtime/WideText.h"
 
 #include <windows.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 constexpr intptr_t kNoHandle = -1;  // INVALID_HANDLE_VALUE
@@ -24,7 +27,7 @@ HANDLE OpenForIdentity(const std::wstring& path) {
 
 }  // namespace
 
-ByteText SystemMessage(SystemError error) {
+std::u16string SystemMessage(SystemError error) {
     wchar_t* text = nullptr;
     const DWORD n =
         FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -35,7 +38,7 @@ ByteText SystemMessage(SystemError error) {
                                 message.back() == L'.' || message.back() == L'。'))
         message.pop_back();
     if (message.empty()) message = L"error " + std::to_wstring(error);
-    return WideToGbk(message);
+    return Utf16(message);
 }
 
 bool ErrorWillRepeat(SystemError error) {
@@ -59,9 +62,9 @@ bool ErrorWillRepeat(SystemError error) {
 
 InputFile::~InputFile() { Close(); }
 
-bool InputFile::Open(const ByteText& path) {
+bool InputFile::Open(const fs::path& path) {
     Close();
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = Win32Path(path);
     if (wide.empty()) {
         error_ = ERROR_INVALID_NAME;
         return false;
@@ -117,9 +120,9 @@ void InputFile::Close() {
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Create(const ByteText& path, Existing existing) {
+bool OutputFile::Create(const fs::path& path, Existing existing) {
     Discard();
-    const std::wstring wide = WidePath(path);
+    const std::wstring wide = Win32Path(path);
     if (wide.empty()) {
         error_ = ERROR_INVALID_NAME;
         return false;
@@ -175,12 +178,12 @@ bool OutputFile::Finish() {
     handle_ = kNoHandle;
     // A close that fails has still let the handle go, so the file can be deleted.
     if (CloseHandle(h) && !Faulted(FileCall::Close)) {
-        path_ = ByteText();
+        path_.clear();
         return true;
     }
     error_ = GetLastError();
-    if (!Faulted(FileCall::Delete)) DeleteFileW(WidePath(path_).c_str());
-    path_ = ByteText();
+    if (!Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
+    path_.clear();
     return false;
 }
 
@@ -188,30 +191,31 @@ void OutputFile::Discard() {
     if (handle_ == kNoHandle) return;
     CloseHandle(AsHandle(handle_));
     handle_ = kNoHandle;
-    if (!Faulted(FileCall::Delete)) DeleteFileW(WidePath(path_).c_str());
-    path_ = ByteText();
+    if (!Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
+    path_.clear();
 }
 
-bool PathExists(const ByteText& path) {
-    const std::wstring wide = WidePath(path);
+bool PathExists(const fs::path& path) {
+    const std::wstring wide = Win32Path(path);
     return !wide.empty() && GetFileAttributesW(wide.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool IsFolder(const ByteText& path) {
-    const std::wstring wide = WidePath(path);
+bool IsFolder(const fs::path& path) {
+    const std::wstring wide = Win32Path(path);
     if (wide.empty()) return false;
     const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool CreateFolders(const ByteText& path, SystemError* error) {
-    const std::wstring wide = WidePath(path);
-    if (wide.empty()) {
+bool CreateFolders(const fs::path& path, SystemError* error) {
+    const std::wstring& wide = path.native();
+    if (Win32Path(path).empty()) {
         if (error) *error = ERROR_INVALID_NAME;
         return false;
     }
     // Each folder on the way is made in turn; the drive ("C:") or the share ("\\server\share") that
-    // begins the path is not a folder to make.
+    // begins the path is not a folder to make. The path is taken apart in its usual form, and each
+    // folder made through Win32Path, so that the long ones get their prefix.
     size_t from = 0;
     if (wide.size() >= 2 && wide[1] == L':') from = 2;
     if (wide.size() >= 2 && IsSeparator(wide[0]) && IsSeparator(wide[1])) {
@@ -224,8 +228,7 @@ bool CreateFolders(const ByteText& path, SystemError* error) {
     for (size_t i = from + 1; i <= wide.size(); ++i) {
         if (i < wide.size() && !IsSeparator(wide[i])) continue;
         if (IsSeparator(wide[i - 1])) continue;
-        const std::wstring prefix = wide.substr(0, i);
-        if (!CreateDirectoryW(prefix.c_str(), nullptr)) {
+        if (!CreateDirectoryW(Win32Path(wide.substr(0, i)).c_str(), nullptr)) {
             const DWORD code = GetLastError();
             if (code != ERROR_ALREADY_EXISTS) {
                 if (error) *error = code;
@@ -238,8 +241,8 @@ bool CreateFolders(const ByteText& path, SystemError* error) {
     return false;
 }
 
-bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error) {
-    const std::wstring wide = WidePath(path);
+bool ReadFileStamp(const fs::path& path, FileStamp* stamp, SystemError* error) {
+    const std::wstring wide = Win32Path(path);
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (wide.empty() || !GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) {
         *error = wide.empty() ? ERROR_INVALID_NAME : GetLastError();
@@ -251,8 +254,8 @@ bool ReadFileStamp(const ByteText& path, FileStamp* stamp, SystemError* error) {
     return true;
 }
 
-bool SameFile(const ByteText& a, const ByteText& b) {
-    const std::wstring wa = WidePath(a), wb = WidePath(b);
+bool SameFile(const fs::path& a, const fs::path& b) {
+    const std::wstring wa = Win32Path(a), wb = Win32Path(b);
     if (wa.empty() || wb.empty()) return false;
     HANDLE ha = OpenForIdentity(wa);
     if (ha == INVALID_HANDLE_VALUE) return false;

@@ -1,22 +1,8 @@
-// Searching GBK texts, stepping over double-byte characters.
+// Searching texts from their end.
 #include "runtime/TextOps.h"
 
-#include <cstring>
-
-namespace {
-
-bool IsLead(unsigned char c) { return c >= 0x80; }
-
-}  // namespace
-
-int64_t FindTextReverse(const ByteText& t, const ByteText& s) {
+int64_t FindTextReverse(std::u16string_view t, std::u16string_view s) {
     if (s.empty()) return t.empty() ? -1 : 1;
-    const auto* p = reinterpret_cast<const unsigned char*>(t.data());
-    const int64_t n = t.size();
-    const int64_t m = s.size();
-    int64_t found = -1;
-    for (int64_t i = 0; i + m <= n; i += IsLead(p[i]) ? 2 : 1) {
-        if (std::memcmp(p + i, s.data(), static_cast<size_t>(m)) == 0) found = i + 1;
-    }
-    return found;
+    const size_t found = t.rfind(s);
+    return found == std::u16string_view::npos ? -1 : static_cast<int64_t>(found) + 1;
 }

@@ -128,24 +128,6 @@ bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string* by
     return true;
 }
 
-std::string GbkReplacing(std::u16string_view text, char replacement) {
-    std::string out;
-    while (!text.empty()) {
-        std::string part;
-        size_t failedAt = 0;
-        if (GbkFromUtf16(text, &part, &failedAt)) return out + part;
-        // What comes before the first character without a GBK form has one.
-        GbkFromUtf16(text.substr(0, failedAt), &part, &failedAt);
-        out += part;
-        out += replacement;
-        size_t units = 0;
-        bool whole = false;
-        CodePointAt(text, failedAt, &units, &whole);
-        text.remove_prefix(failedAt + units);
-    }
-    return out;
-}
-
 std::u16string DecodeText(const unsigned char* data, size_t size, TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Utf8:

@@ -14,10 +14,6 @@
 // character, and *bytes is left empty.
 bool EncodeText(std::u16string_view text, TextEncoding encoding, std::string* bytes, char32_t* unencodable);
 
-// The text in GBK, each character GBK cannot hold (an emoji, half of a surrogate pair) given as
-// replacement: for names made from a file's text, where something must stand in its place.
-std::string GbkReplacing(std::u16string_view text, char replacement);
-
 // Bytes of a file's text (without its byte-order mark) as UTF-16. A byte or sequence that is no
 // character there becomes U+FFFD (in GBK "?", as Windows has it), so that whatever the file holds can be
 // shown.
