@@ -54,7 +54,7 @@ WindowDefinition PageDefinition(Place place, std::vector<ControlRow> controls) {
             .controls = std::move(controls)};
 }
 
-ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place) {
+ControlRow AdvertLabelRow(TransparentLabel& label, const wchar_t* name, Place place) {
     return {.control = &label,
             .name = name,
             .place = place,
@@ -64,11 +64,11 @@ ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place
             .wordWrap = true};
 }
 
-ControlRow AdvertTimerRow(Timer& timer, const char* name, Control* parent, int left, int top) {
+ControlRow AdvertTimerRow(Timer& timer, const wchar_t* name, Control* parent, int left, int top) {
     return {.control = &timer, .name = name, .parent = parent, .place = {left, top, 0, 0}, .interval = kAdvertInterval};
 }
 
-ControlRow HomePageLinkRow(Hyperlink& link, const char* name, Place place) {
+ControlRow HomePageLinkRow(Hyperlink& link, const wchar_t* name, Place place) {
     return {.control = &link,
             .name = name,
             .place = place,

@@ -15,14 +15,14 @@ class Timer;
 class TransparentLabel;
 
 // The two web addresses of the program.
-extern const char kChatInvitationAddress[];
-extern const char kHomePageAddress[];
+extern const wchar_t kChatInvitationAddress[];
+extern const wchar_t kHomePageAddress[];
 
 // The hyperlinks' caption: "作者QQ空间：" followed by the home-page address.
 std::wstring HomePageLinkCaption();
 
 // The advert labels' text and the colours they cycle through, in order.
-extern const char kAdvertText[];
+extern const wchar_t kAdvertText[];
 extern const COLORREF kAdvertColors[6];
 constexpr UINT kAdvertInterval = 100;
 
@@ -45,6 +45,6 @@ void BindAdvertLabels(Timer& timer, TransparentLabel& first, TransparentLabel* s
 WindowDefinition PageDefinition(Place place, std::vector<ControlRow> controls);
 
 // The table rows of the banner controls, the same on every page.
-ControlRow AdvertLabelRow(TransparentLabel& label, const char* name, Place place);
-ControlRow AdvertTimerRow(Timer& timer, const char* name, Control* parent, int left, int top);
-ControlRow HomePageLinkRow(Hyperlink& link, const char* name, Place place);
+ControlRow AdvertLabelRow(TransparentLabel& label, const wchar_t* name, Place place);
+ControlRow AdvertTimerRow(Timer& timer, const wchar_t* name, Control* parent, int left, int top);
+ControlRow HomePageLinkRow(Hyperlink& link, const wchar_t* name, Place place);

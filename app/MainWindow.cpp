@@ -72,7 +72,7 @@ void OnMainWindowCreated() {
         size_t size;
     };
     struct PageTab {
-        const char* name;
+        const wchar_t* name;
         Window& window;
         IconFile icons[3];  // drawn at 1x, 1.5x and 2x, as kArtworkDpis
     };
