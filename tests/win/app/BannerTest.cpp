@@ -1,7 +1,6 @@
 // The advert labels' colour cycle and presses, and the skin page's handlers.
 #include "app/AppState.h"
 #include "app/Banner.h"
-#include "runtime/Gbk.h"
 #include "tests/win/app/RecordingEngine.h"
 #include "tests/win/app/SplitReplaceFixture.h"
 #include "tests/win/toolkit/TestSupport.h"
@@ -98,9 +97,9 @@ TEST_F(PagesTest, PressingAnyAdvertLabelLoadsTheChatInvitationWithoutSwitchingPa
     }
     ASSERT_EQ(opened.size(), 5u);
     for (const std::wstring& address : opened) {
-        EXPECT_EQ(address, GbkToWide(kChatInvitationAddress));
+        EXPECT_EQ(address, kChatInvitationAddress);
     }
-    EXPECT_EQ(skinPage.超文本浏览框1.Address(), ByteText(kChatInvitationAddress));
+    EXPECT_EQ(skinPage.超文本浏览框1.Address(), std::wstring(kChatInvitationAddress));
     EXPECT_TRUE(IsWindowVisible(splitPage.Handle()));
     EXPECT_FALSE(IsWindowVisible(skinPage.Handle()));
     EXPECT_FALSE(IsWindowVisible(replacePage.Handle()));
@@ -112,12 +111,12 @@ TEST_F(PagesTest, HyperlinksOpenTheHomePage) {
     script.shellOpen = [&](const std::wstring& target) { opened.push_back(target); };
     ScopedDialogSeam seam(script);
     for (Hyperlink* link : {&splitPage.超级链接框1, &replacePage.超级链接框1}) {
-        EXPECT_EQ(link->Caption(), ByteText("作者QQ空间：") + kHomePageAddress);
+        EXPECT_EQ(link->Caption(), std::wstring(L"作者QQ空间：") + kHomePageAddress);
         SendMessageW(link->Handle(), WM_KEYDOWN, VK_RETURN, 0);
     }
     ASSERT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], GbkToWide(kHomePageAddress));
-    EXPECT_EQ(opened[1], GbkToWide(kHomePageAddress));
+    EXPECT_EQ(opened[0], kHomePageAddress);
+    EXPECT_EQ(opened[1], kHomePageAddress);
 }
 
 TEST_F(PagesTest, PickingAColourReachesSetSkinColor) {
@@ -131,7 +130,7 @@ TEST_F(PagesTest, PickingAColourReachesSetSkinColor) {
     SendMessageW(skinPage.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(picker), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(picker));
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
-    EXPECT_EQ(RecordingEngine::calls[0].operation, "SetSkinColor");
+    EXPECT_EQ(RecordingEngine::calls[0].operation, L"SetSkinColor");
     EXPECT_EQ(RecordingEngine::calls[0].colour, 0x2468ACu);
 }
 
@@ -141,7 +140,7 @@ TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTol
     folder.Put(L"皮肤.png", "a picture");
     std::optional<std::wstring> answer = folder.Wide(L"皮肤.png");
     std::wstring filter;
-    std::vector<ByteText> messages;
+    std::vector<std::wstring> messages;
     DialogSeam script;
     script.openFile = [&](OpenFileRequest& request) {
         filter = request.filter;
@@ -152,18 +151,18 @@ TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTol
         return true;
     };
     script.messageBox = [&](HWND, const std::wstring& text, const std::wstring&, UINT) {
-        messages.push_back(WideToGbk(text));
+        messages.push_back(text);
         return IDOK;
     };
     ScopedDialogSeam seam(script);
     SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
-    EXPECT_EQ(RecordingEngine::calls[0].operation, "SetPictureFromFile");
-    EXPECT_EQ(RecordingEngine::calls[0].text, folder.Gbk(L"皮肤.png"));
+    EXPECT_EQ(RecordingEngine::calls[0].operation, L"SetPictureFromFile");
+    EXPECT_EQ(RecordingEngine::calls[0].text, folder.Wide(L"皮肤.png"));
     const wchar_t kFilter[] = L"图片文件(*.png;*.jpg;*.jpeg;*.bmp;*.gif)\0*.png;*.jpg;*.jpeg;*.bmp;*.gif\0\0";
     EXPECT_EQ(filter, std::wstring(kFilter, std::size(kFilter) - 1));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(settings.skinPicture, folder.Gbk(L"皮肤.png"));
+    EXPECT_EQ(settings.skinPicture, folder.Wide(L"皮肤.png"));
 
     // The engine takes no picture from it (the recording engine none from a missing file): the user
     // is told which file it was, and the picture chosen before stays.
@@ -171,9 +170,9 @@ TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTol
     SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(RecordingEngine::calls.size(), 2u);
     EXPECT_EQ(messages,
-              std::vector<ByteText>{"这个文件不能用作皮肤图片（不是PNG、JPEG、BMP或GIF图片，或者无法读取）：\n"
-                                    "C:\\图片\\说明.txt"});
-    EXPECT_EQ(settings.skinPicture, folder.Gbk(L"皮肤.png"));
+              std::vector<std::wstring>{L"这个文件不能用作皮肤图片（不是PNG、JPEG、BMP或GIF图片，或者无法读取）：\n"
+                                    L"C:\\图片\\说明.txt"});
+    EXPECT_EQ(settings.skinPicture, folder.Wide(L"皮肤.png"));
 
     answer.reset();
     SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);

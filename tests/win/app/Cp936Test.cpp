@@ -4,6 +4,7 @@
 // holding a private-use character of a user-defined area names its piece with its own bytes.
 #include "runtime/ChapterHeadings.h"
 #include "runtime/Split.h"
+#include "runtime/WideText.h"
 #include "tests/Cp936Checks.h"
 
 #include <gtest/gtest.h>
@@ -48,12 +49,16 @@ TEST(Cp936, TextsDecodeAsTheDumpSays) {
     for (const Cp936Example& e : Cp936Examples()) EXPECT_EQ(Decode(e.bytes), e.units) << e.what;
 }
 
-// The heading 第一章, a space, FB B2 and 坏敝 names its piece with its own bytes: FB B2 is a private-use
-// character that code page 936 encodes back.
-TEST(Cp936, AHeadingWithAUserDefinedCharacterNamesItsPieceWithItsOwnBytes) {
+// The heading 第一章, a space, FB B2 and 坏敝 names its piece as Windows reads those bytes: FB B2 is a
+// private-use character of code page 936.
+TEST(Cp936, AHeadingWithAUserDefinedCharacterNamesItsPieceAsWindowsReadsIt) {
     const std::string heading = "\xB5\xDA\xD2\xBB\xD5\xC2 \xFB\xB2\xBB\xB5\xB1\xD6";
+    wchar_t expected[16] = {};
+    ASSERT_EQ(MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, heading.data(), static_cast<int>(heading.size()), expected,
+                                  16),
+              7);
     const auto* line = reinterpret_cast<const unsigned char*>(heading.data());
-    EXPECT_EQ(HeadingFileName(ChapterHeadingText(TextEncoding::Gbk, line, heading.size())), ByteText(heading));
+    EXPECT_EQ(Wide(HeadingFileName(ChapterHeadingText(TextEncoding::Gbk, line, heading.size()))), std::wstring(expected));
 }
 
 TEST(Cp936, EveryUnitEncodesToTheInputThatDecodesToIt) {
@@ -62,8 +67,8 @@ TEST(Cp936, EveryUnitEncodesToTheInputThatDecodesToIt) {
     for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
         const std::string bytes = Encode(static_cast<char16_t>(unit));
         if (bytes != encodings[unit] && ++wrong <= kShownFailures) {
-            ADD_FAILURE() << "unit " << std::hex << static_cast<unsigned>(unit) << ": Windows "
-                          << Cp936Describe(bytes, u"") << ", dump " << Cp936Describe(encodings[unit], u"");
+            ADD_FAILURE() << L"unit " << std::hex << static_cast<unsigned>(unit) << L": Windows "
+                          << Cp936Describe(bytes, u"") << L", dump " << Cp936Describe(encodings[unit], u"");
         }
     }
     EXPECT_EQ(wrong, 0);

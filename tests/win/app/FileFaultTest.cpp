@@ -43,13 +43,13 @@ std::wstring ReplacedAll(std::wstring text, const std::wstring& find, const std:
     return text;
 }
 
-bool StartsWith(const ByteText& text, const char* start) { return text.str().rfind(start, 0) == 0; }
-bool Holds(const ByteText& text, const char* part) { return text.str().find(part) != std::string::npos; }
+bool StartsWith(const std::wstring& text, const wchar_t* start) { return text.rfind(start, 0) == 0; }
+bool Holds(const std::wstring& text, const wchar_t* part) { return text.find(part) != std::wstring::npos; }
 
 // The system's reason follows "原因：" (split) or a line break (replace), and is not empty.
-bool GivesAReason(const ByteText& text, const char* after) {
-    const size_t at = text.str().rfind(after);
-    return at != std::string::npos && text.str().size() > at + std::string(after).size();
+bool GivesAReason(const std::wstring& text, const wchar_t* after) {
+    const size_t at = text.rfind(after);
+    return at != std::wstring::npos && text.size() > at + std::wstring(after).size();
 }
 
 std::string Described(const std::vector<FileCall>& calls, size_t n, SystemError error) {
@@ -65,7 +65,7 @@ bool Has(const std::vector<FileCall>& calls, FileCall call) {
 // A text to split into 1 KB pieces whose cuts are known without the program: every character of it
 // takes two bytes, so each piece is the next 1024 bytes, its byte-order mark included.
 struct SplitFixture {
-    const char* name;
+    const wchar_t* name;
     std::string bytes;
     std::string bom;
     std::vector<std::string> Pieces() const {
@@ -79,7 +79,7 @@ struct SplitFixture {
 
 std::vector<SplitFixture> SplitFixtures() {
     const std::wstring text = Repeated(L"天下大势，分久必合。\r\n", 160);
-    return {{"GBK", Gbk(text), ""}, {"UTF-16 LE with BOM", Utf16LeWithBom(text), "\xFF\xFE"}};
+    return {{L"GBK", Gbk(text), ""}, {L"UTF-16 LE with BOM", Utf16LeWithBom(text), "\xFF\xFE"}};
 }
 
 class SplitFaultTest : public ::testing::Test {
@@ -89,9 +89,9 @@ protected:
 
     // Splits the source into a fresh folder through 分割, as the user would.
     void Split(const TestFolder& out) {
-        page.保存路径编辑框.SetText(out.Gbk());
-        page.分割长度编辑框.SetText("1");
-        page.命名编辑框.SetText("长篇");
+        page.保存路径编辑框.SetText(out.Wide());
+        page.分割长度编辑框.SetText(L"1");
+        page.命名编辑框.SetText(L"长篇");
         OnSplitClick(page);
         ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
     }
@@ -117,7 +117,7 @@ TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure)
             const ArmedFaults counting({});
             Split(out);
             clean = FileCallsMade();
-            ASSERT_TRUE(StartsWith(dialogs.messages.back(), "分割完毕")) << dialogs.messages.back().str();
+            ASSERT_TRUE(StartsWith(dialogs.messages.back(), L"分割完毕")) << dialogs.messages.back();
             for (size_t i = 1; i <= pieces.size(); ++i) ASSERT_EQ(out.Get(PieceName(i)), pieces[i - 1]);
         }
         for (const FileCall call : {FileCall::Open, FileCall::Read, FileCall::Create, FileCall::Write, FileCall::Close})
@@ -138,18 +138,18 @@ TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure)
                 for (size_t i = 1; i <= pieces.size(); ++i) {
                     if (!out.Has(PieceName(i))) continue;
                     ++kept;
-                    EXPECT_EQ(out.Get(PieceName(i)), pieces[i - 1]) << "piece " << i;
+                    EXPECT_EQ(out.Get(PieceName(i)), pieces[i - 1]) << L"piece " << i;
                 }
                 EXPECT_EQ(out.Names().size(), kept);
                 ASSERT_FALSE(dialogs.messages.empty());
-                const ByteText& last = dialogs.messages.back();
-                EXPECT_FALSE(StartsWith(last, "分割完毕")) << last.str();
-                EXPECT_TRUE(GivesAReason(last, "原因：")) << last.str();
-                if (StartsWith(last, "分割未完成：")) {
-                    EXPECT_TRUE(Holds(last, ("已写入" + std::to_string(kept) + "个文本（共4个）").c_str()))
-                        << last.str();
+                const std::wstring& last = dialogs.messages.back();
+                EXPECT_FALSE(StartsWith(last, L"分割完毕")) << last;
+                EXPECT_TRUE(GivesAReason(last, L"原因：")) << last;
+                if (StartsWith(last, L"分割未完成：")) {
+                    EXPECT_TRUE(Holds(last, (L"已写入" + std::to_wstring(kept) + L"个文本（共4个）").c_str()))
+                        << last;
                 } else {
-                    EXPECT_EQ(kept, 0u) << last.str();
+                    EXPECT_EQ(kept, 0u) << last;
                 }
             }
         }
@@ -159,14 +159,14 @@ TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure)
 TEST_F(SplitFaultTest, APieceThatIsTheSourceIsNotWrittenOverWhenItsIdentityCannotBeRead) {
     const std::string text = SplitFixtures()[0].bytes;
     source.Put(L"长篇_01.txt", text);
-    page.打开路径编辑框.SetText(source.Gbk(L"长篇_01.txt"));
+    page.打开路径编辑框.SetText(source.Wide(L"长篇_01.txt"));
     std::vector<FileCall> refused;
     {
         const ArmedFaults counting({});
         Split(source);
         refused = FileCallsMade();
     }
-    ASSERT_TRUE(Holds(dialogs.messages.back(), "会覆盖原文本本身")) << dialogs.messages.back().str();
+    ASSERT_TRUE(Holds(dialogs.messages.back(), L"会覆盖原文本本身")) << dialogs.messages.back();
     // The refusal ends by opening the piece and the source to compare their identities.
     ASSERT_GE(refused.size(), 2u);
     ASSERT_EQ(refused[refused.size() - 2], FileCall::Open);
@@ -184,9 +184,9 @@ TEST_F(SplitFaultTest, APieceThatIsTheSourceIsNotWrittenOverWhenItsIdentityCanno
         // reading while the pieces are written, and a piece is created without sharing, so that piece
         // is refused and the answer names it.
         ASSERT_FALSE(dialogs.messages.empty());
-        const ByteText& last = dialogs.messages.back();
-        EXPECT_TRUE(Holds(last, "1个未能写入")) << last.str();
-        EXPECT_TRUE(Holds(last, (source.Gbk(L"长篇_01.txt").str() + "\n原因：").c_str())) << last.str();
+        const std::wstring& last = dialogs.messages.back();
+        EXPECT_TRUE(Holds(last, L"1个未能写入")) << last;
+        EXPECT_TRUE(Holds(last, (source.Wide(L"长篇_01.txt") + L"\n原因：").c_str())) << last;
         for (size_t i = 2; i <= 4; ++i) std::filesystem::remove(source.Wide(PieceName(i)));
     }
 }
@@ -195,7 +195,7 @@ TEST_F(SplitFaultTest, APieceThatIsTheSourceIsNotWrittenOverWhenItsIdentityCanno
 // (1 MiB), so that a fault can fall between two of them; the UTF-16 one is small, as those calls do
 // not depend on the encoding.
 struct ReplaceFixture {
-    const char* name;
+    const wchar_t* name;
     std::string bytes;
     std::string replaced;
 };
@@ -203,19 +203,19 @@ struct ReplaceFixture {
 std::vector<ReplaceFixture> ReplaceFixtures() {
     const std::wstring line = L"第一回 风云再起\r\n　　衡山派的风云人物，说“风云”二字。\r\n";
     const std::wstring large = Repeated(line, 19000), small = Repeated(line, 100);
-    return {{"GBK", Gbk(large), Gbk(ReplacedAll(large, L"风云", L"雷电"))},
-            {"UTF-16 LE with BOM", Utf16LeWithBom(small), Utf16LeWithBom(ReplacedAll(small, L"风云", L"雷电"))}};
+    return {{L"GBK", Gbk(large), Gbk(ReplacedAll(large, L"风云", L"雷电"))},
+            {L"UTF-16 LE with BOM", Utf16LeWithBom(small), Utf16LeWithBom(ReplacedAll(small, L"风云", L"雷电"))}};
 }
 
 class ReplaceFaultTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        replaceFilePath = ByteText();
+        replaceFilePath = std::wstring();
         ASSERT_TRUE(LoadWindow(page));
     }
     void TearDown() override {
         page.Destroy();
-        replaceFilePath = ByteText();
+        replaceFilePath = std::wstring();
     }
 
     // Puts the text in the folder, opens it on the page and presses 开始替换 under the given faults;
@@ -232,7 +232,7 @@ protected:
         EXPECT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
         return FileCallsMade();
     }
-    ByteText Last() const { return dialogs.messages.empty() ? ByteText() : dialogs.messages.back(); }
+    std::wstring Last() const { return dialogs.messages.empty() ? std::wstring() : dialogs.messages.back(); }
 
     static constexpr wchar_t kFile[] = L"长篇.txt";
     static constexpr wchar_t kBackup[] = L"长篇（替换前）.txt";
@@ -245,7 +245,7 @@ TEST_F(ReplaceFaultTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTru
     for (const ReplaceFixture& fixture : ReplaceFixtures()) {
         SCOPED_TRACE(fixture.name);
         const std::vector<FileCall> clean = Replace(fixture.bytes, {});
-        ASSERT_TRUE(StartsWith(Last(), "替换完毕")) << Last().str();
+        ASSERT_TRUE(StartsWith(Last(), L"替换完毕")) << Last();
         ASSERT_EQ(folder.Get(kFile), fixture.replaced);
         for (const FileCall call : {FileCall::Open, FileCall::Read, FileCall::Create, FileCall::Write, FileCall::Flush,
                                     FileCall::Close, FileCall::Replace, FileCall::Recycle})
@@ -268,14 +268,14 @@ TEST_F(ReplaceFaultTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTru
             EXPECT_EQ(folder.Names(), std::set<std::wstring>{kFile});
             ASSERT_EQ(dialogs.messages.size(), 1u);
             if (n <= swap) {
-                EXPECT_TRUE(folder.Get(kFile) == fixture.bytes) << "the original changed";
-                EXPECT_FALSE(StartsWith(Last(), "替换完毕")) << Last().str();
-                EXPECT_TRUE(Holds(Last(), "文件保持原样") || StartsWith(Last(), "无法读取此文件：")) << Last().str();
+                EXPECT_TRUE(folder.Get(kFile) == fixture.bytes) << L"the original changed";
+                EXPECT_FALSE(StartsWith(Last(), L"替换完毕")) << Last();
+                EXPECT_TRUE(Holds(Last(), L"文件保持原样") || StartsWith(Last(), L"无法读取此文件：")) << Last();
             } else {
-                EXPECT_TRUE(folder.Get(kFile) == fixture.replaced) << "the new text is not in place";
-                EXPECT_TRUE(StartsWith(Last(), "替换完毕")) << Last().str();
-                EXPECT_EQ(Holds(Last(), "替换前的文件未能放入回收站，已被删除。"), clean[n - 1] == FileCall::Recycle)
-                    << Last().str();
+                EXPECT_TRUE(folder.Get(kFile) == fixture.replaced) << L"the new text is not in place";
+                EXPECT_TRUE(StartsWith(Last(), L"替换完毕")) << Last();
+                EXPECT_EQ(Holds(Last(), L"替换前的文件未能放入回收站，已被删除。"), clean[n - 1] == FileCall::Recycle)
+                    << Last();
             }
         }
     }
@@ -292,14 +292,14 @@ TEST_F(ReplaceFaultTest, ASwapStoppedHalfwayOrABackupThatStaysNeverLosesTheOrigi
     Replace(original, {atSwap(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)});
     EXPECT_TRUE(folder.Get(kFile) == original);
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{kFile});
-    EXPECT_TRUE(StartsWith(Last(), "无法写入新的文本，文件保持原样：")) << Last().str();
+    EXPECT_TRUE(StartsWith(Last(), L"无法写入新的文本，文件保持原样：")) << Last();
 
     // ... and when even that move fails, it stays whole under the backup name, which the answer gives.
     Replace(original, {atSwap(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2), {FileCall::Move, 1, ERROR_ACCESS_DENIED}});
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{kBackup});
     EXPECT_TRUE(folder.Get(kBackup) == original);
-    EXPECT_EQ(Last().str().find("替换未能完成。原文件完好，现在的名字是：" + folder.Gbk(kBackup).str()), 0u)
-        << Last().str();
+    EXPECT_EQ(Last().find(L"替换未能完成。原文件完好，现在的名字是：" + folder.Wide(kBackup)), 0u)
+        << Last();
 
     // The previous version can neither go to the Recycle Bin nor be deleted: the replace is done, and
     // the answer says where that version stayed.
@@ -307,9 +307,9 @@ TEST_F(ReplaceFaultTest, ASwapStoppedHalfwayOrABackupThatStaysNeverLosesTheOrigi
     Replace(original, {{FileCall::Recycle, 1, ERROR_ACCESS_DENIED}, {FileCall::Delete, 1, ERROR_ACCESS_DENIED}});
     EXPECT_TRUE(folder.Get(kFile) == replaced);
     EXPECT_TRUE(folder.Get(kBackup) == original);
-    EXPECT_TRUE(StartsWith(Last(), "替换完毕")) << Last().str();
-    EXPECT_TRUE(Holds(Last(), ("替换前的文件未能放入回收站，仍保留在：" + folder.Gbk(kBackup).str()).c_str()))
-        << Last().str();
+    EXPECT_TRUE(StartsWith(Last(), L"替换完毕")) << Last();
+    EXPECT_TRUE(Holds(Last(), (L"替换前的文件未能放入回收站，仍保留在：" + folder.Wide(kBackup)).c_str()))
+        << Last();
 }
 
 }  // namespace

@@ -24,21 +24,21 @@ TEST_F(FileSwapTest, WhatCannotBeReplacedNowIsToldBeforehand) {
     HANDLE other = CreateFileW(folder.Wide(L"held.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    const std::pair<ByteText, SystemError> refused[] = {
-        {folder.Gbk(L"ro.txt"), ERROR_ACCESS_DENIED},
-        {folder.Gbk(), ERROR_ACCESS_DENIED},
-        {folder.Gbk(L"held.txt"), ERROR_SHARING_VIOLATION},
-        {folder.Gbk(L"missing.txt"), ERROR_FILE_NOT_FOUND},
+    const std::pair<std::wstring, SystemError> refused[] = {
+        {folder.Wide(L"ro.txt"), ERROR_ACCESS_DENIED},
+        {folder.Wide(), ERROR_ACCESS_DENIED},
+        {folder.Wide(L"held.txt"), ERROR_SHARING_VIOLATION},
+        {folder.Wide(L"missing.txt"), ERROR_FILE_NOT_FOUND},
     };
     for (const auto& [path, expected] : refused) {
         SystemError error = 0;
-        EXPECT_FALSE(CanReplaceFile(path, &error)) << path.str();
-        EXPECT_EQ(error, expected) << path.str();
+        EXPECT_FALSE(CanReplaceFile(path, &error)) << path;
+        EXPECT_EQ(error, expected) << path;
     }
     CloseHandle(other);
     SystemError error = 0;
-    EXPECT_TRUE(CanReplaceFile(folder.Gbk(L"free.txt"), &error));
-    EXPECT_EQ(folder.Get(L"free.txt"), "x");
+    EXPECT_TRUE(CanReplaceFile(folder.Wide(L"free.txt"), &error));
+    EXPECT_EQ(folder.Get(L"free.txt"), L"x");
 }
 
 TEST_F(FileSwapTest, AFailedSwapLeavesTheOriginalWholeUnderItsName) {
@@ -48,11 +48,11 @@ TEST_F(FileSwapTest, AFailedSwapLeavesTheOriginalWholeUnderItsName) {
     HANDLE other = CreateFileW(folder.Wide(L"a.txt").c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
-    const FileSwap swap = SwapInReplacement(folder.Gbk(L"a.txt"), folder.Gbk(L"a.txt.1.tmp"));
+    const FileSwap swap = SwapInReplacement(folder.Wide(L"a.txt"), folder.Wide(L"a.txt.1.tmp"));
     CloseHandle(other);
     EXPECT_EQ(swap.status, FileSwap::Status::OriginalKept);
     EXPECT_NE(swap.error, 0u);
-    EXPECT_EQ(folder.Get(L"a.txt"), "original");
+    EXPECT_EQ(folder.Get(L"a.txt"), L"original");
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
 }
 
@@ -66,17 +66,17 @@ TEST_F(FileSwapTest, ThePreviousVersionGoesToTheRecycleBinOrIsDeletedAsAsked) {
         const std::wstring stem = name.substr(0, name.size() - 4);
         folder.Put(name, "previous");
         folder.Put(name + L".1.tmp", "new");
-        const FileSwap swap = SwapInReplacement(folder.Gbk(name), folder.Gbk(name + L".1.tmp"), previous);
+        const FileSwap swap = SwapInReplacement(folder.Wide(name), folder.Wide(name + L".1.tmp"), previous);
         EXPECT_EQ(swap.status, FileSwap::Status::Replaced);
-        EXPECT_EQ(folder.Get(name), "new");
+        EXPECT_EQ(folder.Get(name), L"new");
         EXPECT_EQ(folder.Names(), std::set<std::wstring>{name});
         DeleteFileW(folder.Wide(name).c_str());
 
-        if (!trash) GTEST_SKIP() << "the Recycle Bin is looked into only under Wine";
+        if (!trash) GTEST_SKIP() << L"the Recycle Bin is looked into only under Wine";
         const std::filesystem::path trashed = *trash / L"files" / (stem + L"（替换前）.txt");
         if (previous == PreviousVersion::Recycled) {
             std::ifstream in(trashed, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << trashed.string();
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), L"previous") << trashed.string();
         } else {
             EXPECT_FALSE(std::filesystem::exists(trashed)) << trashed.string();
         }

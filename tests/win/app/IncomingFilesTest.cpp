@@ -44,21 +44,21 @@ protected:
 };
 
 TEST_F(CommandLineTest, AQuotedPathWithChineseAndSpacesIsChosenAsTheFirstBrowseWould) {
-    folder.Put(L"长 篇 小说.txt", "第一章 abc");
+    folder.Put(L"长 篇 小说.txt", GbkBytes(L"第一章 abc"));
     OpenCommandLineFile(
         (L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(L"长 篇 小说.txt") + L"\"").c_str());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.openDialogs, 0);
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长 篇 小说.txt"));
-    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Gbk() + "\\");
-    EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长 篇 小说"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"长 篇 小说.txt"));
+    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Wide() + L"\\");
+    EXPECT_EQ(splitPage.命名编辑框.Text(), std::wstring(L"长 篇 小说"));
 }
 
 TEST_F(CommandLineTest, AnUnquotedPathWithoutSpacesIsTakenToo) {
     folder.Put(L"长篇.txt", "x");
     OpenCommandLineFile((L"TarnelTXT.exe " + folder.Wide(L"长篇.txt")).c_str());
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长篇"));
+    EXPECT_EQ(splitPage.命名编辑框.Text(), std::wstring(L"长篇"));
 }
 
 TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
@@ -69,17 +69,17 @@ TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
     const std::wstring noGbk = L"TarnelTXT.exe \"" + folder.Wide(L"\U0001F600.txt") + L"\"";
     const struct {
         std::wstring commandLine;
-        ByteText message;  // empty: none
+        std::wstring message;  // empty: none
     } cases[] = {
-        {L"TarnelTXT.exe", ByteText()},
-        {L"\"TarnelTXT.exe\"  ", ByteText()},
-        {unquoted, "命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有2个。"},
-        {missing, "没有这个文件，程序没有打开任何文件：" + folder.Gbk(L"没有.txt")},
-        {aFolder, "没有这个文件，程序没有打开任何文件：" + folder.Gbk()},
-        {noGbk, "所选路径中含有无法用GBK编码表示的字符，本程序不能使用它。请给文件或文件夹改名，或另选一个。"},
+        {L"TarnelTXT.exe", std::wstring()},
+        {L"\"TarnelTXT.exe\"  ", std::wstring()},
+        {unquoted, L"命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有2个。"},
+        {missing, L"没有这个文件，程序没有打开任何文件：" + folder.Wide(L"没有.txt")},
+        {aFolder, L"没有这个文件，程序没有打开任何文件：" + folder.Wide()},
+        {noGbk, L"所选路径中含有无法用GBK编码表示的字符，本程序不能使用它。请给文件或文件夹改名，或另选一个。"},
     };
     for (const auto& [commandLine, message] : cases) {
-        SCOPED_TRACE(testing::Message() << WideToGbk(commandLine).str());
+        SCOPED_TRACE(testing::Message() << commandLine);
         dialogs.messages.clear();
         OpenCommandLineFile(commandLine.c_str());
         if (message.empty()) {
@@ -120,7 +120,7 @@ protected:
         delete engine;
         engine = saved_;
         ReleaseWindowTable();
-        replaceFilePath = ByteText();
+        replaceFilePath = std::wstring();
     }
 
     // Dispatches what is queued the way the program's own loop does (page keys, dialog keys).
@@ -183,48 +183,48 @@ TEST_F(MainWindowTest, DropsAnywhereReachTheMainWindow) {
 }
 
 TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
-    folder.Put(L"长篇.txt", "第一章 天下大势");
-    folder.Put(L"另一篇.txt", "第二章");
-    folder.Put(L"替换.txt", "甲乙丙");
+    folder.Put(L"长篇.txt", GbkBytes(L"第一章 天下大势"));
+    folder.Put(L"另一篇.txt", GbkBytes(L"第二章"));
+    folder.Put(L"替换.txt", GbkBytes(L"甲乙丙"));
     folder.Put(L"图片.bmp", TinyBitmap());
     std::filesystem::create_directories(folder.Wide(L"输出"));
     ASSERT_TRUE(Shown(splitPage));
 
     Drop({folder.Wide(L"长篇.txt")});
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长篇.txt"));
-    EXPECT_EQ(splitPage.命名编辑框.Text(), ByteText("长篇"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
+    EXPECT_EQ(splitPage.命名编辑框.Text(), std::wstring(L"长篇"));
 
     // A folder is the output folder; the chosen file stays.
     Drop({folder.Wide(L"输出")});
-    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Gbk(L"输出"));
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"长篇.txt"));
+    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Wide(L"输出"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
     EXPECT_TRUE(dialogs.messages.empty());
 
     // Of several files the first is taken, and the user is told.
     Drop({folder.Wide(L"另一篇.txt"), folder.Wide(L"长篇.txt")});
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"另一篇.txt"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "一次只能打开一个文件，已打开拖入的第一个：" + folder.Gbk(L"另一篇.txt"));
+    EXPECT_EQ(dialogs.messages[0], L"一次只能打开一个文件，已打开拖入的第一个：" + folder.Wide(L"另一篇.txt"));
     dialogs.messages.clear();
 
-    engine->SelectPage(main_, "文本替换");
+    engine->SelectPage(main_, L"文本替换");
     Drop({folder.Wide(L"替换.txt")});
-    EXPECT_EQ(replaceFilePath, folder.Gbk(L"替换.txt"));
-    EXPECT_EQ(replacePage.编辑框3.Text(), ByteText("甲乙丙"));
+    EXPECT_EQ(replaceFilePath, folder.Wide(L"替换.txt"));
+    EXPECT_EQ(replacePage.编辑框3.Text(), std::wstring(L"甲乙丙"));
     Drop({folder.Wide(L"输出")});
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], "这是一个文件夹，请拖入一个文件：" + folder.Gbk(L"输出"));
-    EXPECT_EQ(replaceFilePath, folder.Gbk(L"替换.txt"));
+    EXPECT_EQ(dialogs.messages[0], L"这是一个文件夹，请拖入一个文件：" + folder.Wide(L"输出"));
+    EXPECT_EQ(replaceFilePath, folder.Wide(L"替换.txt"));
     dialogs.messages.clear();
 
-    engine->SelectPage(main_, "皮肤设置");
+    engine->SelectPage(main_, L"皮肤设置");
     Drop({folder.Wide(L"图片.bmp")});
     EXPECT_NE(skinPicture, nullptr);
     EXPECT_EQ(skinPictureWidth, 2);
     EXPECT_EQ(skinPictureColor, RGB(255, 0, 0));
     EXPECT_TRUE(dialogs.messages.empty());
     // The split page was left alone all along.
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Gbk(L"另一篇.txt"));
+    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
 }
 
 TEST_F(MainWindowTest, PageKeysSwitchPagesFromAnyControlAndFocusTheNewPage) {
@@ -254,7 +254,7 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonOnce) {
     EXPECT_TRUE(dialogs.messages.empty());
     Press(VK_RETURN);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], ByteText("请选择一个文本来分割"));
+    EXPECT_EQ(dialogs.messages[0], std::wstring(L"请选择一个文本来分割"));
     // Tab still moves on from the button.
     Press(VK_TAB);
     EXPECT_NE(GetFocus(), splitPage.分割按钮.Handle());
@@ -268,7 +268,7 @@ TEST_F(MainWindowTest, FocusComesBackToTheControlThatHadItWhenTheWindowWasLeft) 
     EXPECT_EQ(GetFocus(), splitPage.分割按钮.Handle());
     // A control no longer shown gives way to the first control that is.
     SendMessageW(main_, WM_ACTIVATE, WA_INACTIVE, 0);
-    engine->SelectPage(main_, "文本替换");
+    engine->SelectPage(main_, L"文本替换");
     SetFocus(main_);
     EXPECT_EQ(GetFocus(), replacePage.编辑框1.Handle());
 }

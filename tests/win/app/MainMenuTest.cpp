@@ -173,7 +173,7 @@ TEST_F(MainMenuTest, ChoosingAnItemChangesTheChoiceAndWritesIt) {
 TEST_F(MainMenuTest, ContactAuthorShowsTheContactAndChangesNothing) {
     Open(MENU_CONTACT_AUTHOR);
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], ByteText("QQ731965408"));
+    EXPECT_EQ(dialogs.messages[0], std::wstring(L"QQ731965408"));
     EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OK | MB_TASKMODAL));
     EXPECT_TRUE(store.values.empty());
 }

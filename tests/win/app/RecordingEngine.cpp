@@ -1,7 +1,6 @@
 #include "tests/win/app/RecordingEngine.h"
 
 #include "app/AppState.h"
-#include "runtime/Gbk.h"
 #include "skin/Records.h"
 
 namespace {
@@ -16,10 +15,10 @@ const SkinEngineOps kRecordingOps = {
     },
     [](SkinEngine* self) { return self; },
     [](SkinEngine*, const ByteBuffer&) { return false; },
-    [](SkinEngine*, const ByteText& path) {
+    [](SkinEngine*, const std::wstring& path) {
         Record({.operation = "SetPictureFromFile", .text = path});
         // As the engine does, a file that is not there is no picture.
-        return GetFileAttributesW(GbkToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+        return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     },
     [](SkinEngine*, GpImage*, int32_t, int32_t) {},
     [](SkinEngine*, GpImage*) { return COLORREF{0}; },
@@ -36,10 +35,10 @@ const SkinEngineOps kRecordingOps = {
                             AsInt(mainMenuButton), AsInt(sizeBox), minWidth, minHeight}});
         return true;
     },
-    [](SkinEngine*, HWND hWnd, const ByteText& text) {
+    [](SkinEngine*, HWND hWnd, const std::wstring& text) {
         Record({.operation = "SetStatusText", .hWnd = hWnd, .text = text});
     },
-    [](SkinEngine*, HWND hWnd, const ByteText& name, const ByteBuffer& icon, Optional<HWND> page) {
+    [](SkinEngine*, HWND hWnd, const std::wstring& name, const ByteBuffer& icon, Optional<HWND> page) {
         Record({.operation = "AddPage",
                 .hWnd = hWnd,
                 .text = name,
@@ -48,11 +47,11 @@ const SkinEngineOps kRecordingOps = {
                 .pageGiven = page.given});
         return true;
     },
-    [](SkinEngine*, HWND hWnd, const ByteText& name) {
+    [](SkinEngine*, HWND hWnd, const std::wstring& name) {
         Record({.operation = "SelectPage", .hWnd = hWnd, .text = name});
         return true;
     },
-    [](SkinEngine*, SkinnedWindow&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const ByteText&,
+    [](SkinEngine*, SkinnedWindow&, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, const std::wstring&,
        Optional<HICON>) { return int32_t{0}; },
     [](SkinEngine*, HWND hWnd, ClickHandler routine) {
         Record({.operation = "SetHelpClickHandler", .hWnd = hWnd, .routine = routine});

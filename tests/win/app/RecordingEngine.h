@@ -10,7 +10,7 @@
 struct EngineCall {
     std::string operation;
     HWND hWnd = nullptr;
-    ByteText text{};                           // status text, page name, picture path
+    std::wstring text{};                           // status text, page name, picture path
     int64_t iconSize = 0;                      // AddPage
     HWND page = nullptr;                       // AddPage
     bool pageGiven = false;                    // AddPage

@@ -15,7 +15,7 @@ using namespace std::string_literals;
 
 namespace {
 
-constexpr char kRefused[] = "无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
+constexpr wchar_t kRefused[] = L"无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
 
 // UTF-8 bytes of a wide text, written here by hand so that no code under test makes them.
 std::string Utf8(const std::wstring& text) {
@@ -39,12 +39,12 @@ std::string Utf8(const std::wstring& text) {
 class ReplacePageTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        replaceFilePath = ByteText();
+        replaceFilePath = std::wstring();
         ASSERT_TRUE(LoadWindow(page));
     }
     void TearDown() override {
         page.Destroy();
-        replaceFilePath = ByteText();
+        replaceFilePath = std::wstring();
     }
 
     void Open(const std::wstring& name) {
@@ -58,9 +58,9 @@ protected:
         OnReplaceClick(page);
         ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
     }
-    ByteText Done(const std::wstring& file, int replaced, int removed) const {
-        return "替换完毕：" + WideToGbk(file) + "\r\n替换了" + ByteText(std::to_string(replaced)) + "处，删除了" +
-               ByteText(std::to_string(removed)) + "个空行。";
+    std::wstring Done(const std::wstring& file, int replaced, int removed) const {
+        return L"替换完毕：" + file + L"\r\n替换了" + std::to_wstring(replaced) + L"处，删除了" +
+               std::to_wstring(removed) + L"个空行。";
     }
 
     TestFolder folder;
@@ -73,35 +73,34 @@ TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
         std::wstring file;
         std::string bytes;
         std::wstring shown;
-        const char* caption;
+        const wchar_t* caption;
     };
     const OpenCase cases[] = {
         {L"长篇.txt",
-         "第一章\r\nabc\x1A"
-         "after",
+         GbkBytes(L"第一章\r\nabc\x1A") + "after",
          L"第一章\r\nabc\x1A"
          L"after",
-         "长篇"},
-        {L"u8.txt", Utf8(L"风云变幻\r\n衡山"), L"风云变幻\r\n衡山", "u8"},
-        {L"u16.txt", Utf16LeWithBom(L"第一章 ab\r\n"), L"第一章 ab\r\n", "u16"},
+         L"长篇"},
+        {L"u8.txt", Utf8(L"风云变幻\r\n衡山"), L"风云变幻\r\n衡山", L"u8"},
+        {L"u16.txt", Utf16LeWithBom(L"第一章 ab\r\n"), L"第一章 ab\r\n", L"u16"},
     };
     for (const OpenCase& c : cases) {
         folder.Put(c.file, c.bytes);
         Open(c.file);
-        EXPECT_EQ(page.通用对话框1.Filter(), ByteText("文本文件|"));
-        EXPECT_EQ(replaceFilePath, folder.Gbk(c.file));
-        EXPECT_EQ(page.标签3.Caption(), ByteText(c.caption));
+        EXPECT_EQ(page.通用对话框1.Filter(), std::wstring(L"文本文件|"));
+        EXPECT_EQ(replaceFilePath, folder.Wide(c.file));
+        EXPECT_EQ(page.标签3.Caption(), std::wstring(c.caption));
         EXPECT_EQ(page.编辑框3.Text(), c.shown);
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
 TEST_F(ReplacePageTest, CaptionIsTheNameWithoutItsLastExtension) {
-    const std::pair<std::wstring, const char*> cases[] = {{L"a.b.txt", "a.b"}, {L"README", ""}, {L"乗乗.txt", "乗乗"}};
+    const std::pair<std::wstring, const wchar_t*> cases[] = {{L"a.b.txt", L"a.b"}, {L"README", L""}, {L"乗乗.txt", L"乗乗"}, {L"𠀀传说.txt", L"𠀀传说"}};
     for (const auto& [file, caption] : cases) {
         folder.Put(file, "x");
         Open(file);
-        EXPECT_EQ(page.标签3.Caption(), ByteText(caption));
+        EXPECT_EQ(page.标签3.Caption(), std::wstring(caption));
     }
 }
 
@@ -110,21 +109,21 @@ TEST_F(ReplacePageTest, CancellingTheOpenDialogKeepsFileCaptionAndText) {
     Open(L"a.txt");
     dialogs.chosenFile.reset();
     OnOpenTextClick(page);
-    EXPECT_EQ(replaceFilePath, folder.Gbk(L"a.txt"));
-    EXPECT_EQ(page.标签3.Caption(), ByteText("a"));
-    EXPECT_EQ(page.编辑框3.Text(), ByteText("keep me"));
+    EXPECT_EQ(replaceFilePath, folder.Wide(L"a.txt"));
+    EXPECT_EQ(page.标签3.Caption(), std::wstring(L"a"));
+    EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"keep me"));
 }
 
 TEST_F(ReplacePageTest, ReplacesLettersWithoutCaseWritesBackAndAnswers) {
     folder.Put(L"a.txt", "aBcABab");
     Open(L"a.txt");
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"a.txt"), "XcXX");
-    EXPECT_EQ(page.编辑框3.Text(), ByteText("XcXX"));
-    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{Done(L"a.txt", 3, 0)});
+    EXPECT_EQ(folder.Get(L"a.txt"), L"XcXX");
+    EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"XcXX"));
+    EXPECT_EQ(dialogs.messages, std::vector<std::wstring>{Done(L"a.txt", 3, 0)});
     // A second press works on what the file holds now.
     Replace(L"xx", L"Y");
-    EXPECT_EQ(folder.Get(L"a.txt"), "XcY");
+    EXPECT_EQ(folder.Get(L"a.txt"), L"XcY");
     EXPECT_EQ(dialogs.messages.back(), Done(L"a.txt", 1, 0));
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
 }
@@ -133,20 +132,20 @@ TEST_F(ReplacePageTest, ChineseFindTextsMatchWholeCharactersOnly) {
     struct Case {
         const wchar_t* find;
         const wchar_t* with;
-        const char* text;
-        const char* expected;
+        const wchar_t* text;
+        const wchar_t* expected;
     };
     const Case cases[] = {
-        {L"形", L"X", "中文中文", "中文中文"},  // 形 is the middle two bytes of 中文
-        {L"文", L"字", "中文中文", "中字中字"},
-        {L"a", L"X", "癮a", "癮X"},    // 癮 is B0 61: its second byte is "a"
-        {L"乤", L"X", "丄乤", "丄X"},  // 81 41 and 81 61: not the same letter in two cases
+        {L"形", L"X", L"中文中文", L"中文中文"},  // 形 is the middle two bytes of 中文
+        {L"文", L"字", L"中文中文", L"中字中字"},
+        {L"a", L"X", L"癮a", L"癮X"},    // 癮 is B0 61: its second byte is "a"
+        {L"乤", L"X", L"丄乤", L"丄X"},  // 81 41 and 81 61: not the same letter in two cases
     };
     for (const Case& c : cases) {
-        folder.Put(L"c.txt", c.text);
+        folder.Put(L"c.txt", GbkBytes(c.text));
         Open(L"c.txt");
         Replace(c.find, c.with);
-        EXPECT_EQ(folder.Get(L"c.txt"), c.expected) << c.text;
+        EXPECT_EQ(folder.Get(L"c.txt"), GbkBytes(c.expected)) << c.text;
     }
 }
 
@@ -169,24 +168,24 @@ TEST_F(ReplacePageTest, ACharacterTheFileCannotHoldIsRefusedByName) {
     folder.Put(L"a.txt", "abab");
     Open(L"a.txt");
     Replace(L"ab", L"\uD55C");
-    EXPECT_EQ(folder.Get(L"a.txt"), "abab");
+    EXPECT_EQ(folder.Get(L"a.txt"), L"abab");
     // The message names the character; the script's record of it is in GBK, which shows it as "?".
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
-              WideToGbk(L"替换为文本中的字符“\uD55C”（U+D55C）无法用此文件的编码（GBK）表示，文件未改动。"));
+              (L"替换为文本中的字符“\uD55C”（U+D55C）无法用此文件的编码（GBK）表示，文件未改动。"));
 }
 
 TEST_F(ReplacePageTest, DeletingBlankLinesKeepsIndentsAndSpacesInsideLines) {
-    folder.Put(L"s.txt", "第一章 开始\r\n\r\n　　正文 一\r\n \t\xA1\xA1\r\nend");
+    folder.Put(L"s.txt", GbkBytes(L"第一章 开始\r\n\r\n　　正文 一\r\n \t　\r\nend"));
     Open(L"s.txt");
     Replace(L"", L"", true);
-    EXPECT_EQ(folder.Get(L"s.txt"), "第一章 开始\r\n　　正文 一\r\nend");
-    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{Done(L"s.txt", 0, 2)});
-    EXPECT_EQ(page.选择框1.Caption(), ByteText("删除空行"));
+    EXPECT_EQ(folder.Get(L"s.txt"), L"第一章 开始\r\n　　正文 一\r\nend");
+    EXPECT_EQ(dialogs.messages, std::vector<std::wstring>{Done(L"s.txt", 0, 2)});
+    EXPECT_EQ(page.选择框1.Caption(), std::wstring(L"删除空行"));
 }
 
 TEST_F(ReplacePageTest, WhenNothingIsFoundItIsSaidAndTheFileIsNotRewritten) {
-    folder.Put(L"a.txt", "第一章\r\n正文");
+    folder.Put(L"a.txt", GbkBytes(L"第一章\r\n正文"));
     Open(L"a.txt");
     WIN32_FILE_ATTRIBUTE_DATA before{}, after{};
     GetFileAttributesExW(folder.Wide(L"a.txt").c_str(), GetFileExInfoStandard, &before);
@@ -194,10 +193,10 @@ TEST_F(ReplacePageTest, WhenNothingIsFoundItIsSaidAndTheFileIsNotRewritten) {
     Replace(L"风云", L"雷电", true);
     Replace(L"", L"");
     GetFileAttributesExW(folder.Wide(L"a.txt").c_str(), GetFileExInfoStandard, &after);
-    EXPECT_EQ(dialogs.messages, (std::vector<ByteText>{"没有找到欲寻找文本，没有空行可删除，文件未改动：a.txt",
-                                                       "欲寻找文本为空，也没有勾选删除空行，文件未改动：a.txt"}));
+    EXPECT_EQ(dialogs.messages, (std::vector<std::wstring>{L"没有找到欲寻找文本，没有空行可删除，文件未改动：a.txt",
+                                                       L"欲寻找文本为空，也没有勾选删除空行，文件未改动：a.txt"}));
     EXPECT_EQ(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
-    EXPECT_EQ(folder.Get(L"a.txt"), "第一章\r\n正文");
+    EXPECT_EQ(folder.Get(L"a.txt"), L"第一章\r\n正文");
 }
 
 TEST_F(ReplacePageTest, AFileChangedAfterOpeningKeepsTheChange) {
@@ -205,8 +204,8 @@ TEST_F(ReplacePageTest, AFileChangedAfterOpeningKeepsTheChange) {
     Open(L"a.txt");
     folder.Put(L"a.txt", "abab\r\nadded by another program: ab");
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"a.txt"), "XX\r\nadded by another program: X");
-    EXPECT_EQ(page.编辑框3.Text(), ByteText("XX\r\nadded by another program: X"));
+    EXPECT_EQ(folder.Get(L"a.txt"), L"XX\r\nadded by another program: X");
+    EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"XX\r\nadded by another program: X"));
 }
 
 TEST_F(ReplacePageTest, ReadOnlyFileIsRefusedAndKeptWholeAtEveryPress) {
@@ -215,9 +214,9 @@ TEST_F(ReplacePageTest, ReadOnlyFileIsRefusedAndKeptWholeAtEveryPress) {
     Open(L"ro.txt");
     for (int press = 0; press < 2; ++press) {
         Replace(L"ab", L"X");
-        EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Gbk(L"ro.txt"));
-        EXPECT_EQ(folder.Get(L"ro.txt"), "abab");
-        EXPECT_EQ(page.编辑框3.Text(), ByteText("abab"));
+        EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Wide(L"ro.txt"));
+        EXPECT_EQ(folder.Get(L"ro.txt"), L"abab");
+        EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"abab"));
     }
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"ro.txt"});
     EXPECT_NE(GetFileAttributesW(folder.Wide(L"ro.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
@@ -231,13 +230,13 @@ TEST_F(ReplacePageTest, AFileHeldWithoutSharingIsRefusedThenReplacedOnceLetGo) {
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     Replace(L"ab", L"X");
     CloseHandle(other);
-    EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Gbk(L"locked.txt"));
-    EXPECT_EQ(folder.Get(L"locked.txt"), "abab");
-    EXPECT_EQ(page.编辑框3.Text(), ByteText("abab"));
+    EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Wide(L"locked.txt"));
+    EXPECT_EQ(folder.Get(L"locked.txt"), L"abab");
+    EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"abab"));
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"locked.txt"});
 
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"locked.txt"), "XX");
+    EXPECT_EQ(folder.Get(L"locked.txt"), L"XX");
     EXPECT_EQ(dialogs.messages.back(), Done(L"locked.txt", 2, 0));
 }
 
@@ -246,7 +245,7 @@ TEST_F(ReplacePageTest, WriteBackKeepsTheFilesAttributesAndLeavesNothingBeside) 
     SetFileAttributesW(folder.Wide(L"h.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
     Open(L"h.txt");
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"h.txt"), "XX");
+    EXPECT_EQ(folder.Get(L"h.txt"), L"XX");
     EXPECT_NE(GetFileAttributesW(folder.Wide(L"h.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     // The previous version went to the Recycle Bin, not beside the file.
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"h.txt"});
@@ -258,36 +257,36 @@ TEST_F(ReplacePageTest, FilesThatAreNotTextAreRefusedAndNeverWritten) {
     Open(L"a.txt");
     folder.Put(L"z.bin", zeros);
     Open(L"z.bin");
-    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{"此文件含有零字节，不是文本文件，因此不能打开。"});
-    EXPECT_EQ(page.标签3.Caption(), ByteText(""));
-    EXPECT_EQ(page.编辑框3.Text(), ByteText(""));
+    EXPECT_EQ(dialogs.messages, std::vector<std::wstring>{L"此文件含有零字节，不是文本文件，因此不能打开。"});
+    EXPECT_EQ(page.标签3.Caption(), std::wstring(L""));
+    EXPECT_EQ(page.编辑框3.Text(), std::wstring(L""));
 
     // Replacing now writes to neither file.
     Replace(L"a", L"X");
-    EXPECT_EQ(dialogs.messages.back(), ByteText("请先打开一个文本"));
+    EXPECT_EQ(dialogs.messages.back(), std::wstring(L"请先打开一个文本"));
     EXPECT_EQ(folder.Get(L"z.bin"), zeros);
-    EXPECT_EQ(folder.Get(L"a.txt"), "other file");
+    EXPECT_EQ(folder.Get(L"a.txt"), L"other file");
 }
 
 TEST_F(ReplacePageTest, ReplacingWithoutAFileWritesNothing) {
     Replace(L"a", L"X");
-    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{"请先打开一个文本"});
+    EXPECT_EQ(dialogs.messages, std::vector<std::wstring>{L"请先打开一个文本"});
     EXPECT_TRUE(folder.Names().empty());
 }
 
 TEST_F(ReplacePageTest, ALargeTextIsReplacedWholeWhileTheBoxShowsItsStart) {
     std::string text;
-    while (text.size() < 3 * 1024 * 1024) text += "中文ab 第一章AB\r\n";
+    while (text.size() < 3 * 1024 * 1024) text += GbkBytes(L"中文ab 第一章AB\r\n");
     folder.Put(L"big.txt", text);
     Open(L"big.txt");
-    const ByteText shown = page.编辑框3.Text();
+    const std::wstring shown = page.编辑框3.Text();
     EXPECT_LE(shown.size(), kShownTextLimit);
     EXPECT_GT(shown.size(), kShownTextLimit - 2);
-    EXPECT_EQ(shown.str(), text.substr(0, static_cast<size_t>(shown.size())));
+    EXPECT_EQ(shown, text.substr(0, static_cast<size_t>(shown.size())));
 
     Replace(L"ab", L"");
     std::string expected;
-    while (expected.size() < text.size()) expected += "中文 第一章\r\n";
+    while (expected.size() < text.size()) expected += GbkBytes(L"中文 第一章\r\n");
     expected.resize(folder.Get(L"big.txt").size());
     EXPECT_EQ(folder.Get(L"big.txt"), expected);
 }
@@ -321,7 +320,7 @@ TEST_F(ReplacePageTest, EscStopsARunningReplaceAndTheFileStaysAsItWas) {
     ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
     EXPECT_TRUE(thenRan);
     ASSERT_FALSE(dialogs.messages.empty());
-    EXPECT_EQ(dialogs.messages.back(), "替换已停止，文件保持原样：" + folder.Gbk(L"大.txt"));
+    EXPECT_EQ(dialogs.messages.back(), L"替换已停止，文件保持原样：" + folder.Wide(L"大.txt"));
     EXPECT_TRUE(folder.Get(L"大.txt") == text);
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"大.txt"});
     EXPECT_TRUE(page.按钮2.Enabled());
@@ -333,7 +332,7 @@ TEST_F(ReplacePageTest, ClosingThePageWhileAReplaceRunsLeavesTheFileWhole) {
     {
         ReplacePage other;
         ASSERT_TRUE(LoadWindow(other));
-        OpenFileToReplace(other, folder.Gbk(L"大.txt"));
+        OpenFileToReplace(other, folder.Wide(L"大.txt"));
         other.编辑框1.SetText(L"ab");
         other.编辑框2.SetText(L"X");
         OnReplaceClick(other);
@@ -344,7 +343,7 @@ TEST_F(ReplacePageTest, ClosingThePageWhileAReplaceRunsLeavesTheFileWhole) {
     EXPECT_EQ(dialogs.messages.size(), messages);
     EXPECT_TRUE(folder.Get(L"大.txt") == text);
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"大.txt"});
-    replaceFilePath = ByteText();
+    replaceFilePath = std::wstring();
 }
 
 }  // namespace
@@ -360,13 +359,13 @@ TEST_F(ReplacePageTest, ATextThatStopsBeingUtf8IsAskedAboutAndReplacedAsTheUserC
     const std::string text = utf8 + gbk;
     folder.Put(L"混合.txt", text);
     Open(L"混合.txt");
-    const ByteText question = "这个文本的编码前后不一：\n" + folder.Gbk(L"混合.txt") + "\n此文本前" +
-                              ByteText(std::to_string(utf8.size())) +
-                              "字节是UTF-8，之后不是。\n按UTF-8替换请选“是”，按GBK替换请选“否”，不替换请选“取消”。";
+    const std::wstring question = L"这个文本的编码前后不一：\n" + folder.Wide(L"混合.txt") + L"\n此文本前" +
+                              std::to_wstring(utf8.size()) +
+                              L"字节是UTF-8，之后不是。\n按UTF-8替换请选“是”，按GBK替换请选“否”，不替换请选“取消”。";
 
     dialogs.answers = {IDCANCEL};
     Replace(L"风云", L"雷雨");
-    EXPECT_EQ(dialogs.messages, std::vector<ByteText>{question});
+    EXPECT_EQ(dialogs.messages, std::vector<std::wstring>{question});
     EXPECT_EQ(folder.Get(L"混合.txt"), text);
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"混合.txt"});
 

@@ -42,17 +42,18 @@ private:
 };
 
 // Every field of the settings, for comparing whole.
-std::string Describe(const AppSettings& s) {
-    std::string text = std::to_string(static_cast<int>(s.split.mode)) + "," +
-                       std::to_string(static_cast<int>(s.split.naming)) + "," + std::to_string(s.openFolderAfterSplit) +
-                       std::to_string(s.recycleBeforeReplace) + "," + s.pieceSizeKb.str() + "," + s.outputFolder.str() +
-                       "," + (s.skinColor ? std::to_string(*s.skinColor) : "-") + "," + s.skinPicture.str() + ",";
-    if (s.windowPosition) text += std::to_string(s.windowPosition->x) + ":" + std::to_string(s.windowPosition->y);
+std::wstring Describe(const AppSettings& s) {
+    std::wstring text = std::to_wstring(static_cast<int>(s.split.mode)) + L"," +
+                        std::to_wstring(static_cast<int>(s.split.naming)) + L"," +
+                        std::to_wstring(s.openFolderAfterSplit) + std::to_wstring(s.recycleBeforeReplace) + L"," +
+                        s.pieceSizeKb + L"," + s.outputFolder + L"," +
+                        (s.skinColor ? std::to_wstring(*s.skinColor) : L"-") + L"," + s.skinPicture + L",";
+    if (s.windowPosition) text += std::to_wstring(s.windowPosition->x) + L":" + std::to_wstring(s.windowPosition->y);
     return text;
 }
 
 // What a first start has, as the program has always started.
-const std::string kDefaults = "0,0,01,2000,,-,,";
+const std::wstring kDefaults = L"0,0,01,2000,,-,,";
 
 TEST(SettingsTest, NothingStoredGivesTheDefaults) {
     const RegistryKey key;
@@ -65,17 +66,18 @@ TEST(SettingsTest, WrittenToTheRegistryAndReadBackWhole) {
     written.split = {SplitMode::OneChapterEach, PieceNaming::NumberAndHeading};
     written.openFolderAfterSplit = true;
     written.recycleBeforeReplace = false;
-    written.pieceSizeKb = "０．５";
-    written.outputFolder = "D:\\书\\分割";
+    written.pieceSizeKb = L"０．５";
+    // Names outside GBK: accents, Hangul, an emoji and a CJK character past the basic plane.
+    written.outputFolder = L"D:\\Amélie的书 한국 😀\\𠀀";
     written.skinColor = 0x3366CC;
-    written.skinPicture = "D:\\图片\\天空.png";
+    written.skinPicture = L"D:\\图片\\天空.png";
     written.windowPosition = POINT{-1200, 35};
     {
         RegistrySettingsStore store(HKEY_CURRENT_USER, key.Path());
         WriteSettings(store, written);
     }
     const AppSettings read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
-    EXPECT_EQ(Describe(read), "3,1,10,０．５,D:\\书\\分割,3368652,D:\\图片\\天空.png,-1200:35");
+    EXPECT_EQ(Describe(read), L"3,1,10,０．５,D:\\Amélie的书 한국 😀\\𠀀,3368652,D:\\图片\\天空.png,-1200:35");
     // The texts are kept as text that other tools can read.
     EXPECT_EQ(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()).ReadText(L"OutputFolder").value_or(L""),
               L"D:\\书\\分割");
@@ -86,31 +88,30 @@ TEST(SettingsTest, ADamagedValueFallsBackToItsDefaultAndLeavesTheOthers) {
     const BYTE bytes[] = {1, 0, 0, 0};
     const WORD half = 1;
     struct Case {
-        const char* what;
+        const wchar_t* what;
         std::function<void(const RegistryKey&)> damage;
     };
     const Case cases[] = {
-        {"mode past the last", [](const RegistryKey& k) { k.PutNumber(L"SplitMode", 4); }},
-        {"mode as text", [](const RegistryKey& k) { k.PutText(L"SplitMode", L"2"); }},
-        {"mode as a QWORD", [&](const RegistryKey& k) { k.Put(L"SplitMode", REG_QWORD, &wide, sizeof wide); }},
-        {"mode in two bytes", [&](const RegistryKey& k) { k.Put(L"SplitMode", REG_DWORD, &half, sizeof half); }},
-        {"naming past the last", [](const RegistryKey& k) { k.PutNumber(L"PieceNaming", 2); }},
-        {"option neither 0 nor 1", [](const RegistryKey& k) { k.PutNumber(L"OpenFolderAfterSplit", 2); }},
-        {"option as binary", [&](const RegistryKey& k) { k.Put(L"RecycleBeforeReplace", REG_BINARY, bytes, 4); }},
-        {"option all ones", [](const RegistryKey& k) { k.PutNumber(L"RecycleBeforeReplace", 0xFFFFFFFF); }},
-        {"size not a number", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"abc"); }},
-        {"size zero", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"0"); }},
-        {"size negative", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"-5"); }},
-        {"size empty", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L""); }},
-        {"size as a number", [](const RegistryKey& k) { k.PutNumber(L"PieceSizeKb", 500); }},
-        {"size far too long", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", std::wstring(40, L'1')); }},
-        {"colour past 24 bits", [](const RegistryKey& k) { k.PutNumber(L"SkinColor", 0x01000000); }},
-        {"colour as text", [](const RegistryKey& k) { k.PutText(L"SkinColor", L"255"); }},
-        {"folder as a number", [](const RegistryKey& k) { k.PutNumber(L"OutputFolder", 1); }},
-        {"folder outside GBK", [](const RegistryKey& k) { k.PutText(L"OutputFolder", L"D:\\\U0001F600"); }},
-        {"picture as binary", [&](const RegistryKey& k) { k.Put(L"SkinPicture", REG_BINARY, bytes, 4); }},
-        {"left without top", [](const RegistryKey& k) { k.PutNumber(L"WindowLeft", 300); }},
-        {"top as text",
+        {L"mode past the last", [](const RegistryKey& k) { k.PutNumber(L"SplitMode", 4); }},
+        {L"mode as text", [](const RegistryKey& k) { k.PutText(L"SplitMode", L"2"); }},
+        {L"mode as a QWORD", [&](const RegistryKey& k) { k.Put(L"SplitMode", REG_QWORD, &wide, sizeof wide); }},
+        {L"mode in two bytes", [&](const RegistryKey& k) { k.Put(L"SplitMode", REG_DWORD, &half, sizeof half); }},
+        {L"naming past the last", [](const RegistryKey& k) { k.PutNumber(L"PieceNaming", 2); }},
+        {L"option neither 0 nor 1", [](const RegistryKey& k) { k.PutNumber(L"OpenFolderAfterSplit", 2); }},
+        {L"option as binary", [&](const RegistryKey& k) { k.Put(L"RecycleBeforeReplace", REG_BINARY, bytes, 4); }},
+        {L"option all ones", [](const RegistryKey& k) { k.PutNumber(L"RecycleBeforeReplace", 0xFFFFFFFF); }},
+        {L"size not a number", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"abc"); }},
+        {L"size zero", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"0"); }},
+        {L"size negative", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L"-5"); }},
+        {L"size empty", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", L""); }},
+        {L"size as a number", [](const RegistryKey& k) { k.PutNumber(L"PieceSizeKb", 500); }},
+        {L"size far too long", [](const RegistryKey& k) { k.PutText(L"PieceSizeKb", std::wstring(40, L'1')); }},
+        {L"colour past 24 bits", [](const RegistryKey& k) { k.PutNumber(L"SkinColor", 0x01000000); }},
+        {L"colour as text", [](const RegistryKey& k) { k.PutText(L"SkinColor", L"255"); }},
+        {L"folder as a number", [](const RegistryKey& k) { k.PutNumber(L"OutputFolder", 1); }},
+        {L"picture as binary", [&](const RegistryKey& k) { k.Put(L"SkinPicture", REG_BINARY, bytes, 4); }},
+        {L"left without top", [](const RegistryKey& k) { k.PutNumber(L"WindowLeft", 300); }},
+        {L"top as text",
          [](const RegistryKey& k) {
              k.PutNumber(L"WindowLeft", 300);
              k.PutText(L"WindowTop", L"200");
@@ -122,8 +123,8 @@ TEST(SettingsTest, ADamagedValueFallsBackToItsDefaultAndLeavesTheOthers) {
         key.PutText(L"OutputFolder", L"D:\\输出");
         c.damage(key);
         const AppSettings read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
-        const bool folderDamaged = std::string(c.what).find("folder") != std::string::npos;
-        EXPECT_EQ(Describe(read), folderDamaged ? kDefaults : "0,0,01,2000,D:\\输出,-,,") << c.what;
+        const bool folderDamaged = std::wstring(c.what).find(L"folder") != std::wstring::npos;
+        EXPECT_EQ(Describe(read), folderDamaged ? kDefaults : std::wstring(L"0,0,01,2000,D:\\输出,-,,")) << c.what;
     }
 }
 
@@ -149,11 +150,11 @@ protected:
             window->Destroy();
         PumpPending();
     }
-    std::vector<std::string> SkinCalls() const {
-        std::vector<std::string> calls;
+    std::vector<std::wstring> SkinCalls() const {
+        std::vector<std::wstring> calls;
         for (const EngineCall& call : RecordingEngine::calls) {
-            if (call.operation == "SetSkinColor") calls.push_back("colour " + std::to_string(call.colour));
-            if (call.operation == "SetPictureFromFile") calls.push_back("picture " + call.text.str());
+            if (call.operation == "SetSkinColor") calls.push_back(L"colour " + std::to_wstring(call.colour));
+            if (call.operation == "SetPictureFromFile") calls.push_back(L"picture " + call.text);
         }
         return calls;
     }
@@ -171,7 +172,7 @@ protected:
 
 TEST_F(RememberedAtStartTest, ChoicesMadeInOneRunAreThereAtTheNext) {
     Start();
-    EXPECT_EQ(splitPage.分割长度编辑框.Text(), ByteText("2000"));
+    EXPECT_EQ(splitPage.分割长度编辑框.Text(), std::wstring(L"2000"));
     EXPECT_TRUE(SkinCalls().empty());
     RunMainMenuCommand(MENU_SPLIT_MODE_FIRST + 2);
     skinPage.颜色选择器1.SetColor(0x00FF00);
@@ -180,7 +181,7 @@ TEST_F(RememberedAtStartTest, ChoicesMadeInOneRunAreThereAtTheNext) {
 
     Start();
     EXPECT_EQ(settings.split.mode, SplitMode::ByChapters);
-    EXPECT_EQ(SkinCalls(), std::vector<std::string>{"colour 65280"});
+    EXPECT_EQ(SkinCalls(), std::vector<std::wstring>{L"colour 65280"});
     EXPECT_EQ(skinPage.颜色选择器1.Color(), 0x00FF00u);
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -189,8 +190,8 @@ TEST_F(RememberedAtStartTest, SizeAndFolderGoBackInTheirBoxes) {
     store.WriteText(L"PieceSizeKb", L"512");
     store.WriteText(L"OutputFolder", L"D:\\输出");
     Start();
-    EXPECT_EQ(splitPage.分割长度编辑框.Text(), ByteText("512"));
-    EXPECT_EQ(splitPage.保存路径编辑框.Text(), ByteText("D:\\输出"));
+    EXPECT_EQ(splitPage.分割长度编辑框.Text(), std::wstring(L"512"));
+    EXPECT_EQ(splitPage.保存路径编辑框.Text(), std::wstring(L"D:\\输出"));
 }
 
 TEST_F(RememberedAtStartTest, APictureThatCanNoLongerBeReadIsForgottenSilently) {
@@ -199,12 +200,12 @@ TEST_F(RememberedAtStartTest, APictureThatCanNoLongerBeReadIsForgottenSilently) 
     store.WriteNumber(L"SkinColor", 0x0000FF);
     Start();
     // The picture wins over the colour.
-    EXPECT_EQ(SkinCalls(), std::vector<std::string>{"picture " + folder.Gbk(L"天空.png").str()});
+    EXPECT_EQ(SkinCalls(), std::vector<std::wstring>{L"picture " + folder.Wide(L"天空.png")});
     Close();
 
     DeleteFileW(folder.Wide(L"天空.png").c_str());
     Start();
-    EXPECT_EQ(SkinCalls(), (std::vector<std::string>{"picture " + folder.Gbk(L"天空.png").str(), "colour 255"}));
+    EXPECT_EQ(SkinCalls(), (std::vector<std::wstring>{L"picture " + folder.Wide(L"天空.png"), L"colour 255"}));
     EXPECT_EQ(store.ReadText(L"SkinPicture").value_or(L"?"), L"");
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -233,8 +234,8 @@ TEST_F(RememberedAtStartTest, TheWindowComesBackWhereItWasWhenAMonitorShowsThatP
         store.WriteNumber(L"WindowTop", static_cast<uint32_t>(c.remembered.y));
         Start();
         const POINT p = Position();
-        EXPECT_EQ(p.x, c.expected.x) << c.remembered.x << "," << c.remembered.y;
-        EXPECT_EQ(p.y, c.expected.y) << c.remembered.x << "," << c.remembered.y;
+        EXPECT_EQ(p.x, c.expected.x) << c.remembered.x << L"," << c.remembered.y;
+        EXPECT_EQ(p.y, c.expected.y) << c.remembered.x << L"," << c.remembered.y;
         Close();
     }
 }

@@ -1,9 +1,8 @@
 #pragma once
-// What the split and replace page tests share: a fresh folder of real files (with a Chinese name, so
-// every path crosses the GBK conversion), and a script for the dialogs that records every message
+// What the split and replace page tests share: a fresh folder of real files (with a Chinese name),
+// and a script for the dialogs that records every message
 // box and answers the open-file dialog and the folder browser as told.
 
-#include "runtime/ByteText.h"
 #include "runtime/FileFault.h"
 #include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
@@ -20,6 +19,9 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// The text in GBK, as a novel's bytes.
+inline std::string GbkBytes(const std::wstring& text) { return WideToGbk(text).str(); }
 
 // The text as UTF-16 LE with its byte-order mark, written out by hand.
 inline std::string Utf16LeWithBom(const std::wstring& text) {
@@ -87,9 +89,6 @@ public:
 
     std::wstring Wide() const { return path_.wstring(); }
     std::wstring Wide(const std::wstring& name) const { return (path_ / name).wstring(); }
-    // The folder or a file in it as the program sees it: GBK, "\" separated.
-    ByteText Gbk() const { return WideToGbk(Wide()); }
-    ByteText Gbk(const std::wstring& name) const { return WideToGbk(Wide(name)); }
 
     void Put(const std::wstring& name, const std::string& bytes) const {
         std::ofstream(path_ / name, std::ios::binary) << bytes;
@@ -117,13 +116,13 @@ class DialogScript {
 public:
     DialogScript() : seam_(Script()) {}
 
-    // Message boxes shown so far, their texts as GBK (comparable with the program's literals).
-    std::vector<ByteText> messages;
+    // Message boxes shown so far.
+    std::vector<std::wstring> messages;
     std::vector<UINT> messageTypes;
     // Answers for the coming message boxes, in order; IDOK once they run out.
     std::deque<int> answers;
     // Called with each message box's text before it is answered: what the user does meanwhile.
-    std::function<void(const ByteText&)> whileShown;
+    std::function<void(const std::wstring&)> whileShown;
     // The file the open dialog chooses; none: the user cancels.
     std::optional<std::wstring> chosenFile;
     // The folder the folder browser gives; none: the user cancels.
@@ -134,7 +133,7 @@ private:
     DialogSeam Script() {
         DialogSeam script;
         script.messageBox = [this](HWND, const std::wstring& text, const std::wstring&, UINT type) {
-            messages.push_back(WideToGbk(text));
+            messages.push_back(text);
             messageTypes.push_back(type);
             if (whileShown) whileShown(messages.back());
             if (answers.empty()) return IDOK;

@@ -1,7 +1,6 @@
 // The three pages with every control at its place, with its text and colour, and their handles
 // released when a page goes.
 #include "app/AppState.h"
-#include "runtime/Gbk.h"
 #include "runtime/ScopedWin32.h"
 #include "tests/win/GuiObjects.h"
 #include "tests/win/toolkit/TestSupport.h"
@@ -13,7 +12,7 @@ namespace {
 constexpr int kNoColour = -1;
 
 struct Expected {
-    const char* name;
+    const wchar_t* name;
     ControlKind kind;
     bool inBox;  // placed relative to 分组框1 at (48, 1)
     int left, top, width, height;
@@ -27,66 +26,66 @@ constexpr ControlKind G = ControlKind::GroupBox, L = ControlKind::Label, T = Con
                       D = ControlKind::CommonDialog, W = ControlKind::BrowserBox;
 
 const Expected kSplitPage[] = {
-    {"分组框1", G, false, 48, 1, 328, 168, L"TXT文件切割区", kNoColour},
-    {"透明标签11", T, true, 17, 22, 88, 20, L"文本输入路径：", 0xFF0000},
-    {"打开路径编辑框", E, true, 102, 22, 128, 20, L"", kNoColour},
-    {"打开路径按钮", B, true, 248, 22, 72, 20, L"浏览", kNoColour},
-    {"透明标签21", T, true, 17, 62, 88, 20, L"文本输出路径：", 0xFF0000},
-    {"保存路径编辑框", E, true, 102, 62, 128, 20, L"", kNoColour},
-    {"保存路径按钮", B, true, 248, 62, 72, 20, L"浏览", kNoColour},
-    {"透明标签3", T, true, 41, 102, 56, 20, L"分割长度：", 0x0000FF},
+    {L"分组框1", G, false, 48, 1, 328, 168, L"TXT文件切割区", kNoColour},
+    {L"透明标签11", T, true, 17, 22, 88, 20, L"文本输入路径：", 0xFF0000},
+    {L"打开路径编辑框", E, true, 102, 22, 128, 20, L"", kNoColour},
+    {L"打开路径按钮", B, true, 248, 22, 72, 20, L"浏览", kNoColour},
+    {L"透明标签21", T, true, 17, 62, 88, 20, L"文本输出路径：", 0xFF0000},
+    {L"保存路径编辑框", E, true, 102, 62, 128, 20, L"", kNoColour},
+    {L"保存路径按钮", B, true, 248, 62, 72, 20, L"浏览", kNoColour},
+    {L"透明标签3", T, true, 41, 102, 56, 20, L"分割长度：", 0x0000FF},
     // 12 pixels wider than first laid out, so that four full-width digits fit; the label moves along.
-    {"分割长度编辑框", E, true, 102, 102, 60, 20, L"2000", kNoColour},
-    {"透明标签4", T, true, 163, 102, 90, 20, L"KB（1M=1024KB）", 0x0000FF},
-    {"透明标签5", T, true, 53, 142, 48, 20, L"重命名：", 0xFF0090},
-    {"命名编辑框", E, true, 102, 142, 90, 20, L"", kNoColour},
-    {"透明标签6", T, true, 200, 142, 48, 20, L"+_序号", 0x000000},
-    {"分割按钮", B, true, 254, 94, 66, 66, L"分割", kNoColour},
-    {"通用对话框1", D, true, 0, 112, 40, 32, L"文本文件(*.txt)|*.txt|所有文件(*.*)|*.*", kNoColour},
-    {"时钟1", K, true, 232, 87, 0, 0, nullptr, kNoColour},
-    {"透明标签1", T, false, 5, 1, 40, 184, L"广告位招租", 0x000000},
-    {"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
-    {"超级链接框1", H, false, 84, 175, 256, 12, nullptr, 0xFF0000},
+    {L"分割长度编辑框", E, true, 102, 102, 60, 20, L"2000", kNoColour},
+    {L"透明标签4", T, true, 163, 102, 90, 20, L"KB（1M=1024KB）", 0x0000FF},
+    {L"透明标签5", T, true, 53, 142, 48, 20, L"重命名：", 0xFF0090},
+    {L"命名编辑框", E, true, 102, 142, 90, 20, L"", kNoColour},
+    {L"透明标签6", T, true, 200, 142, 48, 20, L"+_序号", 0x000000},
+    {L"分割按钮", B, true, 254, 94, 66, 66, L"分割", kNoColour},
+    {L"通用对话框1", D, true, 0, 112, 40, 32, L"文本文件(*.txt)|*.txt|所有文件(*.*)|*.*", kNoColour},
+    {L"时钟1", K, true, 232, 87, 0, 0, nullptr, kNoColour},
+    {L"透明标签1", T, false, 5, 1, 40, 184, L"广告位招租", 0x000000},
+    {L"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
+    {L"超级链接框1", H, false, 84, 175, 256, 12, nullptr, 0xFF0000},
 };
 
 const Expected kReplacePage[] = {
-    {"分组框1", G, false, 48, 1, 328, 168, L"文本替换区", kNoColour},
-    {"标签1", L, true, 13, 21, 72, 20, L"欲寻找文本：", 0x000000},
-    {"编辑框1", E, true, 93, 19, 208, 20, L"", kNoColour},
-    {"标签2", L, true, 13, 54, 72, 20, L"替换为文本：", 0x000000},
-    {"编辑框2", E, true, 93, 52, 208, 20, L"", kNoColour},
-    {"选择框1", C, true, 226, 77, 72, 16, L"删除空行", kNoColour},
-    {"按钮1", B, true, 11, 95, 66, 66, L"打开文本", kNoColour},
-    {"按钮2", B, true, 250, 95, 66, 66, L"开始替换", kNoColour},
-    {"标签3", L, true, 107, 115, 113, 25, L"", 0x0000FF},
-    {"编辑框3", E, true, 235, 173, 56, 16, L"", kNoColour},
-    {"通用对话框1", D, true, 21, 70, 16, 24, nullptr, kNoColour},
-    {"时钟1", K, true, 104, 87, 0, 0, nullptr, kNoColour},
-    {"透明标签1", T, false, 4, 1, 40, 184, L"广告位招租", 0x000000},
-    {"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
-    {"超级链接框1", H, false, 84, 173, 256, 12, nullptr, 0xFF0000},
+    {L"分组框1", G, false, 48, 1, 328, 168, L"文本替换区", kNoColour},
+    {L"标签1", L, true, 13, 21, 72, 20, L"欲寻找文本：", 0x000000},
+    {L"编辑框1", E, true, 93, 19, 208, 20, L"", kNoColour},
+    {L"标签2", L, true, 13, 54, 72, 20, L"替换为文本：", 0x000000},
+    {L"编辑框2", E, true, 93, 52, 208, 20, L"", kNoColour},
+    {L"选择框1", C, true, 226, 77, 72, 16, L"删除空行", kNoColour},
+    {L"按钮1", B, true, 11, 95, 66, 66, L"打开文本", kNoColour},
+    {L"按钮2", B, true, 250, 95, 66, 66, L"开始替换", kNoColour},
+    {L"标签3", L, true, 107, 115, 113, 25, L"", 0x0000FF},
+    {L"编辑框3", E, true, 235, 173, 56, 16, L"", kNoColour},
+    {L"通用对话框1", D, true, 21, 70, 16, 24, nullptr, kNoColour},
+    {L"时钟1", K, true, 104, 87, 0, 0, nullptr, kNoColour},
+    {L"透明标签1", T, false, 4, 1, 40, 184, L"广告位招租", 0x000000},
+    {L"透明标签2", T, false, 382, 1, 40, 184, L"广告位招租", 0x000000},
+    {L"超级链接框1", H, false, 84, 173, 256, 12, nullptr, 0xFF0000},
 };
 
 const Expected kSkinPage[] = {
-    {"标签1", L, false, 8, 8, 88, 20, L"选择皮肤颜色:", 0x000000},
-    {"颜色选择器1", P, false, 92, 8, 96, 20, nullptr, 0x000000},
-    {"标签2", L, false, 8, 38, 80, 20, L"选择皮肤图片:", 0x000000},
-    {"按钮1", B, false, 91, 38, 96, 20, L"选择图片", kNoColour},
-    {"通用对话框1", D, false, 232, 128, 56, 24,
+    {L"标签1", L, false, 8, 8, 88, 20, L"选择皮肤颜色:", 0x000000},
+    {L"颜色选择器1", P, false, 92, 8, 96, 20, nullptr, 0x000000},
+    {L"标签2", L, false, 8, 38, 80, 20, L"选择皮肤图片:", 0x000000},
+    {L"按钮1", B, false, 91, 38, 96, 20, L"选择图片", kNoColour},
+    {L"通用对话框1", D, false, 232, 128, 56, 24,
      L"图片文件(*.png;*.jpg;*.jpeg;*.bmp;*.gif)|*.png;*.jpg;*.jpeg;*.bmp;*.gif", kNoColour},
-    {"透明标签1", T, false, 122, 80, 216, 40, L"广告位招租", 0x000000},
-    {"时钟1", K, false, 272, 40, 0, 0, nullptr, kNoColour},
-    {"超文本浏览框1", W, false, 40, 96, 80, 0, nullptr, kNoColour},
+    {L"透明标签1", T, false, 122, 80, 216, 40, L"广告位招租", 0x000000},
+    {L"时钟1", K, false, 272, 40, 0, 0, nullptr, kNoColour},
+    {L"超文本浏览框1", W, false, 40, 96, 80, 0, nullptr, kNoColour},
 };
 
 std::wstring TextOf(Control& control) {
     switch (control.Kind()) {
     case ControlKind::TransparentLabel:
-        return GbkToWide(static_cast<TransparentLabel&>(control).Caption());
+        return static_cast<TransparentLabel&>(control).Caption();
     case ControlKind::Hyperlink:
-        return GbkToWide(static_cast<Hyperlink&>(control).Caption());
+        return static_cast<Hyperlink&>(control).Caption();
     case ControlKind::CommonDialog:
-        return GbkToWide(static_cast<CommonDialog&>(control).Filter());
+        return static_cast<CommonDialog&>(control).Filter();
     default:
         return WideText(control.Handle());
     }
@@ -113,7 +112,7 @@ void CheckInitialState(Control& control) {
     switch (control.Kind()) {
     case ControlKind::TransparentLabel: {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control.Handle(), WM_GETFONT, 0, 0));
-        if (static_cast<TransparentLabel&>(control).Caption() != ByteText("广告位招租")) {
+        if (static_cast<TransparentLabel&>(control).Caption() != std::wstring(L"广告位招租")) {
             EXPECT_EQ(font, GetStockObject(DEFAULT_GUI_FONT));
             break;
         }

@@ -5,7 +5,6 @@
 #include "app/AppState.h"
 #include "app/Banner.h"
 #include "runtime/DisplayDpiWin32.h"
-#include "runtime/Gbk.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
@@ -31,8 +30,8 @@ int ExpectedDpi() {
 int At(int dpi, int figure) { return static_cast<int>(std::lround(figure * dpi / 96.0)); }
 
 // A name for a failure message (gtest prints UTF-8).
-std::string Utf8(const ByteText& text) {
-    const std::wstring wide = GbkToWide(text);
+std::string Utf8(const std::wstring& text) {
+    const std::wstring wide = text;
     char buffer[256] = {};
     WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, buffer, sizeof buffer - 1, nullptr, nullptr);
     return buffer;
@@ -171,7 +170,7 @@ TEST_F(DpiTest, FrameElementsAreTheDesignFiguresScaled) { ExpectFrameAt(Expected
 TEST_F(DpiTest, PageControlsAreTheDesignFiguresScaled) {
     const int dpi = ExpectedDpi();
     const std::pair<const char*, Window*> pages[] = {
-        {"文本切割", &splitPage}, {"文本替换", &replacePage}, {"皮肤设置", &skinPage}};
+        {L"文本切割", &splitPage}, {L"文本替换", &replacePage}, {L"皮肤设置", &skinPage}};
     for (const auto& [name, page] : pages) {
         ASSERT_TRUE(engine->SelectPage(main_, name));
         PumpPending();
@@ -314,12 +313,12 @@ TEST_F(DpiTest, NoCaptionIsCut) {
                 room -= At(dpi, 8);
                 break;
             case ControlKind::Hyperlink:
-                text = GbkToWide(HomePageLinkCaption());
+                text = HomePageLinkCaption();
                 extent = TextExtent(guiFont, text);
                 break;
             case ControlKind::TransparentLabel: {
                 const auto& label = static_cast<const TransparentLabel&>(*control);
-                text = GbkToWide(label.Caption());
+                text = label.Caption();
                 const HFONT font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
                 extent = TextExtent(font, text);
                 if (label.Caption() == kAdvertText && extent.cx > room) {
@@ -350,7 +349,7 @@ TEST_F(DpiTest, FrameTextsFitTheirElements) {
     const SkinnedWindow& record = Record();
     int firstButton = WindowSize().cx;
     for (const FrameElement& element : record.Elements) {
-        const std::wstring text = GbkToWide(element.Text);
+        const std::wstring text = element.Text;
         if (element.nGroup == ELEMENT_CAPTION_BUTTON && element.bVisible && element.nLeft < firstButton) {
             firstButton = element.nLeft;
         }

@@ -11,7 +11,7 @@ namespace {
 
 using namespace skintest;
 
-const char* const kPageNames[] = {"文本切割", "文本替换", "皮肤设置"};
+const char* const kPageNames[] = {L"文本切割", L"文本替换", L"皮肤设置"};
 
 // The elements a screen reader is offered on a window attached with every button, as the program's
 // main window is, in element order: the restore button is hidden while the window is not maximised.
@@ -65,7 +65,7 @@ protected:
         const HWND hWnd = NewSkinnedWindow();
         for (int i = 0; i < 3; ++i) {
             pages[i] = NewWindow(20, 20, 200, 100, WS_POPUP | WS_CAPTION);
-            engine_->AddPage(hWnd, ByteText(kPageNames[i]), ByteBuffer(), Given(pages[i]));
+            engine_->AddPage(hWnd, std::wstring(kPageNames[i]), ByteBuffer(), Given(pages[i]));
         }
         if (shown) ShowWindow(hWnd, SW_SHOWNORMAL);
         engine_->SelectPage(hWnd, kPageNames[0]);

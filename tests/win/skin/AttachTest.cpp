@@ -211,10 +211,10 @@ TEST_F(AttachTest, SecondAttachTakesOnlyTheHeights) {
 TEST_F(AttachTest, AddElementAppendsWithoutDisturbingTheOthers) {
     SkinnedWindow record;
     for (int32_t i = 1; i <= 6; ++i) {
-        EXPECT_EQ(engine_->AddElement(record, ELEMENT_CAPTION_BUTTON, i, 10 * i, 1, 27, 19, ByteText("按钮")), i);
+        EXPECT_EQ(engine_->AddElement(record, ELEMENT_CAPTION_BUTTON, i, 10 * i, 1, 27, 19, std::wstring(L"按钮")), i);
     }
     const auto icon = reinterpret_cast<HICON>(static_cast<intptr_t>(0x1234));
-    EXPECT_EQ(engine_->AddElement(record, ELEMENT_PAGE_TAB, 0, 65, 27, 60, 52, ByteText("文本替换"), Given(icon)), 7);
+    EXPECT_EQ(engine_->AddElement(record, ELEMENT_PAGE_TAB, 0, 65, 27, 60, 52, std::wstring(L"文本替换"), Given(icon)), 7);
 
     ASSERT_EQ(record.nElementCount, 7);
     ASSERT_EQ(record.Elements.size(), 7u);
@@ -223,13 +223,13 @@ TEST_F(AttachTest, AddElementAppendsWithoutDisturbingTheOthers) {
         EXPECT_EQ(e.nIndex, i);
         EXPECT_EQ(e.nKind, i);
         EXPECT_EQ(e.nLeft, 10 * i);
-        EXPECT_EQ(e.Text, ByteText("按钮"));
+        EXPECT_EQ(e.Text, std::wstring(L"按钮"));
         EXPECT_EQ(e.rcHit->left, 10 * i);
     }
     const FrameElement& added = record.Element(7);
     EXPECT_EQ(added.nGroup, ELEMENT_PAGE_TAB);
     EXPECT_EQ(added.nIndex, 7);
-    EXPECT_EQ(added.Text, ByteText("文本替换"));
+    EXPECT_EQ(added.Text, std::wstring(L"文本替换"));
     EXPECT_EQ(added.hIcon, icon);
     EXPECT_EQ(added.bVisible, 1);
     EXPECT_EQ(added.bHover + added.bPressed + added.bSelected, 0);
@@ -240,10 +240,10 @@ TEST_F(AttachTest, AddElementAppendsWithoutDisturbingTheOthers) {
 TEST_F(AttachTest, StatusTextReplacesTheStatusElementsText) {
     const HWND hWnd = NewSkinnedWindow();
     const SkinnedWindow* record = SkinnedRecord(hWnd);
-    const ByteText text("                就绪");
+    const std::wstring text(L"                就绪");
     engine_->SetStatusText(hWnd, text);
     EXPECT_EQ(record->Element(record->nStatusElement).Text, text);
-    engine_->SetStatusText(hWnd, ByteText());
+    engine_->SetStatusText(hWnd, std::wstring());
     EXPECT_TRUE(record->Element(record->nStatusElement).Text.empty());
 }
 
@@ -251,8 +251,8 @@ TEST_F(AttachTest, StatusTextWithoutAStripOrSkinChangesNothing) {
     const HWND bare = NewWindow();
     engine_->Attach(bare, {}, Given(0));
     const HWND unskinned = NewWindow();
-    engine_->SetStatusText(bare, ByteText("状态"));
-    engine_->SetStatusText(unskinned, ByteText("状态"));
+    engine_->SetStatusText(bare, std::wstring(L"状态"));
+    engine_->SetStatusText(unskinned, std::wstring(L"状态"));
     const SkinnedWindow* record = SkinnedRecord(bare);
     for (const FrameElement& e : record->Elements) EXPECT_TRUE(e.Text.empty());
     EXPECT_EQ(windowCount, 1);

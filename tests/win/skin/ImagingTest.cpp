@@ -40,11 +40,11 @@ TEST(ImagingColour, ColorToArgbMovesRedToTheThirdByteAndAddsAlpha) {
 
 TEST(ImagingText, AnsiToWideReadsGbkAndEndsWithZero) {
     struct Case {
-        ByteText text;
+        std::wstring text;
         std::vector<uint16_t> units;
     };
     const Case cases[] = {
-        {"宋体", {0x5B8B, 0x4F53, 0}},  // the literal is GBK bytes, as every narrow text here
+        {L"宋体", {0x5B8B, 0x4F53, 0}},  // the literal is GBK bytes, as every narrow text here
         {"", {0}},
         {"A", {0x41, 0}},
     };

@@ -43,7 +43,7 @@ protected:
         hWnd_ = skinned = NewSkinnedWindow();
         for (int i = 0; i < 3; ++i) {
             pages_[i] = NewWindow(20, 20, 200, 100, WS_POPUP | WS_CAPTION);
-            engine_->AddPage(hWnd_, ByteText(std::to_string(i).c_str()), ByteBuffer(), Given(pages_[i]));
+            engine_->AddPage(hWnd_, std::wstring(std::to_string(i).c_str()), ByteBuffer(), Given(pages_[i]));
         }
         helpCalls = mainMenuCalls = 0;
         pressedDuringHandler = 0;

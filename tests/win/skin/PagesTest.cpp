@@ -11,7 +11,7 @@ using namespace skintest;
 // After the seven elements of a window attached with every button and a status strip.
 constexpr int32_t kFirstTab = 8;
 
-const char* const kNames[] = {"文本切割", "文本替换", "皮肤设置"};
+const char* const kNames[] = {L"文本切割", L"文本替换", L"皮肤设置"};
 
 class PagesTest : public SkinWindowTest {
 protected:
@@ -26,7 +26,7 @@ protected:
         const HWND hWnd = NewSkinnedWindow();
         for (int i = 0; i < 3; ++i) {
             pages[i] = NewPageWindow(shown);
-            EXPECT_TRUE(engine_->AddPage(hWnd, ByteText(kNames[i]), ByteBuffer(), Given(pages[i])));
+            EXPECT_TRUE(engine_->AddPage(hWnd, std::wstring(kNames[i]), ByteBuffer(), Given(pages[i])));
         }
         return hWnd;
     }
@@ -61,7 +61,7 @@ TEST_F(PagesTest, TabsLineUpFromTheLeftAndThePagesBecomeHiddenChildren) {
         EXPECT_EQ(*tab.rcHit, (RECT{lefts[i], 27, lefts[i] + 60, 79}));
         EXPECT_EQ(tab.nWidth, 60);
         EXPECT_EQ(tab.nHeight, 52);
-        EXPECT_EQ(tab.Text, ByteText(kNames[i]));
+        EXPECT_EQ(tab.Text, std::wstring(kNames[i]));
         EXPECT_EQ(tab.hWndPage, pages[i]);
         EXPECT_EQ(tab.bVisible, 1);
         EXPECT_EQ(tab.bSelected, i == 0 ? 1 : 0) << "the first page added starts selected";
@@ -79,7 +79,7 @@ TEST_F(PagesTest, TabsLineUpFromTheLeftAndThePagesBecomeHiddenChildren) {
 TEST_F(PagesTest, PageThatIsAlreadyAChildKeepsItsStyle) {
     const HWND hWnd = NewSkinnedWindow();
     const HWND page = NewWindow(0, 0, 100, 50, WS_CHILD | WS_CAPTION | WS_VISIBLE, hWnd);
-    ASSERT_TRUE(engine_->AddPage(hWnd, ByteText("页"), ByteBuffer(), Given(page)));
+    ASSERT_TRUE(engine_->AddPage(hWnd, std::wstring(L"页"), ByteBuffer(), Given(page)));
     EXPECT_EQ(Style(page) & (WS_CHILD | WS_CAPTION), WS_CHILD | WS_CAPTION);
     EXPECT_FALSE(HasVisibleStyle(page));
 }
@@ -87,8 +87,8 @@ TEST_F(PagesTest, PageThatIsAlreadyAChildKeepsItsStyle) {
 TEST_F(PagesTest, WindowThatIsNotSkinnedGetsNoPages) {
     const HWND hWnd = NewWindow();
     const HWND page = NewPageWindow(true);
-    EXPECT_FALSE(engine_->AddPage(hWnd, ByteText("页"), ByteBuffer(), Given(page)));
-    EXPECT_FALSE(engine_->SelectPage(hWnd, ByteText("页")));
+    EXPECT_FALSE(engine_->AddPage(hWnd, std::wstring(L"页"), ByteBuffer(), Given(page)));
+    EXPECT_FALSE(engine_->SelectPage(hWnd, std::wstring(L"页")));
     EXPECT_EQ(GetParent(page), nullptr);
     EXPECT_NE(Style(page) & WS_CAPTION, 0);
     EXPECT_TRUE(HasVisibleStyle(page));
@@ -109,7 +109,7 @@ TEST_F(PagesTest, TabIconFromHandleOrIcoDataOrTheDefault) {
         {"three bytes", ByteBuffer(handleBytes, 3)},
         {"an ico file", ByteBuffer(kSplitPageIcon, sizeof kSplitPageIcon)},
     };
-    for (const IconCase& c : cases) ASSERT_TRUE(engine_->AddPage(hWnd, ByteText(c.name), c.data));
+    for (const IconCase& c : cases) ASSERT_TRUE(engine_->AddPage(hWnd, std::wstring(c.name), c.data));
 
     const SkinnedWindow* record = SkinnedRecord(hWnd);
     ASSERT_NE(defaultPageIcon, nullptr);
@@ -127,7 +127,7 @@ TEST_F(PagesTest, SelectingAPageShowsItInThePanelAndHidesTheOthers) {
     HWND pages[3];
     const HWND hWnd = NewWindowWithPages(pages);
 
-    EXPECT_TRUE(engine_->SelectPage(hWnd, ByteText("文本替换")));
+    EXPECT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"文本替换")));
 
     EXPECT_EQ(SelectedTabs(hWnd), std::vector<int32_t>{kFirstTab + 1});
     EXPECT_EQ(ShownPage(hWnd), pages[1]);
@@ -141,11 +141,11 @@ TEST_F(PagesTest, SelectingAPageShowsItInThePanelAndHidesTheOthers) {
 TEST_F(PagesTest, UnknownNameChangesNothing) {
     HWND pages[3];
     const HWND hWnd = NewWindowWithPages(pages);
-    ASSERT_TRUE(engine_->SelectPage(hWnd, ByteText("文本替换")));
+    ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"文本替换")));
     // Byte for byte: no trimming, no prefix matching.
-    for (const char* name : {"不存在", "文本替换 ", "文本", ""}) {
+    for (const char* name : {L"不存在", L"文本替换 ", L"文本", ""}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(engine_->SelectPage(hWnd, ByteText(name)));
+        EXPECT_FALSE(engine_->SelectPage(hWnd, std::wstring(name)));
         EXPECT_EQ(SelectedTabs(hWnd), std::vector<int32_t>{kFirstTab + 1});
         EXPECT_EQ(ShownPage(hWnd), pages[1]);
         EXPECT_TRUE(HasVisibleStyle(pages[1]));
@@ -155,11 +155,11 @@ TEST_F(PagesTest, UnknownNameChangesNothing) {
 TEST_F(PagesTest, SelectingTheSelectedPageShowsAndPlacesItAgain) {
     HWND pages[3];
     const HWND hWnd = NewWindowWithPages(pages);
-    ASSERT_TRUE(engine_->SelectPage(hWnd, ByteText("文本切割")));
+    ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"文本切割")));
     ShowWindow(pages[0], SW_HIDE);
     MoveWindow(pages[0], 50, 50, 10, 10, FALSE);
 
-    EXPECT_TRUE(engine_->SelectPage(hWnd, ByteText("文本切割")));
+    EXPECT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"文本切割")));
     EXPECT_TRUE(HasVisibleStyle(pages[0]));
     EXPECT_EQ(PlacementInParent(pages[0]), (Placement{3, 81, 424, 195}));
     EXPECT_EQ(SelectedTabs(hWnd), std::vector<int32_t>{kFirstTab});
@@ -168,14 +168,14 @@ TEST_F(PagesTest, SelectingTheSelectedPageShowsAndPlacesItAgain) {
 TEST_F(PagesTest, DuplicateNamesSelectBothAndShowTheLater) {
     const HWND hWnd = NewSkinnedWindow();
     HWND pages[3];
-    const char* const names[] = {"甲", "乙", "甲"};
+    const char* const names[] = {L"甲", L"乙", L"甲"};
     for (int i = 0; i < 3; ++i) {
         pages[i] = NewPageWindow();
-        engine_->AddPage(hWnd, ByteText(names[i]), ByteBuffer(), Given(pages[i]));
+        engine_->AddPage(hWnd, std::wstring(names[i]), ByteBuffer(), Given(pages[i]));
     }
-    ASSERT_TRUE(engine_->SelectPage(hWnd, ByteText("乙")));
+    ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"乙")));
 
-    EXPECT_TRUE(engine_->SelectPage(hWnd, ByteText("甲")));
+    EXPECT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"甲")));
     EXPECT_EQ(SelectedTabs(hWnd), (std::vector<int32_t>{kFirstTab, kFirstTab + 2}));
     EXPECT_EQ(ShownPage(hWnd), pages[2]);
     EXPECT_TRUE(HasVisibleStyle(pages[2]));
@@ -186,11 +186,11 @@ TEST_F(PagesTest, DuplicateNamesSelectBothAndShowTheLater) {
 TEST_F(PagesTest, PageWithoutAWindowHidesTheOthersAndShowsNothing) {
     const HWND hWnd = NewSkinnedWindow();
     const HWND page = NewPageWindow();
-    engine_->AddPage(hWnd, ByteText("有"), ByteBuffer(), Given(page));
-    engine_->AddPage(hWnd, ByteText("无"), ByteBuffer());
-    ASSERT_TRUE(engine_->SelectPage(hWnd, ByteText("有")));
+    engine_->AddPage(hWnd, std::wstring(L"有"), ByteBuffer(), Given(page));
+    engine_->AddPage(hWnd, std::wstring(L"无"), ByteBuffer());
+    ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"有")));
 
-    EXPECT_TRUE(engine_->SelectPage(hWnd, ByteText("无")));
+    EXPECT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"无")));
     EXPECT_EQ(ShownPage(hWnd), nullptr);
     EXPECT_FALSE(HasVisibleStyle(page));
     EXPECT_EQ(SelectedTabs(hWnd), std::vector<int32_t>{kFirstTab + 1});
@@ -212,7 +212,7 @@ const ResizeCase kResizeCases[] = {
 TEST_F(PagesTest, ShownPageFollowsEveryResize) {
     HWND pages[3];
     const HWND hWnd = NewWindowWithPages(pages);
-    ASSERT_TRUE(engine_->SelectPage(hWnd, ByteText("皮肤设置")));
+    ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"皮肤设置")));
     for (const ResizeCase& c : kResizeCases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         SetWindowPos(hWnd, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -85,7 +85,7 @@ TEST_F(ElementTest, PageTabIconSitsCentredTwoBelowTheTop) {
     const SolidIcon icon(32, RGB(0, 0, 255));
     const HWND hWnd = NewWindow();
     SkinnedWindow record = FullRecord();
-    AddTo(record, MakeElement(ELEMENT_PAGE_TAB, 0, 65, 27, 60, 52, "文本切割", icon.get()));
+    AddTo(record, MakeElement(ELEMENT_PAGE_TAB, 0, 65, 27, 60, 52, L"文本切割", icon.get()));
     Skin(hWnd, record);
     ComposeFrame(hWnd, true);
     // Left edge 65: the icon covers (79, 29)-(110, 60).
@@ -104,7 +104,7 @@ TEST_F(ElementTest, StatusTextOnlyWhenThereIsText) {
     const HWND hWnd = NewFullWindow();
     const FrameElement& status = ElementOf(hWnd, 7);
     EXPECT_EQ(CacheOf(hWnd, status), BackOf(hWnd, status));
-    ElementOf(hWnd, 7).Text = "就绪";
+    ElementOf(hWnd, 7).Text = L"就绪";
     RepaintElement(hWnd, 7);
     EXPECT_NE(CacheOf(hWnd, status), BackOf(hWnd, status));
 }
@@ -112,7 +112,7 @@ TEST_F(ElementTest, StatusTextOnlyWhenThereIsText) {
 TEST_F(ElementTest, RepeatedRepaintsGiveTheSamePixels) {
     const HWND hWnd = NewWindow();
     SkinnedWindow record = FullRecord();
-    AddTo(record, MakeElement(ELEMENT_PAGE_TAB, 0, 5, 27, 60, 52, "皮肤设置", defaultPageIcon));
+    AddTo(record, MakeElement(ELEMENT_PAGE_TAB, 0, 5, 27, 60, 52, L"皮肤设置", defaultPageIcon));
     Skin(hWnd, record);
     ComposeFrame(hWnd, true);
     for (const int32_t index : {1, 8}) {

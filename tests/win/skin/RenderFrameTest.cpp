@@ -215,7 +215,7 @@ TEST(FrameHaloText, SixShadowPassesThenWhite) {
             const OwnedGpGraphics graphics = GraphicsOn(memory.Get());
             const Gdiplus::RectF box(10, 8, 0, 0);
             if (pass == Pass::Halo) {
-                DrawHaloText(graphics.Get(), "工I", regularFont, 10, 8, 0, 0, nullptr);
+                DrawHaloText(graphics.Get(), L"工I", regularFont, 10, 8, 0, 0, nullptr);
             } else {
                 GdipDrawString(graphics.Get(), L"工I", -1, regularFont, &box, nullptr,
                                pass == Pass::Shadow ? textShadowBrush : textBrush);

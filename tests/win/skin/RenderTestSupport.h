@@ -47,7 +47,7 @@ struct FrameOptions {
 };
 
 inline FrameElement MakeElement(int32_t group, int32_t kind, int32_t left, int32_t top, int32_t width, int32_t height,
-                                ByteText text = {}, HICON icon = nullptr, bool visible = true) {
+                                std::wstring text = {}, HICON icon = nullptr, bool visible = true) {
     FrameElement element;
     element.nLeft = left;
     element.nTop = top;

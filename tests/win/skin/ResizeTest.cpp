@@ -44,7 +44,7 @@ protected:
                                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         windows_.push_back(hWnd);
         engine_->Attach(hWnd, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
-        engine_->SetStatusText(hWnd, ByteText("就绪"));
+        engine_->SetStatusText(hWnd, std::wstring(L"就绪"));
         ShowWindow(hWnd, SW_SHOWNOACTIVATE);
         Pump();
         return hWnd;

@@ -2,7 +2,6 @@
 // again once loaded, and that every skinned window is recomposed in table order.
 #include "tests/win/skin/RenderTestSupport.h"
 
-#include "runtime/Gbk.h"
 
 #include <cstring>
 #include <string>
@@ -92,7 +91,7 @@ TEST_F(SkinColor, FailedLoadsLeaveTheSkinAlone) {
     const GpSolidFill* brush = skinBrush;
     EXPECT_FALSE(SetPictureFromBytes(ByteBuffer("no picture", 10)));
     EXPECT_FALSE(SetPictureFromBytes(ByteBuffer()));
-    EXPECT_FALSE(SetPictureFromFile(WideToGbk(TempPath(L"没有这个文件.png"))));
+    EXPECT_FALSE(SetPictureFromFile(TempPath(L"没有这个文件.png")));
     EXPECT_EQ(skinBrush, brush);
     EXPECT_EQ(skinPicture, nullptr);
     EXPECT_EQ(SkinBrushColour(), static_cast<Gdiplus::ARGB>(ColorToArgb(0x336699, 255)));
@@ -101,7 +100,7 @@ TEST_F(SkinColor, FailedLoadsLeaveTheSkinAlone) {
 TEST_F(SkinColor, PictureFileIsFreeOnceLoaded) {
     const std::wstring path = TempPath(L"皮肤图片.bmp");  // a GBK name reaches the file as itself
     ASSERT_TRUE(WriteWholeFile(path, SolidBmp(64, 48, kPictureColour)));
-    ASSERT_TRUE(SetPictureFromFile(WideToGbk(path)));
+    ASSERT_TRUE(SetPictureFromFile(path));
     EXPECT_EQ(skinPictureWidth, 64);
     EXPECT_EQ(skinPictureHeight, 48);
     EXPECT_EQ(skinPictureColor, kPictureColour);

@@ -70,11 +70,11 @@ class WndProcResourceTest : public SkinWindowTest {};
 
 TEST_F(WndProcResourceTest, ResizingMaximisingAndHoveringKeepTheObjectCount) {
     const HWND hWnd = NewSkinnedWindow();
-    for (const char* name : {"文本切割", "文本替换", "皮肤设置"}) {
-        engine_->AddPage(hWnd, ByteText(name), ByteBuffer(), Given(NewWindow(0, 0, 100, 100, WS_POPUP)));
+    for (const char* name : {L"文本切割", L"文本替换", L"皮肤设置"}) {
+        engine_->AddPage(hWnd, std::wstring(name), ByteBuffer(), Given(NewWindow(0, 0, 100, 100, WS_POPUP)));
     }
-    engine_->SelectPage(hWnd, ByteText("文本切割"));
-    engine_->SetStatusText(hWnd, ByteText("就绪"));
+    engine_->SelectPage(hWnd, std::wstring(L"文本切割"));
+    engine_->SetStatusText(hWnd, std::wstring(L"就绪"));
     ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     const SkinnedWindow* record = SkinnedRecord(hWnd);
     const RECT close = *record->Element(1).rcHit;
@@ -111,7 +111,7 @@ TEST_F(WndProcResourceTest, DestroyedSkinnedWindowsLeaveNothingBehind) {
         for (int i = 0; i < times; ++i) {
             const HWND hWnd = NewWindow();
             engine_->Attach(hWnd, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
-            engine_->SetStatusText(hWnd, ByteText("就绪"));
+            engine_->SetStatusText(hWnd, std::wstring(L"就绪"));
             DestroyWindow(hWnd);
             Pump();
         }

@@ -24,8 +24,8 @@ protected:
     HWND NewWindowWithPage(HWND* page) {
         const HWND hWnd = NewSkinnedWindow();
         *page = NewWindow(0, 0, 200, 100, WS_POPUP | WS_CAPTION);
-        engine_->AddPage(hWnd, ByteText("文本切割"), ByteBuffer(), Given(*page));
-        engine_->SelectPage(hWnd, ByteText("文本切割"));
+        engine_->AddPage(hWnd, std::wstring(L"文本切割"), ByteBuffer(), Given(*page));
+        engine_->SelectPage(hWnd, std::wstring(L"文本切割"));
         return hWnd;
     }
 };

@@ -50,10 +50,10 @@ TEST_F(ControlsTest, PictureButtonClicksByMouseByKeyboardAndByMessage) {
     PictureButton button;
     int clicks = 0;
     button.onClick = [&] { ++clicks; };
-    Load({{.control = &button, .name = "按钮1", .place = {10, 10, 66, 66}, .text = "开始替换"}});
+    Load({{.control = &button, .name = L"按钮1", .place = {10, 10, 66, 66}, .text = L"开始替换"}});
     HWND h = button.Handle();
     EXPECT_EQ(WideText(h), L"开始替换");
-    EXPECT_EQ(button.Caption(), ByteText("开始替换"));
+    EXPECT_EQ(button.Caption(), std::wstring(L"开始替换"));
 
     SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 20));
     SendMessageW(h, WM_LBUTTONUP, 0, MAKELPARAM(20, 20));
@@ -75,7 +75,7 @@ TEST_F(ControlsTest, PictureButtonClicksByMouseByKeyboardAndByMessage) {
 
 TEST_F(ControlsTest, PictureButtonTracksTheMouseForItsHoverLook) {
     PictureButton button;
-    Load({{.control = &button, .name = "按钮1", .place = {10, 10, 96, 20}, .text = "选择图片"}});
+    Load({{.control = &button, .name = L"按钮1", .place = {10, 10, 96, 20}, .text = L"选择图片"}});
     EXPECT_FALSE(button.Hovered());
     SendMessageW(button.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     EXPECT_TRUE(button.Hovered());
@@ -87,7 +87,7 @@ TEST_F(ControlsTest, CheckBoxStateFollowsClicksAndTheProgram) {
     CheckBox check;
     int clicks = 0;
     check.onClick = [&] { ++clicks; };
-    Load({{.control = &check, .name = "选择框1", .place = {10, 10, 72, 16}, .text = "删除空行"}});
+    Load({{.control = &check, .name = L"选择框1", .place = {10, 10, 72, 16}, .text = L"删除空行"}});
     EXPECT_FALSE(check.Checked());
     EXPECT_EQ(WideText(check.Handle()), L"删除空行");
     SendMessageW(check.Handle(), BM_CLICK, 0, 0);
@@ -97,44 +97,44 @@ TEST_F(ControlsTest, CheckBoxStateFollowsClicksAndTheProgram) {
     EXPECT_EQ(SendMessageW(check.Handle(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
     check.SetChecked(true);
     EXPECT_EQ(SendMessageW(check.Handle(), BM_GETCHECK, 0, 0), BST_CHECKED);
-    EXPECT_EQ(check.Caption(), ByteText("删除空行"));
+    EXPECT_EQ(check.Caption(), std::wstring(L"删除空行"));
 }
 
 TEST_F(ControlsTest, EditBoxTextsRoundTripAsGbk) {
     EditBox single;
     EditBox multi;
-    Load({{.control = &single, .name = "编辑框1", .place = {10, 10, 128, 20}, .text = "2000"},
-          {.control = &multi, .name = "编辑框3", .place = {10, 40, 56, 16}, .multiline = true}});
-    EXPECT_EQ(single.Text(), ByteText("2000"));
+    Load({{.control = &single, .name = L"编辑框1", .place = {10, 10, 128, 20}, .text = "2000"},
+          {.control = &multi, .name = L"编辑框3", .place = {10, 40, 56, 16}, .multiline = true}});
+    EXPECT_EQ(single.Text(), std::wstring("2000"));
 
-    single.SetText("D:\\书\\长篇");
+    single.SetText(L"D:\\书\\长篇");
     EXPECT_EQ(WideText(single.Handle()), L"D:\\书\\长篇");
-    EXPECT_EQ(single.Text(), ByteText("D:\\书\\长篇"));
+    EXPECT_EQ(single.Text(), std::wstring(L"D:\\书\\长篇"));
 
     SetWindowTextW(single.Handle(), L"全角　空格ａｂ");
-    EXPECT_EQ(single.Text(), ByteText("全角　空格ａｂ"));
+    EXPECT_EQ(single.Text(), std::wstring(L"全角　空格ａｂ"));
 
     // The working buffer keeps line breaks of either kind, and more than a typed box would take.
-    const ByteText lines("第一行\r\n第二行\n\r\n末行");
+    const std::wstring lines(L"第一行\r\n第二行\n\r\n末行");
     multi.SetText(lines);
     EXPECT_EQ(multi.Text(), lines);
     std::string big;
     for (int i = 0; i < 5000; ++i) {
-        big += "天下大势，分久必合。\r\n";
+        big += L"天下大势，分久必合。\r\n";
     }
-    multi.SetText(ByteText(big));
-    EXPECT_EQ(multi.Text(), ByteText(big));
+    multi.SetText(std::wstring(big));
+    EXPECT_EQ(multi.Text(), std::wstring(big));
 }
 
 TEST_F(ControlsTest, LabelDrawsItsTextColourOnThePageColour) {
     Label label;
     Load({{.control = &label,
-           .name = "标签3",
+           .name = L"标签3",
            .place = {10, 10, 113, 25},
            .textColor = 0x0000FF,
            .exStyle = WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME}});
-    EXPECT_EQ(label.Caption(), ByteText());
-    label.SetCaption("长篇");
+    EXPECT_EQ(label.Caption(), std::wstring());
+    label.SetCaption(L"长篇");
     EXPECT_EQ(WideText(label.Handle()), L"长篇");
     EXPECT_NE(GetWindowLongPtrW(label.Handle(), GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
     EXPECT_NE(GetWindowLongPtrW(label.Handle(), GWL_EXSTYLE) & WS_EX_DLGMODALFRAME, 0);
@@ -155,10 +155,10 @@ TEST_F(ControlsTest, TransparentLabelLetsThePageShowThroughAndReportsPresses) {
     int presses = 0;
     label.onLeftButtonDown = [&] { ++presses; };
     Load({{.control = &label,
-           .name = "透明标签1",
+           .name = L"透明标签1",
            .place = {5, 1, 40, 184},
-           .text = "广告位招租",
-           .font = {"宋体", -37},
+           .text = L"广告位招租",
+           .font = {L"宋体", -37},
            .wordWrap = true}});
 
     SendMessageW(label.Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 100));
@@ -181,7 +181,7 @@ TEST_F(ControlsTest, TransparentLabelLetsThePageShowThroughAndReportsPresses) {
     EXPECT_EQ(GetPixel(canvas.Get(), 0, 0), kPage);
 
     // The text goes in its colour: some pixel of the caption is pure red.
-    label.SetCaption("广告位招租");
+    label.SetCaption(L"广告位招租");
     label.SetTextColor(0x0000FF);
     SendMessageW(label.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Get()), PRF_CLIENT);
     int red = 0;
@@ -206,7 +206,7 @@ TEST_F(ControlsTest, TimerTicksFromLoadAndStopsAtIntervalZero) {
     Timer timer;
     int ticks = 0;
     timer.onTick = [&] { ++ticks; };
-    Load({{.control = &timer, .name = "时钟1", .place = {232, 87}, .interval = 10}});
+    Load({{.control = &timer, .name = L"时钟1", .place = {232, 87}, .interval = 10}});
     EXPECT_EQ(timer.Interval(), 10u);
     EXPECT_EQ(timer.Handle(), nullptr);
     EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
@@ -229,12 +229,12 @@ TEST_F(ControlsTest, HyperlinkOpensItsTargetThroughTheShellAndChangesColour) {
     script.shellOpen = [&](const std::wstring& target) { opened.push_back(target); };
     ScopedDialogSeam seam(script);
     Load({{.control = &link,
-           .name = "超级链接框1",
+           .name = L"超级链接框1",
            .place = {84, 175, 256, 12},
-           .text = "作者QQ空间：网址",
+           .text = L"作者QQ空间：网址",
            .backColor = 0xECECEC,
            .align = Align::Center,
-           .target = "https://example.com/主页"}});
+           .target = L"https://example.com/主页"}});
     EXPECT_EQ(link.CurrentColor(), 0xFF0000u);
 
     SendMessageW(link.Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
@@ -272,9 +272,9 @@ RECT InkBounds(HDC dc, int width, int height, COLORREF background) {
 TEST_F(ControlsTest, HyperlinkCentresItsCaptionBothWaysOnItsBackground) {
     Hyperlink link;
     Load({{.control = &link,
-           .name = "超级链接框1",
+           .name = L"超级链接框1",
            .place = {10, 10, 256, 40},
-           .text = "作者空间",
+           .text = L"作者空间",
            .backColor = 0xECECEC,
            .target = "https://example.com/"}});
     Canvas canvas(256, 40);
@@ -295,7 +295,7 @@ class ColorPickerTest : public ControlsTest {
 protected:
     void SetUp() override {
         picker.onColorChanged = [this] { changes.push_back(picker.Color()); };
-        Load({{.control = &picker, .name = "颜色选择器1", .place = {92, 8, 96, 20}}});
+        Load({{.control = &picker, .name = L"颜色选择器1", .place = {92, 8, 96, 20}}});
     }
     // Picks an entry as the user does: the selection changes and the list says so.
     void Choose(int index) {
@@ -359,16 +359,16 @@ TEST_F(ColorPickerTest, PickingAListedColourRaisesTheEventAndTheProgramSettingDo
 TEST_F(ControlsTest, WindowlessControlsKeepTheirProperties) {
     CommonDialog dialog;
     BrowserBox browser;
-    Load({{.control = &dialog, .name = "通用对话框1", .place = {232, 128, 56, 24}, .filter = "图片|*.png"},
-          {.control = &browser, .name = "超文本浏览框1", .place = {40, 96, 80, 0}}});
+    Load({{.control = &dialog, .name = L"通用对话框1", .place = {232, 128, 56, 24}, .filter = L"图片|*.png"},
+          {.control = &browser, .name = L"超文本浏览框1", .place = {40, 96, 80, 0}}});
     EXPECT_EQ(dialog.Handle(), nullptr);
-    EXPECT_EQ(dialog.Filter(), ByteText("图片|*.png"));
-    EXPECT_EQ(dialog.FileName(), ByteText());
-    dialog.SetFilter("文本文件|");
-    EXPECT_EQ(dialog.Filter(), ByteText("文本文件|"));
+    EXPECT_EQ(dialog.Filter(), std::wstring(L"图片|*.png"));
+    EXPECT_EQ(dialog.FileName(), std::wstring());
+    dialog.SetFilter(L"文本文件|");
+    EXPECT_EQ(dialog.Filter(), std::wstring(L"文本文件|"));
     EXPECT_EQ(browser.Handle(), nullptr);
     EXPECT_EQ(browser.Placement().height, 0);
-    EXPECT_EQ(browser.Address(), ByteText());
+    EXPECT_EQ(browser.Address(), std::wstring());
 }
 
 }  // namespace

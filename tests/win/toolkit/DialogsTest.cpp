@@ -42,8 +42,8 @@ private:
 
 TEST(ShowMessageBoxTest, NoOwnerTaskModalDefaultTitleAndTheButtonSet) {
     MessageBoxScript boxes;
-    EXPECT_EQ(ShowMessageBox("请选择保存路径", BUTTONS_OK), ANSWER_OK);
-    ShowMessageBox("此次分割成3个文本", BUTTONS_OK_CANCEL);
+    EXPECT_EQ(ShowMessageBox(L"请选择保存路径", BUTTONS_OK), ANSWER_OK);
+    ShowMessageBox(L"此次分割成3个文本", BUTTONS_OK_CANCEL);
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].owner, nullptr);
     EXPECT_EQ(boxes.shown[0].text, L"请选择保存路径");
@@ -51,7 +51,7 @@ TEST(ShowMessageBoxTest, NoOwnerTaskModalDefaultTitleAndTheButtonSet) {
     EXPECT_EQ(boxes.shown[0].type, static_cast<UINT>(MB_OK | MB_TASKMODAL));
     EXPECT_EQ(boxes.shown[1].type, static_cast<UINT>(MB_OKCANCEL | MB_TASKMODAL));
 
-    ShowMessageBox("x", MB_OK | MB_SYSTEMMODAL, "标题");
+    ShowMessageBox("x", MB_OK | MB_SYSTEMMODAL, L"标题");
     EXPECT_EQ(boxes.shown[2].type, static_cast<UINT>(MB_OK | MB_SYSTEMMODAL));
     EXPECT_EQ(boxes.shown[2].title, L"标题");
 }
@@ -76,16 +76,16 @@ TEST(CompleteFilterTest, AppendsTwoBarsUnlessTheTextEndsWithThem) {
         const char* complete;
     };
     const Case cases[] = {
-        {"图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif",
-         "图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif||"},
-        {"文本文件|", "文本文件|||"},
+        {L"图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif",
+         L"图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif||"},
+        {L"文本文件|", L"文本文件|||"},
         {"a|b||", "a|b||"},
         {"a|b|c|d", "a|b|c|d||"},
         {"", "||"},
         {"|", "|||"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(CompleteFilter(c.filter), ByteText(c.complete)) << c.filter;
+        EXPECT_EQ(CompleteFilter(c.filter), std::wstring(c.complete)) << c.filter;
     }
 }
 
@@ -93,7 +93,7 @@ class OpenDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window.definition = {
-            .place = {0, 0, 100, 100}, .visible = false, .controls = {{.control = &dialog, .name = "通用对话框1"}}};
+            .place = {0, 0, 100, 100}, .visible = false, .controls = {{.control = &dialog, .name = L"通用对话框1"}}};
         ASSERT_TRUE(LoadWindow(window));
     }
     void TearDown() override {
@@ -120,9 +120,9 @@ protected:
 
 TEST_F(OpenDialogTest, OkSetsTheFileNameFromTheChosenPath) {
     ScopedDialogSeam seam(Answering(std::wstring(L"D:\\书\\长篇.txt")));
-    dialog.SetFilter("图片文件(*.png)|*.png");
+    dialog.SetFilter(L"图片文件(*.png)|*.png");
     EXPECT_TRUE(ShowOpenDialog(dialog));
-    EXPECT_EQ(dialog.FileName(), ByteText("D:\\书\\长篇.txt"));
+    EXPECT_EQ(dialog.FileName(), std::wstring(L"D:\\书\\长篇.txt"));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].filter, std::wstring(L"图片文件(*.png)\0*.png\0\0", 19));
     const DWORD required = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
@@ -132,7 +132,7 @@ TEST_F(OpenDialogTest, OkSetsTheFileNameFromTheChosenPath) {
 TEST_F(OpenDialogTest, ABarThatIsTheSecondByteOfACharacterIsNoSeparator) {
     ScopedDialogSeam seam(Answering(std::nullopt));
     // 硘 is 0xB3 0x7C in GBK: its second byte is the bar's code.
-    dialog.SetFilter("硘|*.txt");
+    dialog.SetFilter(L"硘|*.txt");
     ShowOpenDialog(dialog);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].filter, std::wstring(L"硘\0*.txt\0\0", 9));
@@ -145,7 +145,7 @@ TEST_F(OpenDialogTest, CancelKeepsThePreviousFileName) {
     }
     ScopedDialogSeam seam(Answering(std::nullopt));
     EXPECT_FALSE(ShowOpenDialog(dialog));
-    EXPECT_EQ(dialog.FileName(), ByteText("C:\\a.txt"));
+    EXPECT_EQ(dialog.FileName(), std::wstring("C:\\a.txt"));
     // The previous choice is where the dialog starts.
     EXPECT_EQ(requests.back().fileName, L"C:\\a.txt");
 }
@@ -154,7 +154,7 @@ TEST_F(OpenDialogTest, APathWithoutAGbkFormIsRefusedWithAMessage) {
     MessageBoxScript boxes;
     ScopedDialogSeam seam(Answering(std::wstring(L"C:\\한글.txt")));
     EXPECT_FALSE(ShowOpenDialog(dialog));
-    EXPECT_EQ(dialog.FileName(), ByteText());
+    EXPECT_EQ(dialog.FileName(), std::wstring());
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].title, L"信息：");
 }
@@ -167,8 +167,8 @@ TEST(BrowseForFolderTest, TrailingBackslashOnlyAtADriveRoot) {
     const Case cases[] = {
         {L"C:\\", "C:\\"},
         {L"C:", "C:\\"},
-        {L"D:\\书\\", "D:\\书"},
-        {L"D:\\书\\下册", "D:\\书\\下册"},
+        {L"D:\\书\\", L"D:\\书"},
+        {L"D:\\书\\下册", L"D:\\书\\下册"},
         {L"\\\\server\\share\\", "\\\\server\\share"},
     };
     for (const Case& c : cases) {
@@ -177,7 +177,7 @@ TEST(BrowseForFolderTest, TrailingBackslashOnlyAtADriveRoot) {
             return std::wstring(c.chosen);
         };
         ScopedDialogSeam seam(script);
-        EXPECT_EQ(BrowseForFolder("保存路径"), ByteText(c.result)) << c.result;
+        EXPECT_EQ(BrowseForFolder(L"保存路径"), std::wstring(c.result)) << c.result;
     }
 }
 
@@ -187,10 +187,10 @@ TEST(BrowseForFolderTest, CancelAndUnrepresentablePathsGiveEmptyText) {
     DialogSeam script;
     script.browseForFolder = [&](HWND, const std::wstring&, UINT) { return answer; };
     ScopedDialogSeam seam(script);
-    EXPECT_EQ(BrowseForFolder("保存路径"), ByteText());
+    EXPECT_EQ(BrowseForFolder(L"保存路径"), std::wstring());
     EXPECT_TRUE(boxes.shown.empty());
     answer = L"C:\\한글";
-    EXPECT_EQ(BrowseForFolder("保存路径"), ByteText());
+    EXPECT_EQ(BrowseForFolder(L"保存路径"), std::wstring());
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
@@ -223,7 +223,7 @@ TEST(BrowseForFolderTest, OwnedByTheActiveWindowWithTheOtherWindowsDisabled) {
     };
     {
         ScopedDialogSeam seam(script);
-        BrowseForFolder("保存路径");
+        BrowseForFolder(L"保存路径");
     }
     EXPECT_EQ(seenOwner, active);
     EXPECT_EQ(seenTitle, L"保存路径");
@@ -244,16 +244,16 @@ TEST(NavigateBrowserTest, HandsTheAddressToTheShellAndRemembersIt) {
     BrowserBox box;
     window.definition = {.place = {0, 0, 100, 100},
                          .visible = false,
-                         .controls = {{.control = &box, .name = "超文本浏览框1", .place = {40, 96, 80, 0}}}};
+                         .controls = {{.control = &box, .name = L"超文本浏览框1", .place = {40, 96, 80, 0}}}};
     ASSERT_TRUE(LoadWindow(window));
     std::vector<std::wstring> opened;
     DialogSeam script;
     script.shellOpen = [&](const std::wstring& target) { opened.push_back(target); };
     ScopedDialogSeam seam(script);
-    NavigateBrowser(box, "https://example.com/聊天?uin=1");
+    NavigateBrowser(box, L"https://example.com/聊天?uin=1");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], L"https://example.com/聊天?uin=1");
-    EXPECT_EQ(box.Address(), ByteText("https://example.com/聊天?uin=1"));
+    EXPECT_EQ(box.Address(), std::wstring(L"https://example.com/聊天?uin=1"));
     window.Destroy();
     PumpPending();
 }

@@ -22,10 +22,10 @@ TEST(KeyboardTest, TabAndShiftTabMoveBetweenControlsInTableOrder) {
     EditBox last;
     Timer step;
     window.definition = {.place = {100, 100, 300, 150},
-                         .controls = {{.control = &first, .name = "编辑框1", .place = {5, 5, 80, 20}},
-                                      {.control = &button, .name = "按钮1", .place = {90, 5, 60, 20}, .text = "浏览"},
-                                      {.control = &last, .name = "编辑框2", .place = {155, 5, 80, 20}},
-                                      {.control = &step, .name = "时钟1", .interval = 1}}};
+                         .controls = {{.control = &first, .name = L"编辑框1", .place = {5, 5, 80, 20}},
+                                      {.control = &button, .name = L"按钮1", .place = {90, 5, 60, 20}, .text = L"浏览"},
+                                      {.control = &last, .name = L"编辑框2", .place = {155, 5, 80, 20}},
+                                      {.control = &step, .name = L"时钟1", .interval = 1}}};
     HWND seen[3] = {};
     int round = 0;
     // Keys posted now are handled before the next tick, since timers come only when the queue is empty.

@@ -1,5 +1,4 @@
 // Loading windows from their definitions, and the message loop's end.
-#include "runtime/Gbk.h"
 #include "runtime/ScopedWin32.h"
 #include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/Controls.h"
@@ -34,7 +33,7 @@ protected:
 TEST_F(LoadWindowTest, CreationHandlerRunsBeforeLoadWindowReturnsWithEveryControlInPlace) {
     bool ran = false;
     bool controlsExisted = false;
-    first.definition = {.title = "窗口",
+    first.definition = {.title = L"窗口",
                         .place = {50, 50, 300, 200},
                         .visible = false,
                         .onCreated =
@@ -42,16 +41,16 @@ TEST_F(LoadWindowTest, CreationHandlerRunsBeforeLoadWindowReturnsWithEveryContro
                                 ran = true;
                                 controlsExisted = IsWindow(GetWindowHandle(first)) && IsWindow(edit.Handle());
                             },
-                        .controls = {{.control = &edit, .name = "编辑框1", .place = {5, 6, 70, 20}}}};
+                        .controls = {{.control = &edit, .name = L"编辑框1", .place = {5, 6, 70, 20}}}};
     ASSERT_TRUE(LoadWindow(first));
     EXPECT_TRUE(ran);
     EXPECT_TRUE(controlsExisted);
-    EXPECT_EQ(first.FindControl("编辑框1"), &edit);
-    EXPECT_EQ(first.FindControl("编辑框2"), nullptr);
+    EXPECT_EQ(first.FindControl(L"编辑框1"), &edit);
+    EXPECT_EQ(first.FindControl(L"编辑框2"), nullptr);
 }
 
 TEST_F(LoadWindowTest, WindowTakesItsPlaceTitleBorderAndBackground) {
-    first.definition = {.title = "TarnelTXT分割器 V2.0",
+    first.definition = {.title = L"TarnelTXT分割器 V2.0",
                         .place = {50, 50, 430, 305},
                         .border = Border::None,
                         .background = 0x123456,
@@ -87,8 +86,8 @@ TEST_F(LoadWindowTest, WindowTakesItsPlaceTitleBorderAndBackground) {
 TEST_F(LoadWindowTest, ControlsInAGroupBoxArePlacedRelativeToIt) {
     first.definition = {.place = {0, 0, 300, 200},
                         .visible = false,
-                        .controls = {{.control = &box, .name = "分组框1", .place = {48, 1, 200, 150}, .text = "区"},
-                                     {.control = &edit, .name = "编辑框1", .parent = &box, .place = {17, 22, 88, 20}}}};
+                        .controls = {{.control = &box, .name = L"分组框1", .place = {48, 1, 200, 150}, .text = L"区"},
+                                     {.control = &edit, .name = L"编辑框1", .parent = &box, .place = {17, 22, 88, 20}}}};
     ASSERT_TRUE(LoadWindow(first));
     const RECT rect = RectInParent(edit.Handle());
     EXPECT_EQ(rect.left, 65);
@@ -121,10 +120,10 @@ TEST_F(LoadWindowTest, ControlsInAGroupBoxAreSeenOnlyInsideIt) {
     first.definition = {
         .place = {0, 0, 300, 200},
         .visible = false,
-        .controls = {{.control = &box, .name = "分组框1", .place = {48, 1, 100, 50}},
-                     {.control = &edit, .name = "编辑框1", .parent = &box, .place = {10, 10, 30, 20}},
-                     {.control = &across, .name = "编辑框2", .parent = &box, .place = {80, 40, 40, 20}},
-                     {.control = &below, .name = "编辑框3", .parent = &box, .place = {10, 60, 56, 16}}}};
+        .controls = {{.control = &box, .name = L"分组框1", .place = {48, 1, 100, 50}},
+                     {.control = &edit, .name = L"编辑框1", .parent = &box, .place = {10, 10, 30, 20}},
+                     {.control = &across, .name = L"编辑框2", .parent = &box, .place = {80, 40, 40, 20}},
+                     {.control = &below, .name = L"编辑框3", .parent = &box, .place = {10, 60, 56, 16}}}};
     ASSERT_TRUE(LoadWindow(first));
     struct Case {
         const EditBox* control;
@@ -151,7 +150,7 @@ TEST_F(LoadWindowTest, LoopRunsUntilTheLastLoadedWindowIsDestroyed) {
     bool firstGoneWhileLoopRan = false;
     first.definition = {.place = {0, 0, 100, 100}, .visible = false};
     second.definition = {
-        .place = {0, 0, 100, 100}, .visible = false, .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
+        .place = {0, 0, 100, 100}, .visible = false, .controls = {{.control = &timer, .name = L"时钟1", .interval = 1}}};
     timer.onTick = [&] {
         firstGoneWhileLoopRan = !first.IsLoaded();
         second.Destroy();
@@ -171,7 +170,7 @@ TEST_F(LoadWindowTest, ModalLoadReturnsWhenTheWindowIsClosedAndReenablesItsOwner
     first.definition = {.place = {0, 0, 100, 100}, .visible = false};
     ASSERT_TRUE(LoadWindow(first));
     bool ownerDisabled = false;
-    second.definition = {.place = {0, 0, 100, 100}, .controls = {{.control = &timer, .name = "时钟1", .interval = 1}}};
+    second.definition = {.place = {0, 0, 100, 100}, .controls = {{.control = &timer, .name = L"时钟1", .interval = 1}}};
     timer.onTick = [&] {
         ownerDisabled = !IsWindowEnabled(first.Handle());
         second.Destroy();
@@ -185,20 +184,20 @@ TEST_F(LoadWindowTest, ModalLoadReturnsWhenTheWindowIsClosedAndReenablesItsOwner
 TEST_F(LoadWindowTest, AWindowCanBeLoadedAgainAfterItWasDestroyed) {
     first.definition = {.place = {0, 0, 100, 100},
                         .visible = false,
-                        .controls = {{.control = &edit, .name = "编辑框1", .place = {1, 1, 50, 20}, .text = "初始"}}};
+                        .controls = {{.control = &edit, .name = L"编辑框1", .place = {1, 1, 50, 20}, .text = L"初始"}}};
     ASSERT_TRUE(LoadWindow(first));
-    edit.SetText("改过");
+    edit.SetText(L"改过");
     first.Destroy();
     EXPECT_EQ(edit.Handle(), nullptr);
     ASSERT_TRUE(LoadWindow(first));
-    EXPECT_EQ(edit.Text(), ByteText("初始"));
+    EXPECT_EQ(edit.Text(), std::wstring(L"初始"));
 }
 
 TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
-    std::vector<std::pair<ByteText, size_t>> drops;
+    std::vector<std::pair<std::wstring, size_t>> drops;
     first.definition = {.place = {50, 50, 300, 200},
                         .visible = false,
-                        .onFilesDropped = [&](const ByteText& path, size_t count) { drops.emplace_back(path, count); }};
+                        .onFilesDropped = [&](const std::wstring& path, size_t count) { drops.emplace_back(path, count); }};
     second.definition = {.place = {50, 50, 300, 200}, .visible = false};
     ASSERT_TRUE(LoadWindow(first));
     ASSERT_TRUE(LoadWindow(second));
@@ -207,10 +206,10 @@ TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
     EXPECT_NE(GetWindowLongPtrW(first.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     EXPECT_EQ(GetWindowLongPtrW(second.Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
 
-    std::vector<ByteText> messages;
+    std::vector<std::wstring> messages;
     DialogSeam script;
     script.messageBox = [&](HWND, const std::wstring& text, const std::wstring&, UINT) {
-        messages.push_back(WideToGbk(text));
+        messages.push_back(text);
         return IDOK;
     };
     ScopedDialogSeam seam(script);
@@ -221,12 +220,12 @@ TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
     SendMessageW(first.Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(MakeDrop({L"C:\\\U0001F600.txt", L"C:\\a.txt"})), 0);
     ASSERT_EQ(drops.size(), 2u);
-    EXPECT_EQ(drops[0].first, ByteText("C:\\书\\长 篇.txt"));
+    EXPECT_EQ(drops[0].first, std::wstring(L"C:\\书\\长 篇.txt"));
     EXPECT_EQ(drops[0].second, 1u);
-    EXPECT_EQ(drops[1].first, ByteText("C:\\书"));
+    EXPECT_EQ(drops[1].first, std::wstring(L"C:\\书"));
     EXPECT_EQ(drops[1].second, 3u);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].str().rfind("所选路径中含有无法用GBK编码表示的字符", 0), 0u);
+    EXPECT_EQ(messages[0].str().rfind(L"所选路径中含有无法用GBK编码表示的字符", 0), 0u);
 }
 
 }  // namespace
