@@ -55,7 +55,7 @@ const NumberCase kNumberCases[] = {
     {u"＋２", 2},
     {u"１ｅ２", 100},
     {u"２Ｅ－１", 0.2},
-    {u"\u3000" u"3", 3},
+    {u"　3", 3},  // U+3000, then 3
     {u"1２.５", 12.5},
     {u"１中", 1},
     // Other full-width forms end the reading, as other characters do.
@@ -79,16 +79,16 @@ TEST(ToNumber, ReadsTheLeadingDecimalNumber) {
 // blanks were typed: the piece-size box tells these apart in its messages.
 TEST(ToNumber, TellsATypedNumberFromNoneAndBlanksFromText) {
     const std::pair<std::u16string, bool> numbers[] = {
-        {u"2000", true},  {u"0", true},    {u"-5", true},   {u".5", true},     {u"+.5", true},
-        {u"0x10", true},  {u"  7", true},  {u"１", true},   {u"－.５", true},  {u"12abc", true},
-        {u"", false},     {u"abc", false}, {u"KB", false},  {u".", false},     {u"-", false},
-        {u"+.e1", false}, {u"-.x", false}, {u"x12", false}, {u"中12", false},  {u"\u3000", false},
+        {u"2000", true},  {u"0", true},    {u"-5", true},   {u".5", true},    {u"+.5", true},
+        {u"0x10", true},  {u"  7", true},  {u"１", true},   {u"－.５", true}, {u"12abc", true},
+        {u"", false},     {u"abc", false}, {u"KB", false},  {u".", false},    {u"-", false},
+        {u"+.e1", false}, {u"-.x", false}, {u"x12", false}, {u"中12", false}, {u"\u3000", false},
     };
     for (size_t i = 0; i < std::size(numbers); ++i)
         EXPECT_EQ(BeginsWithNumber(numbers[i].first), numbers[i].second) << "case " << i;
     const std::pair<std::u16string, bool> blanks[] = {
         {u"", true},   {u" \t\r\n", true}, {u"\u3000", true}, {u"\u3000 ", true},
-        {u"a", false}, {u" 1", false},      {u"中", false},    {u"\xD800", false},
+        {u"a", false}, {u" 1", false},     {u"中", false},    {u"\xD800", false},
     };
     for (size_t i = 0; i < std::size(blanks); ++i)
         EXPECT_EQ(IsBlankText(blanks[i].first), blanks[i].second) << "case " << i;

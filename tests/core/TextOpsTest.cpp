@@ -91,8 +91,8 @@ TEST(Conversions, IntegersToText) {
 TEST(Conversions, MegabytesWithOneDecimal) {
     const std::pair<int64_t, const char16_t*> cases[] = {
         {0, u"0.0"},
-        {1572864, u"1.5"},        // 1.5 MiB
-        {13107200, u"12.5"},      // 12.5 MiB
+        {1572864, u"1.5"},      // 1.5 MiB
+        {13107200, u"12.5"},    // 12.5 MiB
         {104805172, u"100.0"},  // just over 99.95 MiB: rounds up
         {int64_t{5} << 40, u"5242880.0"},
     };

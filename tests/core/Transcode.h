@@ -30,8 +30,8 @@ inline std::string Utf8(const std::u16string& text) {
     std::u32string code;
     for (size_t i = 0; i < text.size(); ++i) {
         const char32_t c = text[i];
-        const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                          text[i + 1] <= 0xDFFF;
+        const bool pair =
+            c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
         EXPECT_FALSE(!pair && c >= 0xD800 && c <= 0xDFFF) << "half of a pair at " << i;
         code += pair ? 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00) : c;
     }

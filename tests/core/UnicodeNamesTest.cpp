@@ -87,8 +87,8 @@ TEST_F(UnicodeNames, PiecesLandBesideTheSourceNamedAfterIt) {
         EXPECT_EQ(outcome.firstWritten.native(), folder + "/" + stem + "_01.txt");
         EXPECT_EQ(outcome.lastWritten.native(), folder + "/" + stem + "_03.txt");
 
-        EXPECT_EQ(NamesIn(folder), (std::set<std::string>{stem + ".txt", stem + "_01.txt", stem + "_02.txt",
-                                                          stem + "_03.txt"}));
+        EXPECT_EQ(NamesIn(folder),
+                  (std::set<std::string>{stem + ".txt", stem + "_01.txt", stem + "_02.txt", stem + "_03.txt"}));
         EXPECT_EQ(Read(folder + "/" + stem + "_01.txt"), text.substr(0, 1024));
         EXPECT_EQ(Read(folder + "/" + stem + "_02.txt"), text.substr(1024, 1024));
         EXPECT_EQ(Read(folder + "/" + stem + "_03.txt"), text.substr(2048));
