@@ -42,6 +42,18 @@ std::optional<SplitChoice> ChoiceNamed(const std::string& mode) {
     return std::nullopt;
 }
 
+std::u16string FromUtf8(const char* text) {
+    return DecodeText(reinterpret_cast<const unsigned char*>(text), std::strlen(text), TextEncoding::Utf8);
+}
+
+// The system's message for the terminal, which takes UTF-8.
+std::string MessageText(SystemError error) {
+    std::string bytes;
+    char32_t unencodable = 0;
+    EncodeText(SystemMessage(error), TextEncoding::Utf8, &bytes, &unencodable);
+    return bytes;
+}
+
 int Split(const char* file, const char* folder, const char* sizeInKb, const char* name, const SplitChoice& choice) {
     const FileEncoding found = DetectFileEncoding(file);
     if (found.status != FileEncoding::Status::Text) {
@@ -57,23 +69,19 @@ int Split(const char* file, const char* folder, const char* sizeInKb, const char
     SystemError error = 0;
     if (!PlanSplit({.path = file, .encoding = found.detected, .size = found.size}, *pieceSize, &plan, &error,
                    choice)) {
-        std::fprintf(stderr, "cannot read %s: %s\n", file, SystemMessage(error).str().c_str());
+        std::fprintf(stderr, "cannot read %s: %s\n", file, MessageText(error).c_str());
         return 1;
     }
     if (choice.mode != SplitMode::BySize)
         std::fprintf(stderr, "%lld pieces, %lld chapter headings\n", static_cast<long long>(plan.count),
                      static_cast<long long>(plan.chapters));
-    const SplitOutcome outcome = WritePieces(plan, folder, name);
+    const SplitOutcome outcome = WritePieces(plan, folder, FromUtf8(name));
     if (outcome.end != SplitOutcome::End::Finished || outcome.failed != 0) {
         std::fprintf(stderr, "%lld pieces written, %s failed: %s\n", static_cast<long long>(outcome.written),
-                     outcome.failedPath.str().c_str(), SystemMessage(outcome.error).str().c_str());
+                     outcome.failedPath.c_str(), MessageText(outcome.error).c_str());
         return 1;
     }
     return 0;
-}
-
-std::u16string FromUtf8(const char* text) {
-    return DecodeText(reinterpret_cast<const unsigned char*>(text), std::strlen(text), TextEncoding::Utf8);
 }
 
 int Replace(const char* file, const char* find, const char* with, bool deleteBlankLines) {
@@ -84,7 +92,7 @@ int Replace(const char* file, const char* find, const char* with, bool deleteBla
                  static_cast<long long>(outcome.replacements), static_cast<long long>(outcome.blankLinesRemoved));
     if (outcome.status != ReplaceOutcome::Status::Replaced) {
         std::fprintf(stderr, "not replaced: status %d, %s\n", static_cast<int>(outcome.status),
-                     SystemMessage(outcome.error).str().c_str());
+                     MessageText(outcome.error).c_str());
         return 1;
     }
     return 0;

@@ -1,18 +1,28 @@
 #include "bench/GbkTextGenerator.h"
 
+#include "runtime/Transcode.h"
+
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// The literals are compiled as GBK.
-const char* const kWords[] = {
-    "分割", "文本", "替换", "长篇",  "小说",  "第一次", "他说", "我们", "中文", "字符", "天下", "江湖",
-    "风云", "一个", "的",   "了",    "是",    "，",     "。",   "“",    "”",    "　",   "ab",   "AB",
-    "aB",   "Ab",   "cab",  "table", "about", "text",   "TXT",  "2000", " ",    " ",    " ",    "  ",
+const char16_t* const kWords[] = {
+    u"分割", u"文本", u"替换", u"长篇",  u"小说",  u"第一次", u"他说", u"我们", u"中文", u"字符", u"天下", u"江湖",
+    u"风云", u"一个", u"的",   u"了",    u"是",    u"，",     u"。",   u"“",    u"”",    u"　",   u"ab",   u"AB",
+    u"aB",   u"Ab",   u"cab",  u"table", u"about", u"text",   u"TXT",  u"2000", u" ",    u" ",    u" ",    u"  ",
 };
 constexpr size_t kWordCount = sizeof kWords / sizeof kWords[0];
+
+// Every word above has a GBK form.
+std::string Gbk(std::u16string_view text) {
+    std::string bytes;
+    char32_t unencodable = 0;
+    EncodeText(text, TextEncoding::Gbk, &bytes, &unencodable);
+    return bytes;
+}
 
 }  // namespace
 
@@ -27,6 +37,9 @@ bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings
     int64_t chapter = 0;
     int64_t sinceHeading = 0;
     int64_t headingGap = 0;
+    std::vector<std::string> words;
+    for (const char16_t* word : kWords) words.push_back(Gbk(word));
+    const std::string chapterMark = Gbk(u"第"), indentedChapterMark = Gbk(u"　　第"), chapterEnd = Gbk(u"章 ");
     while (left > 0) {
         block.clear();
         while (block.size() < (1u << 20) - 16) {
@@ -40,17 +53,17 @@ bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings
                 if (chapterHeadings && sinceHeading >= headingGap) {
                     const size_t before = block.size();
                     ++chapter;
-                    block += (chapter % 2 ? "第" : "　　第") + std::to_string(chapter) + "章 ";
-                    block += kWords[(state >> 16) % 12];
+                    block += (chapter % 2 ? chapterMark : indentedChapterMark) + std::to_string(chapter) + chapterEnd;
+                    block += words[(state >> 16) % 12];
                     block += "\r\n";
                     sinceHeading = static_cast<int64_t>(block.size() - before);
                     headingGap = (10 << 10) + static_cast<int64_t>((state >> 24) % (20 << 10));
                 }
                 continue;
             }
-            const char* word = kWords[(state >> 8) % kWordCount];
+            const std::string& word = words[(state >> 8) % kWordCount];
             block += word;
-            lineLength += static_cast<int64_t>(std::char_traits<char>::length(word));
+            lineLength += static_cast<int64_t>(word.size());
         }
         const size_t take = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
         // Cut only between characters, so the text ends on a whole character; pad with ASCII.

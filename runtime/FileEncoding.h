@@ -43,5 +43,5 @@ using CheckProgress = std::function<bool(int64_t done, int64_t total)>;
 
 // Reads the file after its byte-order mark through an EncodingValidator. chosen: the user chose the
 // encoding knowing the bytes are not all of it, and only zero bytes count.
-EncodingCheck CheckFileEncoding(const std::filesystem::path& path, const DetectedEncoding& detected, bool chosen = false,
-                                const CheckProgress& progress = {});
+EncodingCheck CheckFileEncoding(const std::filesystem::path& path, const DetectedEncoding& detected,
+                                bool chosen = false, const CheckProgress& progress = {});

@@ -44,8 +44,7 @@ std::u16string PieceNumber(int64_t i, int digits);
 std::filesystem::path PathInFolder(const std::filesystem::path& folder, const std::u16string& fileName);
 
 // PathInFolder(folder, name + "_" + number + ".txt").
-std::filesystem::path PiecePath(const std::filesystem::path& folder, const std::u16string& name, int64_t i,
-                                int digits);
+std::filesystem::path PiecePath(const std::filesystem::path& folder, const std::u16string& name, int64_t i, int digits);
 
 // Where the pieces end. A chapter is a heading line and what follows up to the next one; the text
 // before the first heading (title, preface) counts as a chapter too.
@@ -157,7 +156,7 @@ struct SplitOutcome {
     } end = End::Finished;
     int64_t written = 0;        // pieces written and kept
     int64_t failed = 0;         // pieces that could not be written; nothing of them is left on disk
-    std::filesystem::path failedPath;        // the first piece that failed, or the source when reading it failed
+    std::filesystem::path failedPath;  // the first piece that failed, or the source when reading it failed
     SystemError error = 0;      // the system's reason for that failure
     bool sourceFailed = false;  // the failure was in reading the source
     // The source is no longer the one planned (its size or last write differ, or it ended early): the

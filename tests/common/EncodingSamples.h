@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
-
 #include <string>
 #include <vector>
 
@@ -47,7 +47,8 @@ inline std::vector<EncodingSample> EncodingSamples() {
 
 // Writes each sample with put to the file path names, and checks that for every sample size up to the
 // sample's length the head names its encoding and the whole file then holds up.
-inline void ExpectEncodingSamplesToldRight(const std::function<void(const std::string&)>& put, const ByteText& path) {
+inline void ExpectEncodingSamplesToldRight(const std::function<void(const std::string&)>& put,
+                                           const std::filesystem::path& path) {
     for (const EncodingSample& sample : EncodingSamples()) {
         put(sample.bytes);
         for (size_t sampleSize = 1; sampleSize <= sample.bytes.size() + 1; ++sampleSize) {
@@ -60,4 +61,3 @@ inline void ExpectEncodingSamplesToldRight(const std::function<void(const std::s
         }
     }
 }
-

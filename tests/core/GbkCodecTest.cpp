@@ -68,7 +68,7 @@ TEST(GbkCodec, TheFirstCharacterWithoutBytesIsNamed) {
 }
 
 // The heading 第一章, a space, FB B2 (U+E35F on Windows) and 坏敝: the piece's name holds the
-// heading's own bytes, as a private-use character that code page 936 encodes has a place in a name.
+// heading as code page 936 decodes it, the private-use character included.
 TEST(GbkCodec, AHeadingWithAUserDefinedCharacterNamesItsPieceAsOnWindows) {
     const std::string heading = "\xB5\xDA\xD2\xBB\xD5\xC2 \xFB\xB2\xBB\xB5\xB1\xD6";
     const auto* line = reinterpret_cast<const unsigned char*>(heading.data());
@@ -87,8 +87,8 @@ TEST(GbkCodec, AHeadingWithAUserDefinedCharacterNamesItsPieceAsOnWindows) {
                           {.mode = SplitMode::OneChapterEach, .naming = PieceNaming::NumberAndHeading}));
     ASSERT_EQ(plan.count, 1);
     const TempFolder out;
-    ASSERT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 1);
-    EXPECT_EQ(out.Get("p_01_" + heading + ".txt"), text);
+    ASSERT_EQ(WritePieces(plan, out.path(), u"p").written, 1);
+    EXPECT_EQ(out.Get("p_01_第一章 \uE35F坏敝.txt"), text);
 }
 
 }  // namespace

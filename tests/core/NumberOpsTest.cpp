@@ -11,81 +11,87 @@
 namespace {
 
 struct NumberCase {
-    const char* text;
+    std::u16string text;
     double expected;
 };
 
 const NumberCase kNumberCases[] = {
-    {"2000", 2000},
-    {"1.5", 1.5},
-    {"0.001", 0.001},
-    {"-3", -3},
-    {"+4.25", 4.25},
-    {".5", 0.5},
-    {"5.", 5},
-    {"  \t\r\n 12", 12},
-    {"1e3", 1000},
-    {"2.5E-2", 0.025},
-    {"1e+2", 100},
+    {u"2000", 2000},
+    {u"1.5", 1.5},
+    {u"0.001", 0.001},
+    {u"-3", -3},
+    {u"+4.25", 4.25},
+    {u".5", 0.5},
+    {u"5.", 5},
+    {u"  \t\r\n 12", 12},
+    {u"1e3", 1000},
+    {u"2.5E-2", 0.025},
+    {u"1e+2", 100},
     // An e without digits ends the number before it.
-    {"7e", 7},
-    {"7e+", 7},
-    {"7ex", 7},
+    {u"7e", 7},
+    {u"7e+", 7},
+    {u"7ex", 7},
     // Reading stops at the first other character.
-    {"12abc", 12},
-    {"3.5.6", 3.5},
-    {"1 2", 1},
-    {"1,5", 1},
+    {u"12abc", 12},
+    {u"3.5.6", 3.5},
+    {u"1 2", 1},
+    {u"1,5", 1},
     // No number at all.
-    {"", 0},
-    {"abc", 0},
-    {".", 0},
-    {"-", 0},
-    {"+.e1", 0},
-    {"x12", 0},
-    {"中12", 0},
-    {"inf", 0},
-    {"nan", 0},
-    {"0x10", 0},
-    // Full-width digits, point, signs and exponent (GBK row A3), and the full-width space as a blank.
-    {"０．５", 0.5},
-    {"２０００", 2000},
-    {"－１", -1},
-    {"＋２", 2},
-    {"１ｅ２", 100},
-    {"\xA1\xA1"
-     "3",
-     3},
-    {"1２.５", 12.5},
-    {"１中", 1},
-    // A lone lead byte ends the reading.
-    {"8\xA3", 8},
+    {u"", 0},
+    {u"abc", 0},
+    {u".", 0},
+    {u"-", 0},
+    {u"+.e1", 0},
+    {u"x12", 0},
+    {u"中12", 0},
+    {u"inf", 0},
+    {u"nan", 0},
+    {u"0x10", 0},
+    // Full-width digits (U+FF10-U+FF19), point (U+FF0E), signs (U+FF0B, U+FF0D) and exponent letters
+    // (U+FF45, U+FF25), and the ideographic space (U+3000) as a blank.
+    {u"０．５", 0.5},
+    {u"２０００", 2000},
+    {u"－１", -1},
+    {u"＋２", 2},
+    {u"１ｅ２", 100},
+    {u"２Ｅ－１", 0.2},
+    {u"　3", 3},  // U+3000, then 3
+    {u"1２.５", 12.5},
+    {u"１中", 1},
+    // Other full-width forms end the reading, as other characters do.
+    {u"８，５", 8},
+    {u"８\xD83D\xDE00", 8},
+    // Half of a surrogate pair alone ends it too.
+    {u"8\xD800", 8},
     // Beyond the range of a double.
-    {"1e400", HUGE_VAL},
-    {"-1e400", -HUGE_VAL},
-    {"1e-400", 0},
-    {"1e99999999999999999999", HUGE_VAL},
+    {u"1e400", HUGE_VAL},
+    {u"-1e400", -HUGE_VAL},
+    {u"1e-400", 0},
+    {u"1e99999999999999999999", HUGE_VAL},
 };
 
 TEST(ToNumber, ReadsTheLeadingDecimalNumber) {
-    for (const auto& c : kNumberCases) EXPECT_EQ(ToNumber(c.text), c.expected) << c.text;
+    for (size_t i = 0; i < std::size(kNumberCases); ++i)
+        EXPECT_EQ(ToNumber(kNumberCases[i].text), kNumberCases[i].expected) << "case " << i;
 }
 
 // Whether something was typed that reads as a number, even one ToNumber reads as 0, and whether only
 // blanks were typed: the piece-size box tells these apart in its messages.
 TEST(ToNumber, TellsATypedNumberFromNoneAndBlanksFromText) {
-    const std::pair<const char*, bool> numbers[] = {
-        {"2000", true},  {"0", true},    {"-5", true},   {".5", true},    {"+.5", true},
-        {"0x10", true},  {"  7", true},  {"１", true},   {"－.５", true}, {"12abc", true},
-        {"", false},     {"abc", false}, {"KB", false},  {".", false},    {"-", false},
-        {"+.e1", false}, {"-.x", false}, {"x12", false}, {"中12", false}, {"\xA1\xA1", false},
+    const std::pair<std::u16string, bool> numbers[] = {
+        {u"2000", true},  {u"0", true},    {u"-5", true},   {u".5", true},    {u"+.5", true},
+        {u"0x10", true},  {u"  7", true},  {u"１", true},   {u"－.５", true}, {u"12abc", true},
+        {u"", false},     {u"abc", false}, {u"KB", false},  {u".", false},    {u"-", false},
+        {u"+.e1", false}, {u"-.x", false}, {u"x12", false}, {u"中12", false}, {u"\u3000", false},
     };
-    for (const auto& [text, number] : numbers) EXPECT_EQ(BeginsWithNumber(text), number) << text;
-    const std::pair<const char*, bool> blanks[] = {
-        {"", true},   {" \t\r\n", true}, {"\xA1\xA1", true}, {"\xA1\xA1 ", true},
-        {"a", false}, {" 1", false},     {"中", false},      {"\xA1", false},
+    for (size_t i = 0; i < std::size(numbers); ++i)
+        EXPECT_EQ(BeginsWithNumber(numbers[i].first), numbers[i].second) << "case " << i;
+    const std::pair<std::u16string, bool> blanks[] = {
+        {u"", true},   {u" \t\r\n", true}, {u"\u3000", true}, {u"\u3000 ", true},
+        {u"a", false}, {u" 1", false},     {u"中", false},    {u"\xD800", false},
     };
-    for (const auto& [text, blank] : blanks) EXPECT_EQ(IsBlankText(text), blank) << text;
+    for (size_t i = 0; i < std::size(blanks); ++i)
+        EXPECT_EQ(IsBlankText(blanks[i].first), blanks[i].second) << "case " << i;
 }
 
 TEST(ToNumber, IgnoresTheCLocale) {
@@ -93,16 +99,16 @@ TEST(ToNumber, IgnoresTheCLocale) {
     const std::string before = std::setlocale(LC_NUMERIC, nullptr);
     const bool switched =
         std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr || std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") != nullptr;
-    EXPECT_EQ(ToNumber("1.5"), 1.5);
-    EXPECT_EQ(ToNumber("1,5"), 1.0);
+    EXPECT_EQ(ToNumber(u"1.5"), 1.5);
+    EXPECT_EQ(ToNumber(u"1,5"), 1.0);
     std::setlocale(LC_NUMERIC, before.c_str());
     if (!switched) GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
 TEST(ToNumber, ReadsLongDigitRunsExactly) {
-    EXPECT_EQ(ToNumber("0.1"), 0.1);
-    EXPECT_EQ(ToNumber("123456789012345678901234567890"), 123456789012345678901234567890.0);
-    EXPECT_EQ(ToNumber("9007199254740993"), 9007199254740992.0);  // ties round to even
+    EXPECT_EQ(ToNumber(u"0.1"), 0.1);
+    EXPECT_EQ(ToNumber(u"123456789012345678901234567890"), 123456789012345678901234567890.0);
+    EXPECT_EQ(ToNumber(u"9007199254740993"), 9007199254740992.0);  // ties round to even
 }
 
 struct IntCase {

@@ -2,6 +2,7 @@
 // on decoded text, blank lines, the answers' counts, and the file left whole whenever nothing is done.
 #include "runtime/Replace.h"
 
+#include "tests/common/GbkText.h"
 #include "tests/core/ReplaceReference.h"
 #include "tests/core/TempFolder.h"
 #include "tests/core/Transcode.h"
@@ -126,7 +127,7 @@ TEST_F(ReplaceFileTest, ReplacingComesBeforeDeletingBlankLinesAndBothAreCounted)
 }
 
 TEST_F(ReplaceFileTest, WhenNothingChangesTheFileIsNotRewritten) {
-    const std::string text = "第一章\r\n正文\r\n";
+    const std::string text = Gbk(u"第一章\r\n正文\r\n");
     folder_.Put("t.txt", text);
     const std::string path = folder_.path() + "/t.txt";
     const ino_t before = Inode(path);
@@ -155,7 +156,7 @@ TEST_F(ReplaceFileTest, WhatCannotBeDoneLeavesTheFileWholeAndNothingBeside) {
     const ReplaceOutcome missing = ReplaceInFile({folder_.Path("missing.txt"), u"ab", u"X", false});
     EXPECT_EQ(missing.status, Status::Unreadable);
     EXPECT_NE(missing.error, 0u);
-    EXPECT_EQ(ReplaceInFile({ByteText(), u"ab", u"X", false}).status, Status::Unreadable);
+    EXPECT_EQ(ReplaceInFile({std::filesystem::path(), u"ab", u"X", false}).status, Status::Unreadable);
 
     // A replacement that GBK cannot hold is named before anything is written.
     folder_.Put("gbk.txt", "ab");

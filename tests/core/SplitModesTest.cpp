@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -122,12 +124,12 @@ TEST_F(SplitModes, CutPointsOfEachModeInEveryEncoding) {
             shortPlan.ends.resize(1);
             for (const SplitPlan* written : {&plan, &shortPlan}) {
                 const TempFolder out;
-                const SplitOutcome outcome = WritePieces(*written, ByteText(out.path()), "p");
+                const SplitOutcome outcome = WritePieces(*written, out.path(), u"p");
                 EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
                 ASSERT_EQ(outcome.written, plan.count);
                 EXPECT_EQ(out.Names().size(), c.pieces.size());
                 for (size_t i = 0; i < c.pieces.size(); ++i) {
-                    const std::string name = "p_" + PieceNumber(static_cast<int64_t>(i) + 1, 2).str() + ".txt";
+                    const std::string name = "p_" + Utf8(PieceNumber(static_cast<int64_t>(i) + 1, 2)) + ".txt";
                     EXPECT_EQ(out.Get(name), bom + EncodeAs(c.pieces[i], e.iconvName)) << name;
                 }
             }
@@ -145,7 +147,7 @@ const NamingCase kNamingCases[] = {
     {SplitMode::OneChapterEach,
      {U"书名\n", U"第一章 开端\n上乙丙\n", U"第二章 风/雨\n子丑\n", U"　第三章：*谁*？\r\n地\n", U"番外 😀\n",
       U"Chapter 9 <end>.\n长"},
-     {U"", U"第一章 开端", U"第二章 风_雨", U"第三章：_谁_？", U"番外 _", U"Chapter 9 _end_"}},
+     {U"", U"第一章 开端", U"第二章 风_雨", U"第三章：_谁_？", U"番外 😀", U"Chapter 9 _end_"}},
     // The parts of a chapter cut for its size after the first hold no heading.
     {SplitMode::ByChapters,
      {U"书名\n第一章\n上乙丙\n", U"第二章\n子丑寅卯辰午未申\n", U"子丑寅卯辰午未申\n酉\n", U"第三章\n第四章\n地\n",
@@ -169,13 +171,16 @@ TEST_F(SplitModes, PiecesAreNamedByTheirFirstHeading) {
             ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = c.mode, .naming = PieceNaming::NumberAndHeading}));
             ASSERT_EQ(plan.count, static_cast<int64_t>(c.pieces.size()));
             const TempFolder out;
-            ASSERT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, plan.count);
+            ASSERT_EQ(WritePieces(plan, out.path(), u"p").written, plan.count);
             EXPECT_EQ(out.Names().size(), c.pieces.size());
             for (size_t i = 0; i < c.pieces.size(); ++i) {
-                const std::string number = PieceNumber(static_cast<int64_t>(i) + 1, 2).str();
+                const std::string number = Utf8(PieceNumber(static_cast<int64_t>(i) + 1, 2));
+                // Code page 936 reads a GB18030 four-byte character (😀) as one U+FFFD, and so it is named.
+                std::u32string heading = c.names[i];
+                if (e.encoding == TextEncoding::Gbk) std::replace(heading.begin(), heading.end(), U'😀', U'\uFFFD');
                 const std::string name =
-                    "p_" + number + (c.names[i].empty() ? "" : "_" + EncodeAs(c.names[i], "GBK")) + ".txt";
-                EXPECT_EQ(PlannedPiecePath(plan, ByteText(out.path()), "p", static_cast<int64_t>(i) + 1).str(),
+                    "p_" + number + (heading.empty() ? "" : "_" + EncodeAs(heading, "UTF-8")) + ".txt";
+                EXPECT_EQ(PlannedPiecePath(plan, out.path(), u"p", static_cast<int64_t>(i) + 1).native(),
                           out.path() + "/" + name);
                 EXPECT_EQ(out.Get(name), bom + EncodeAs(c.pieces[i], e.iconvName)) << "piece " << i + 1;
             }
@@ -227,11 +232,11 @@ TEST_F(SplitModes, LongNovelAcrossReadBlocks) {
             ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = mode}));
             EXPECT_EQ(plan.chapters, static_cast<int64_t>(novel.headings.size()));
             const TempFolder out;
-            ASSERT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, plan.count);
+            ASSERT_EQ(WritePieces(plan, out.path(), u"p").written, plan.count);
             std::string joined = bom;
             size_t headingsFirst = 0;
             for (int64_t i = 1; i <= plan.count; ++i) {
-                const std::string piece = out.Get("p_" + PieceNumber(i, plan.digits).str() + ".txt");
+                const std::string piece = out.Get("p_" + Utf8(PieceNumber(i, plan.digits)) + ".txt");
                 ASSERT_EQ(piece.compare(0, bom.size(), bom), 0);
                 ASSERT_GT(piece.size(), bom.size());
                 if (mode == SplitMode::ByChapters) {
@@ -260,20 +265,28 @@ TEST_F(SplitModes, LongNovelAcrossReadBlocks) {
 }
 
 TEST(HeadingFileName, CharactersAFileNameCannotHoldBecomeUnderscores) {
+    const std::u16string longRun(36, u'长');
     const std::pair<std::u16string, std::u32string> cases[] = {
         {u"第一章 开端", U"第一章 开端"},
         {u"第1章 A/B\\C:D*E?F\"G<H>I|J", U"第1章 A_B_C_D_E_F_G_H_I_J"},
         {u"第二章\t风\x01雨\x7F", U"第二章_风_雨_"},
         {u"第三章 完...", U"第三章 完"},
         {u"第四章 . .", U"第四章"},
-        {u"番外 😀 春", U"番外 _ 春"},
+        // Characters GBK lacks stay: a name is UTF-16 on Windows.
+        {u"番外 😀 春", U"番外 😀 春"},
+        {u"第𠀀章 한국어 é ß", U"第𠀀章 한국어 é ß"},
+        // Half of a pair alone is no character.
         {u"Chapter 12: \xD800", U"Chapter 12_ _"},
+        {u"第八章 \xDC00\xD83D", U"第八章 __"},
         {u"第五章 " + std::u16string(50, u'长'), U"第五章 " + Repeat(U"长", 36)},
-        {u"第六章" + std::u16string(36, u'长') + u" 。", U"第六章" + Repeat(U"长", 36)},
-        {u"第七章" + std::u16string(36, u'长') + u"😀😀", U"第七章" + Repeat(U"长", 36) + U"_"},
+        {u"第六章" + longRun + u" 。", U"第六章" + Repeat(U"长", 36)},
+        // A pair counts as one character: the fortieth is 😀 whole, 𠀀 a forty-first is dropped whole.
+        {u"第七章" + longRun + u"😀😀", U"第七章" + Repeat(U"长", 36) + U"😀"},
+        {u"第九章" + longRun + u"长𠀀", U"第九章" + Repeat(U"长", 37)},
+        {u"第十章" + longRun + u"𠀀\xD800", U"第十章" + Repeat(U"长", 36) + U"𠀀"},
     };
     for (const auto& [heading, name] : cases)
-        EXPECT_EQ(HeadingFileName(heading), ByteText(EncodeAs(name, "GBK"))) << EncodeAs(name, "UTF-8");
+        EXPECT_EQ(Utf8(HeadingFileName(heading)), EncodeAs(name, "UTF-8")) << EncodeAs(name, "UTF-8");
 }
 
 }  // namespace

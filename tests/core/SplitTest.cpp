@@ -49,13 +49,14 @@ TEST(PieceSizeFromKb, RefusesSizesThatCannotWork) {
 TEST(PieceNaming, NumbersArePaddedToTheWidthTheCountNeeds) {
     const std::pair<int64_t, int> widths[] = {{1, 2}, {99, 2}, {100, 3}, {999, 3}, {1000, 4}, {12345, 5}};
     for (const auto& [count, width] : widths) EXPECT_EQ(PieceNumberWidth(count), width) << count;
-    const std::tuple<int64_t, int, const char*> numbers[] = {
-        {1, 2, "01"},  {9, 2, "09"},    {10, 2, "10"},   {99, 2, "99"},
-        {1, 3, "001"}, {100, 3, "100"}, {150, 3, "150"}, {7, 4, "0007"},
+    const std::tuple<int64_t, int, const char16_t*> numbers[] = {
+        {1, 2, u"01"},  {9, 2, u"09"},    {10, 2, u"10"},   {99, 2, u"99"},
+        {1, 3, u"001"}, {100, 3, u"100"}, {150, 3, u"150"}, {7, 4, u"0007"},
     };
-    for (const auto& [i, digits, expected] : numbers) EXPECT_EQ(PieceNumber(i, digits), ByteText(expected));
-    EXPECT_EQ(PiecePath("书", "长篇", 3, 2), ByteText("书/长篇_03.txt"));
-    EXPECT_EQ(PiecePath("out", "", 1, 2), ByteText("out/_01.txt"));
+    for (const auto& [i, digits, expected] : numbers) EXPECT_EQ(PieceNumber(i, digits), expected) << i;
+    // Natively a path holds UTF-8.
+    EXPECT_EQ(PiecePath("书", u"长篇", 3, 2).native(), "书/长篇_03.txt");
+    EXPECT_EQ(PiecePath("out", u"", 1, 2).native(), "out/_01.txt");
 }
 
 // Natively only "/" separates; the Windows forms are checked by the Windows tests.
@@ -70,8 +71,8 @@ TEST(PieceNaming, FolderAndNameAreJoinedByExactlyOneSeparator) {
         {"out\\", "out\\/a_01.txt"},
     };
     for (const auto& [folder, path] : cases) {
-        EXPECT_EQ(PathInFolder(folder, "a_01.txt"), ByteText(path)) << folder;
-        EXPECT_EQ(PiecePath(folder, "a", 1, 2), ByteText(path)) << folder;
+        EXPECT_EQ(PathInFolder(folder, u"a_01.txt").native(), path) << folder;
+        EXPECT_EQ(PiecePath(folder, u"a", 1, 2).native(), path) << folder;
     }
 }
 
@@ -117,7 +118,7 @@ TEST(PieceNaming, TheRestOfAPiecesNameIsANumberAndMaybeAHeading) {
     }
 }
 
-std::string PieceName(int64_t i, int digits) { return "p_" + PieceNumber(i, digits).str() + ".txt"; }
+std::string PieceName(int64_t i, int digits) { return "p_" + Utf8(PieceNumber(i, digits)) + ".txt"; }
 
 // A text as its characters, each encoded alone by iconv, so that the boundaries are known without
 // the code under test.
@@ -231,7 +232,7 @@ TEST_F(SplitFiles, EveryEncodingIsCutBetweenWholeCharacters) {
             const SplitPlan plan = Plan(source, size);
             ASSERT_EQ(plan.count, static_cast<int64_t>(expected.size()));
             for (const std::string& name : out.Names()) unlink((out.path() + "/" + name).c_str());
-            const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
+            const SplitOutcome outcome = WritePieces(plan, out.path(), u"p");
             EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
             EXPECT_EQ(outcome.written, plan.count);
             ASSERT_EQ(out.Names().size(), expected.size());
@@ -254,7 +255,7 @@ TEST_F(SplitFiles, ATextWithoutCharactersGivesNoPiece) {
         const SplitPlan plan = Plan(Source("empty.txt", bytes, TextEncoding::Utf8, bom), 1024);
         EXPECT_EQ(plan.count, 0);
         const TempFolder out;
-        EXPECT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 0);
+        EXPECT_EQ(WritePieces(plan, out.path(), u"p").written, 0);
         EXPECT_TRUE(out.Names().empty());
     }
 }
@@ -267,7 +268,7 @@ TEST_F(SplitFiles, ExactMultipleGivesNoEmptyPieceAndWiderNumbersFrom100) {
     EXPECT_EQ(plan.count, 150);
     EXPECT_EQ(plan.digits, 3);
     const TempFolder out;
-    EXPECT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 150);
+    EXPECT_EQ(WritePieces(plan, out.path(), u"p").written, 150);
     EXPECT_EQ(out.Names().size(), 150u);
     EXPECT_EQ(out.Get("p_001.txt"), "b");
     EXPECT_EQ(out.Get("p_150.txt"), "b");
@@ -277,7 +278,7 @@ TEST_F(SplitFiles, ExistingPiecesAreReplacedWhole) {
     const SplitPlan plan = Plan(Source("a.txt", "abcdef", TextEncoding::Gbk, 0), 4);
     const TempFolder out;
     out.Put("p_01.txt", std::string(5000, 'x'));
-    EXPECT_EQ(WritePieces(plan, ByteText(out.path()), "p").written, 2);
+    EXPECT_EQ(WritePieces(plan, out.path(), u"p").written, 2);
     EXPECT_EQ(out.Get("p_01.txt"), "abcd");
     EXPECT_EQ(out.Get("p_02.txt"), "ef");
 }
@@ -289,7 +290,7 @@ TEST_F(SplitFiles, StopsBetweenPiecesWhenAskedAndReportsEachPiece) {
     control.progress = [&](const SplitProgress& p) { reports.push_back(p); };
     control.stopRequested = [&] { return reports.size() == 3; };
     const TempFolder out;
-    const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p", control);
+    const SplitOutcome outcome = WritePieces(plan, out.path(), u"p", control);
     EXPECT_EQ(outcome.end, SplitOutcome::End::Stopped);
     EXPECT_EQ(outcome.written, 3);
     EXPECT_EQ(out.Names(), (std::set<std::string>{"p_01.txt", "p_02.txt", "p_03.txt"}));
@@ -304,18 +305,18 @@ TEST_F(SplitFiles, APieceInTheWayIsReportedAndTheOthersWritten) {
     const SplitPlan plan = Plan(Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0), 1024);
     const TempFolder out;
     mkdir((out.path() + "/p_02.txt").c_str(), 0755);
-    const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
+    const SplitOutcome outcome = WritePieces(plan, out.path(), u"p");
     EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
     EXPECT_EQ(outcome.written, 4);
     EXPECT_EQ(outcome.failed, 1);
-    EXPECT_EQ(outcome.failedPath, ByteText(out.path() + "/p_02.txt"));
+    EXPECT_EQ(outcome.failedPath, out.Path("p_02.txt"));
     EXPECT_EQ(outcome.error, static_cast<SystemError>(EISDIR));
     EXPECT_EQ(out.Get("p_05.txt"), std::string(904, 'a'));
 }
 
 TEST_F(SplitFiles, AMissingFolderStopsAtTheFirstPiece) {
     const SplitPlan plan = Plan(Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0), 1024);
-    const SplitOutcome outcome = WritePieces(plan, folder_.Path("missing"), "p");
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path("missing"), u"p");
     EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
     EXPECT_EQ(outcome.written, 0);
     EXPECT_EQ(outcome.failed, 1);
@@ -327,9 +328,9 @@ TEST_F(SplitFiles, AMissingFolderStopsAtTheFirstPiece) {
 TEST_F(SplitFiles, ASourceGoneIsAFailureOfTheSource) {
     const SplitSource source = Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0);
     const SplitPlan plan = Plan(source, 1024);
-    unlink(source.path.str().c_str());
+    unlink(source.path.native().c_str());
     const TempFolder out;
-    const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p");
+    const SplitOutcome outcome = WritePieces(plan, out.path(), u"p");
     EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
     EXPECT_TRUE(outcome.sourceFailed);
     EXPECT_FALSE(outcome.sourceChanged);
@@ -389,14 +390,14 @@ TEST_F(SplitFiles, ASourceChangedBetweenPlanningAndTheEndOfWritingStopsTheSplitK
             SystemError error = 0;
             ASSERT_TRUE(PlanSplit(source, kMiB, &plan, &error, {.mode = mode}));
             ASSERT_EQ(plan.count, 5);
-            if (c.after == 0) ChangeFile(source.path.str(), c.change);
+            if (c.after == 0) ChangeFile(source.path.native(), c.change);
             int reports = 0;
             SplitControl control;
             control.progress = [&](const SplitProgress&) {
-                if (++reports == c.after) ChangeFile(source.path.str(), c.change);
+                if (++reports == c.after) ChangeFile(source.path.native(), c.change);
             };
             const TempFolder out;
-            const SplitOutcome outcome = WritePieces(plan, ByteText(out.path()), "p", control);
+            const SplitOutcome outcome = WritePieces(plan, out.path(), u"p", control);
             EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
             EXPECT_TRUE(outcome.sourceChanged);
             EXPECT_FALSE(outcome.sourceFailed);
@@ -415,7 +416,7 @@ TEST_F(SplitFiles, ASourceUnchangedEndsTheSplitAsFinished) {
     // Reading the source and writing pieces beside it leave its stamp as planned.
     const SplitSource source = Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0);
     const SplitPlan plan = Plan(source, 1024);
-    const SplitOutcome outcome = WritePieces(plan, folder_.Path(""), "a");
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path(""), u"a");
     EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
     EXPECT_FALSE(outcome.sourceChanged);
     EXPECT_EQ(outcome.written, 5);
@@ -444,7 +445,7 @@ TEST_F(SplitFiles, AFullDiskStopsTheSplitAndLeavesNoPartialPiece) {
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
     const std::string bytes(200000, 'a');
     const SplitPlan plan = Plan(Source("a.txt", bytes, TextEncoding::Gbk, 0), 10000);
-    const SplitOutcome outcome = WritePieces(plan, folder_.Path("disk"), "p");
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path("disk"), u"p");
     EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
     EXPECT_EQ(outcome.error, static_cast<SystemError>(ENOSPC));
     EXPECT_EQ(outcome.failed, 1);
@@ -471,7 +472,7 @@ TEST_F(SplitFiles, AReadOnlyFolderStopsAtTheFirstPiece) {
     const SmallDisk disk(folder_.path() + "/ro", MS_RDONLY);
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
     const SplitPlan plan = Plan(Source("a.txt", std::string(5000, 'a'), TextEncoding::Gbk, 0), 1024);
-    const SplitOutcome outcome = WritePieces(plan, folder_.Path("ro"), "p");
+    const SplitOutcome outcome = WritePieces(plan, folder_.Path("ro"), u"p");
     EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
     EXPECT_EQ(outcome.error, static_cast<SystemError>(EROFS));
     EXPECT_EQ(outcome.written, 0);

@@ -53,7 +53,7 @@ TEST(StreamFiles, ErrorsKeepTheSystemsReason) {
     EXPECT_FALSE(SystemMessage(out.error()).empty());
     InputFile in;
     EXPECT_FALSE(in.Open(folder.Path("none.txt")));
-    EXPECT_FALSE(in.Open(ByteText(folder.path())));  // a folder is not a file
+    EXPECT_FALSE(in.Open(folder.path()));  // a folder is not a file
 }
 
 TEST(InputFile, ReadsFromWhereItIsMoved) {

@@ -4,6 +4,7 @@
 #include "runtime/BlankLineFilter.h"
 #include "runtime/StreamReplacer.h"
 
+#include "tests/common/GbkText.h"
 #include "tests/core/ReplaceReference.h"
 #include "tests/core/Transcode.h"
 
@@ -170,8 +171,8 @@ TEST(StreamReplacer, GbkCharacterEdgesWorkedOutByHand) {
          "b", "X",
          "\x81\x30\x81"
          "aX"},
-        {"丄 and 乤 differ in the case of a second byte", "丄乤", "乤", "X", "丄X"},
-        {"形 is the middle of 中文", "中文中文", "形", "X", "中文中文"},
+        {"丄 and 乤 differ in the case of a second byte", Gbk(u"丄乤"), Gbk(u"乤"), "X", Gbk(u"丄X")},
+        {"形 is the middle of 中文", Gbk(u"中文中文"), Gbk(u"形"), "X", Gbk(u"中文中文")},
         {"a text ending on a lone lead byte", "ab\x81", "ab", "X", "X\x81"},
         {"zero bytes are ordinary", std::string("a\0b", 3), "b", "X", std::string("a\0X", 3)},
     };

@@ -1,12 +1,11 @@
 #pragma once
 // A fresh folder under /tmp for one test, removed with everything in it afterwards.
 
-#include "runtime/ByteText.h"
-
 #include <dirent.h>
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -27,7 +26,7 @@ public:
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& path() const { return path_; }
-    ByteText Path(const std::string& name) const { return ByteText(path_ + "/" + name); }
+    std::filesystem::path Path(const std::string& name) const { return path_ + "/" + name; }
 
     void Put(const std::string& name, const std::string& bytes) const {
         std::ofstream(path_ + "/" + name, std::ios::binary) << bytes;

@@ -1,7 +1,5 @@
-// Cutting, searching, replacing and space removal on GBK byte texts. The literals here are compiled
-// as GBK, so "中文" is the four bytes D6 D0 CE C4. Characters used for their second bytes:
-//   丄 = 81 41 (second byte "A"), 乤 = 81 61 (second byte "a"), 乗 = 81 5C (second byte "\"),
-//   形 = D0 CE (the middle two bytes of "中文"), 癮 = B0 61, 啊 = B0 A1, full-width space = A1 A1.
+// Cutting, searching and numbers as texts, on UTF-16 texts: positions and lengths count units, so a
+// character outside the BMP (😀 is D83D DE00) counts two.
 #include "runtime/TextOps.h"
 
 #include <gtest/gtest.h>
@@ -12,87 +10,93 @@ using namespace std::string_literals;
 
 namespace {
 
-ByteText T(const std::string& bytes) { return ByteText(bytes); }
-
 struct CutCase {
-    const char* text;
+    std::u16string text;
     int64_t n;
-    const char* left;
-    const char* right;
+    std::u16string left;
+    std::u16string right;
 };
 
-TEST(TextCut, LeftAndRightTakeBytesNotCharacters) {
+TEST(TextCut, LeftAndRightTakeUnits) {
     const CutCase cases[] = {
-        {"abcdef", 2, "ab", "ef"},
-        {"abcdef", 6, "abcdef", "abcdef"},
-        {"abcdef", 100, "abcdef", "abcdef"},
-        {"abcdef", 0, "", ""},
-        {"abcdef", -3, "", ""},
-        {"", 3, "", ""},
-        {"中文", 1, "\xD6", "\xC4"},
-        {"中文", 3, "\xD6\xD0\xCE", "\xD0\xCE\xC4"},
+        {u"abcdef", 2, u"ab", u"ef"},
+        {u"abcdef", 6, u"abcdef", u"abcdef"},
+        {u"abcdef", 100, u"abcdef", u"abcdef"},
+        {u"abcdef", 0, u"", u""},
+        {u"abcdef", -3, u"", u""},
+        {u"", 3, u"", u""},
+        {u"中文", 1, u"中", u"文"},
+        {u"中😀", 2, u"中\xD83D", u"😀"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.text) + " n=" + std::to_string(c.n));
-        EXPECT_EQ(TextLeft(c.text, c.n), ByteText(c.left));
-        EXPECT_EQ(TextRight(c.text, c.n), ByteText(c.right));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const CutCase& c = cases[i];
+        EXPECT_EQ(TextLeft(c.text, c.n), c.left) << "case " << i;
+        EXPECT_EQ(TextRight(c.text, c.n), c.right) << "case " << i;
     }
 }
 
-TEST(TextCut, LengthCountsBytesIncludingZeroBytes) {
-    EXPECT_EQ(TextLength(""), 0);
-    EXPECT_EQ(TextLength("中文ab"), 6);
-    EXPECT_EQ(TextLength(T("a\0b"s)), 3);
+TEST(TextCut, LengthCountsUnitsIncludingZeros) {
+    EXPECT_EQ(TextLength(u""), 0);
+    EXPECT_EQ(TextLength(u"中文ab"), 4);
+    EXPECT_EQ(TextLength(u"a\0b"s), 3);
+    EXPECT_EQ(TextLength(u"😀"), 2);
 }
 
 struct FindCase {
-    std::string text;
-    std::string find;
+    std::u16string text;
+    std::u16string find;
     int64_t expected;
 };
 
-TEST(FindTextReverse, LastMatchOnACharacterBoundary) {
+TEST(FindTextReverse, LastMatch) {
     const FindCase cases[] = {
-        {"D:\\书\\长篇.txt", "\\", 6},
-        {"长篇.txt", ".", 5},
-        {"a.b.c", ".", 4},
-        {"abc", "abc", 1},
-        {"abcabc", "bc", 5},
-        {"noslash", "\\", -1},
-        {"abc", "abcd", -1},
-        {"", "\\", -1},
+        {u"D:\\书\\长篇.txt", u"\\", 5},
+        {u"长篇.txt", u".", 3},
+        {u"a.b.c", u".", 4},
+        {u"abc", u"abc", 1},
+        {u"abcabc", u"bc", 5},
+        {u"noslash", u"\\", -1},
+        {u"abc", u"abcd", -1},
+        {u"", u"\\", -1},
         // Empty search text: 1 in a non-empty text, -1 in an empty one.
-        {"abc", "", 1},
-        {"", "", -1},
-        // The second byte of 乗 is "\": only the real separator counts.
-        {"D:\\乗", "\\", 3},
-        {"乗乗", "\\", -1},
-        // 形 hides across the boundary of 中 and 文.
-        {"中文", "形", -1},
-        {"中文中", "中", 5},
+        {u"abc", u"", 1},
+        {u"", u"", -1},
+        // 乗 was 81 5C in GBK: in UTF-16 it holds no separator.
+        {u"D:\\乗", u"\\", 3},
+        {u"乗乗", u"\\", -1},
+        {u"中文", u"形", -1},
+        {u"中文中", u"中", 3},
+        {u"😀a😀", u"😀", 4},
         // Case-sensitive.
-        {"ABC", "b", -1},
-        // A lone lead byte at the end is still a place to look.
-        {"a\x81", "\x81", 2},
+        {u"ABC", u"b", -1},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE("text '" + c.text + "' find '" + c.find + "'");
-        EXPECT_EQ(FindTextReverse(T(c.text), T(c.find)), c.expected);
-    }
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FindTextReverse(cases[i].text, cases[i].find), cases[i].expected) << "case " << i;
 }
 
 TEST(Conversions, IntegersToText) {
-    const std::pair<int64_t, const char*> cases[] = {
-        {0, "0"},
-        {7, "7"},
-        {-7, "-7"},
-        {1024, "1024"},
-        {2147483647, "2147483647"},
-        {-2147483647 - 1, "-2147483648"},
-        {INT64_MAX, "9223372036854775807"},
-        {INT64_MIN, "-9223372036854775808"},
+    const std::pair<int64_t, const char16_t*> cases[] = {
+        {0, u"0"},
+        {7, u"7"},
+        {-7, u"-7"},
+        {1024, u"1024"},
+        {2147483647, u"2147483647"},
+        {-2147483647 - 1, u"-2147483648"},
+        {INT64_MAX, u"9223372036854775807"},
+        {INT64_MIN, u"-9223372036854775808"},
     };
-    for (const auto& [n, text] : cases) EXPECT_EQ(ToText(n), ByteText(text)) << n;
+    for (const auto& [n, text] : cases) EXPECT_EQ(ToText(n), text) << n;
+}
+
+TEST(Conversions, MegabytesWithOneDecimal) {
+    const std::pair<int64_t, const char16_t*> cases[] = {
+        {0, u"0.0"},
+        {1572864, u"1.5"},      // 1.5 MiB
+        {13107200, u"12.5"},    // 12.5 MiB
+        {104805172, u"100.0"},  // just over 99.95 MiB: rounds up
+        {int64_t{5} << 40, u"5242880.0"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(MegabytesText(bytes), text) << bytes;
 }
 
 }  // namespace

@@ -25,6 +25,19 @@ inline std::string EncodeAs(const std::u32string& text, const char* encoding) {
     return out;
 }
 
+// A UTF-16 text in UTF-8, as native paths hold names. Fails the test on half of a surrogate pair.
+inline std::string Utf8(const std::u16string& text) {
+    std::u32string code;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        const bool pair =
+            c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+        EXPECT_FALSE(!pair && c >= 0xD800 && c <= 0xDFFF) << "half of a pair at " << i;
+        code += pair ? 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00) : c;
+    }
+    return EncodeAs(code, "UTF-8");
+}
+
 // True when bytes are a whole, valid text in the named encoding.
 inline bool DecodesAs(const std::string& bytes, const char* encoding) {
     iconv_t cd = iconv_open("UTF-32LE", encoding);

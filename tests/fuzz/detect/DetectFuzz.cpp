@@ -98,7 +98,7 @@ void CheckFile(const std::string& file, size_t sampleSize, uint8_t seed) {
     ScratchFolder& scratch = ScratchFolder::Get();
     const std::string path = scratch.Path("detect.txt");
     ScratchFolder::Put(path, file);
-    const FileEncoding found = DetectFileEncoding(ByteText(path), sampleSize);
+    const FileEncoding found = DetectFileEncoding(path, sampleSize);
     FUZZ_CHECK(found.status != FileEncoding::Status::Unreadable);
     ++seams.fileRuns;
 
@@ -136,7 +136,7 @@ void CheckFile(const std::string& file, size_t sampleSize, uint8_t seed) {
     FUZZ_CHECK(found.detected.bomLength == expected->bomLength);
 
     // The whole file read through.
-    const EncodingCheck check = CheckFileEncoding(ByteText(path), found.detected);
+    const EncodingCheck check = CheckFileEncoding(path, found.detected);
     const std::string text = file.substr(static_cast<size_t>(found.detected.bomLength));
     CheckValidatorInBlocks(found.detected.encoding, text, seed);
     if (IsUtf16(found.detected.encoding)) {

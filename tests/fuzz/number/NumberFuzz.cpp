@@ -2,9 +2,12 @@
 // text is normalised (full-width forms of GBK row 0xA3 to ASCII, the full-width space to a blank,
 // anything else that cannot be part of a decimal number to the end of the text) and read by strtod.
 //
-// Input: the text, as typed (GBK).
+// Input: the text as GBK bytes. The box holds UTF-16, so ToNumber reads the bytes as code page 936
+// decodes them, while the reference reads the bytes themselves: the full-width forms are told apart
+// from everything else twice, independently.
 #include "runtime/Split.h"
 #include "runtime/TextOps.h"
+#include "runtime/Transcode.h"
 #include "tests/fuzz/common/FuzzCheck.h"
 
 #include <cfloat>
@@ -43,7 +46,7 @@ std::string Normalised(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const double read = ToNumber(ByteText(text));
+    const double read = ToNumber(DecodeText(data, size, TextEncoding::Gbk));
     const std::string ascii = Normalised(text);
     const double expected = std::strtod(ascii.c_str(), nullptr);
 

@@ -180,9 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string source = folder.Path("source.txt");
     ScratchFolder::Put(source, mark + c.text);
 
-    const SplitSource splitSource{ByteText(source),
-                                  {c.encoding, static_cast<int>(mark.size())},
-                                  static_cast<int64_t>(mark.size() + c.text.size())};
+    const SplitSource splitSource{
+        source, {c.encoding, static_cast<int>(mark.size())}, static_cast<int64_t>(mark.size() + c.text.size())};
     SplitPlan plan;
     SystemError error = 0;
     FUZZ_CHECK(PlanSplit(splitSource, c.pieceSize, &plan, &error, SplitChoice{c.mode, c.naming}));
@@ -193,15 +192,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(plan.count == expectedCount);
     if (plan.count > kMostWritten) return 0;
 
-    const SplitOutcome outcome = WritePieces(plan, ByteText(folder.path()), ByteText("piece"));
+    const SplitOutcome outcome = WritePieces(plan, folder.path(), u"piece");
     FUZZ_CHECK(outcome.end == SplitOutcome::End::Finished);
     FUZZ_CHECK(outcome.written == plan.count && outcome.failed == 0);
     FUZZ_CHECK(folder.Count() == static_cast<size_t>(plan.count) + 1);
 
     std::string joined;
     for (int64_t i = 1; i <= plan.count; ++i) {
-        const std::string piece =
-            ScratchFolder::Read(PlannedPiecePath(plan, ByteText(folder.path()), ByteText("piece"), i).str());
+        const std::string piece = ScratchFolder::Read(PlannedPiecePath(plan, folder.path(), u"piece", i).native());
         FUZZ_CHECK(piece.compare(0, mark.size(), mark) == 0);
         const std::string body = piece.substr(std::min(mark.size(), piece.size()));
         const size_t start = joined.size();
