@@ -42,7 +42,7 @@ void OnStep(ComposeStep finished) {
     stepClock->lastMark = now;
 }
 
-FrameElement Element(int32_t group, int32_t kind, int32_t width, int32_t height, const char* text) {
+FrameElement Element(int32_t group, int32_t kind, int32_t width, int32_t height, const wchar_t* text) {
     FrameElement element;
     element.nTop = 1;
     element.nWidth = width;
@@ -63,11 +63,11 @@ HWND SkinnedWindowOf(int32_t width, int32_t height, int32_t dpi) {
     SkinnedWindow record;
     record.hWnd = hWnd;
     for (const int32_t kind : {BUTTON_CLOSE, BUTTON_MAXIMIZE, BUTTON_MINIMIZE, BUTTON_HELP}) {
-        record.Elements.push_back(Element(ELEMENT_CAPTION_BUTTON, kind, kind == BUTTON_CLOSE ? 40 : 27, 19, ""));
+        record.Elements.push_back(Element(ELEMENT_CAPTION_BUTTON, kind, kind == BUTTON_CLOSE ? 40 : 27, 19, L""));
     }
-    record.Elements.push_back(Element(ELEMENT_STATUS, 0, 27, 19, "就绪"));
+    record.Elements.push_back(Element(ELEMENT_STATUS, 0, 27, 19, L"就绪"));
     record.nStatusElement = static_cast<int32_t>(record.Elements.size());
-    for (const char* name : {"文本切割", "文本替换", "皮肤设置"}) {
+    for (const wchar_t* name : {L"文本切割", L"文本替换", L"皮肤设置"}) {
         FrameElement tab = Element(ELEMENT_PAGE_TAB, 0, 60, 52, name);
         tab.hIcon = defaultPageIcon;
         record.Elements.push_back(tab);
@@ -171,7 +171,7 @@ void ReportRepaints(const char* where, HWND hWnd) {
     std::snprintf(what, sizeof what, "RepaintElement status text, new text, %s", where);
     int count = 0;
     PrintCall(what, TimeCalls(kRepaints, [&] {
-                  record.Element(5).Text = (++count % 2) ? "正在分割：12 / 40 个" : "正在分割：13 / 40 个";
+                  record.Element(5).Text = (++count % 2) ? L"正在分割：12 / 40 个" : L"正在分割：13 / 40 个";
                   RepaintElement(hWnd, 5);
               }),
               kRepaints);

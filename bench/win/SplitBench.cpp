@@ -39,14 +39,14 @@ bool BareLoop(const std::vector<char>& text, const std::string& folder, int64_t 
 
 // What SplitPage does from the press: determine the encoding, find the cuts, write the pieces.
 bool OurSplit(const std::string& path, const std::string& folder, int64_t pieceSize, int64_t* count) {
-    const FileEncoding found = DetectFileEncoding(ByteText(path));
+    const FileEncoding found = DetectFileEncoding(path);
     if (found.status != FileEncoding::Status::Text) return false;
     SplitPlan plan;
     SystemError error = 0;
-    if (!PlanSplit({.path = ByteText(path), .encoding = found.detected, .size = found.size}, pieceSize, &plan, &error))
+    if (!PlanSplit({.path = path, .encoding = found.detected, .size = found.size}, pieceSize, &plan, &error))
         return false;
     *count = plan.count;
-    const SplitOutcome outcome = WritePieces(plan, ByteText(folder), "ours");
+    const SplitOutcome outcome = WritePieces(plan, folder, u"ours");
     return outcome.end == SplitOutcome::End::Finished && outcome.failed == 0;
 }
 

@@ -130,7 +130,7 @@ TEST_F(PagesTest, PickingAColourReachesSetSkinColor) {
     SendMessageW(skinPage.Handle(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(picker), CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(picker));
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
-    EXPECT_EQ(RecordingEngine::calls[0].operation, L"SetSkinColor");
+    EXPECT_EQ(RecordingEngine::calls[0].operation, "SetSkinColor");
     EXPECT_EQ(RecordingEngine::calls[0].colour, 0x2468ACu);
 }
 
@@ -157,7 +157,7 @@ TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTol
     ScopedDialogSeam seam(script);
     SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
-    EXPECT_EQ(RecordingEngine::calls[0].operation, L"SetPictureFromFile");
+    EXPECT_EQ(RecordingEngine::calls[0].operation, "SetPictureFromFile");
     EXPECT_EQ(RecordingEngine::calls[0].text, folder.Wide(L"皮肤.png"));
     const wchar_t kFilter[] = L"图片文件(*.png;*.jpg;*.jpeg;*.bmp;*.gif)\0*.png;*.jpg;*.jpeg;*.bmp;*.gif\0\0";
     EXPECT_EQ(filter, std::wstring(kFilter, std::size(kFilter) - 1));

@@ -38,7 +38,7 @@ TEST_F(FileSwapTest, WhatCannotBeReplacedNowIsToldBeforehand) {
     CloseHandle(other);
     SystemError error = 0;
     EXPECT_TRUE(CanReplaceFile(folder.Wide(L"free.txt"), &error));
-    EXPECT_EQ(folder.Get(L"free.txt"), L"x");
+    EXPECT_EQ(folder.Get(L"free.txt"), "x");
 }
 
 TEST_F(FileSwapTest, AFailedSwapLeavesTheOriginalWholeUnderItsName) {
@@ -52,7 +52,7 @@ TEST_F(FileSwapTest, AFailedSwapLeavesTheOriginalWholeUnderItsName) {
     CloseHandle(other);
     EXPECT_EQ(swap.status, FileSwap::Status::OriginalKept);
     EXPECT_NE(swap.error, 0u);
-    EXPECT_EQ(folder.Get(L"a.txt"), L"original");
+    EXPECT_EQ(folder.Get(L"a.txt"), "original");
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
 }
 
@@ -68,7 +68,7 @@ TEST_F(FileSwapTest, ThePreviousVersionGoesToTheRecycleBinOrIsDeletedAsAsked) {
         folder.Put(name + L".1.tmp", "new");
         const FileSwap swap = SwapInReplacement(folder.Wide(name), folder.Wide(name + L".1.tmp"), previous);
         EXPECT_EQ(swap.status, FileSwap::Status::Replaced);
-        EXPECT_EQ(folder.Get(name), L"new");
+        EXPECT_EQ(folder.Get(name), "new");
         EXPECT_EQ(folder.Names(), std::set<std::wstring>{name});
         DeleteFileW(folder.Wide(name).c_str());
 
@@ -76,7 +76,7 @@ TEST_F(FileSwapTest, ThePreviousVersionGoesToTheRecycleBinOrIsDeletedAsAsked) {
         const std::filesystem::path trashed = *trash / L"files" / (stem + L"（替换前）.txt");
         if (previous == PreviousVersion::Recycled) {
             std::ifstream in(trashed, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), L"previous") << trashed.string();
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "previous") << trashed.string();
         } else {
             EXPECT_FALSE(std::filesystem::exists(trashed)) << trashed.string();
         }

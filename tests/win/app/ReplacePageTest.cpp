@@ -118,12 +118,12 @@ TEST_F(ReplacePageTest, ReplacesLettersWithoutCaseWritesBackAndAnswers) {
     folder.Put(L"a.txt", "aBcABab");
     Open(L"a.txt");
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"a.txt"), L"XcXX");
+    EXPECT_EQ(folder.Get(L"a.txt"), "XcXX");
     EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"XcXX"));
     EXPECT_EQ(dialogs.messages, std::vector<std::wstring>{Done(L"a.txt", 3, 0)});
     // A second press works on what the file holds now.
     Replace(L"xx", L"Y");
-    EXPECT_EQ(folder.Get(L"a.txt"), L"XcY");
+    EXPECT_EQ(folder.Get(L"a.txt"), "XcY");
     EXPECT_EQ(dialogs.messages.back(), Done(L"a.txt", 1, 0));
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"a.txt"});
 }
@@ -168,7 +168,7 @@ TEST_F(ReplacePageTest, ACharacterTheFileCannotHoldIsRefusedByName) {
     folder.Put(L"a.txt", "abab");
     Open(L"a.txt");
     Replace(L"ab", L"\uD55C");
-    EXPECT_EQ(folder.Get(L"a.txt"), L"abab");
+    EXPECT_EQ(folder.Get(L"a.txt"), "abab");
     // The message names the character; the script's record of it is in GBK, which shows it as "?".
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0],
@@ -179,7 +179,7 @@ TEST_F(ReplacePageTest, DeletingBlankLinesKeepsIndentsAndSpacesInsideLines) {
     folder.Put(L"s.txt", GbkBytes(L"第一章 开始\r\n\r\n　　正文 一\r\n \t　\r\nend"));
     Open(L"s.txt");
     Replace(L"", L"", true);
-    EXPECT_EQ(folder.Get(L"s.txt"), L"第一章 开始\r\n　　正文 一\r\nend");
+    EXPECT_EQ(folder.Get(L"s.txt"), GbkBytes(L"第一章 开始\r\n　　正文 一\r\nend"));
     EXPECT_EQ(dialogs.messages, std::vector<std::wstring>{Done(L"s.txt", 0, 2)});
     EXPECT_EQ(page.选择框1.Caption(), std::wstring(L"删除空行"));
 }
@@ -196,7 +196,7 @@ TEST_F(ReplacePageTest, WhenNothingIsFoundItIsSaidAndTheFileIsNotRewritten) {
     EXPECT_EQ(dialogs.messages, (std::vector<std::wstring>{L"没有找到欲寻找文本，没有空行可删除，文件未改动：a.txt",
                                                        L"欲寻找文本为空，也没有勾选删除空行，文件未改动：a.txt"}));
     EXPECT_EQ(CompareFileTime(&before.ftLastWriteTime, &after.ftLastWriteTime), 0);
-    EXPECT_EQ(folder.Get(L"a.txt"), L"第一章\r\n正文");
+    EXPECT_EQ(folder.Get(L"a.txt"), GbkBytes(L"第一章\r\n正文"));
 }
 
 TEST_F(ReplacePageTest, AFileChangedAfterOpeningKeepsTheChange) {
@@ -204,7 +204,7 @@ TEST_F(ReplacePageTest, AFileChangedAfterOpeningKeepsTheChange) {
     Open(L"a.txt");
     folder.Put(L"a.txt", "abab\r\nadded by another program: ab");
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"a.txt"), L"XX\r\nadded by another program: X");
+    EXPECT_EQ(folder.Get(L"a.txt"), "XX\r\nadded by another program: X");
     EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"XX\r\nadded by another program: X"));
 }
 
@@ -215,7 +215,7 @@ TEST_F(ReplacePageTest, ReadOnlyFileIsRefusedAndKeptWholeAtEveryPress) {
     for (int press = 0; press < 2; ++press) {
         Replace(L"ab", L"X");
         EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Wide(L"ro.txt"));
-        EXPECT_EQ(folder.Get(L"ro.txt"), L"abab");
+        EXPECT_EQ(folder.Get(L"ro.txt"), "abab");
         EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"abab"));
     }
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"ro.txt"});
@@ -231,12 +231,12 @@ TEST_F(ReplacePageTest, AFileHeldWithoutSharingIsRefusedThenReplacedOnceLetGo) {
     Replace(L"ab", L"X");
     CloseHandle(other);
     EXPECT_EQ(dialogs.messages.back(), kRefused + folder.Wide(L"locked.txt"));
-    EXPECT_EQ(folder.Get(L"locked.txt"), L"abab");
+    EXPECT_EQ(folder.Get(L"locked.txt"), "abab");
     EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"abab"));
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"locked.txt"});
 
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"locked.txt"), L"XX");
+    EXPECT_EQ(folder.Get(L"locked.txt"), "XX");
     EXPECT_EQ(dialogs.messages.back(), Done(L"locked.txt", 2, 0));
 }
 
@@ -245,7 +245,7 @@ TEST_F(ReplacePageTest, WriteBackKeepsTheFilesAttributesAndLeavesNothingBeside) 
     SetFileAttributesW(folder.Wide(L"h.txt").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
     Open(L"h.txt");
     Replace(L"ab", L"X");
-    EXPECT_EQ(folder.Get(L"h.txt"), L"XX");
+    EXPECT_EQ(folder.Get(L"h.txt"), "XX");
     EXPECT_NE(GetFileAttributesW(folder.Wide(L"h.txt").c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     // The previous version went to the Recycle Bin, not beside the file.
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"h.txt"});
@@ -265,7 +265,7 @@ TEST_F(ReplacePageTest, FilesThatAreNotTextAreRefusedAndNeverWritten) {
     Replace(L"a", L"X");
     EXPECT_EQ(dialogs.messages.back(), std::wstring(L"请先打开一个文本"));
     EXPECT_EQ(folder.Get(L"z.bin"), zeros);
-    EXPECT_EQ(folder.Get(L"a.txt"), L"other file");
+    EXPECT_EQ(folder.Get(L"a.txt"), "other file");
 }
 
 TEST_F(ReplacePageTest, ReplacingWithoutAFileWritesNothing) {
@@ -279,10 +279,11 @@ TEST_F(ReplacePageTest, ALargeTextIsReplacedWholeWhileTheBoxShowsItsStart) {
     while (text.size() < 3 * 1024 * 1024) text += GbkBytes(L"中文ab 第一章AB\r\n");
     folder.Put(L"big.txt", text);
     Open(L"big.txt");
-    const std::wstring shown = page.编辑框3.Text();
+    // The box shows the start of the file, at most kShownTextLimit of its bytes, whole characters.
+    const std::string shown = GbkBytes(page.编辑框3.Text());
     EXPECT_LE(shown.size(), kShownTextLimit);
     EXPECT_GT(shown.size(), kShownTextLimit - 2);
-    EXPECT_EQ(shown, text.substr(0, static_cast<size_t>(shown.size())));
+    EXPECT_EQ(shown, text.substr(0, shown.size()));
 
     Replace(L"ab", L"");
     std::string expected;

@@ -273,7 +273,7 @@ TEST_F(SplitPageTest, ThePathTypedInTheBoxIsSplitNotTheOneChosenBefore) {
     page.分割长度编辑框.SetText(L"1");
     Split();
     EXPECT_EQ(out.Names(), std::set<std::wstring>{L"b_01.txt"});
-    EXPECT_EQ(out.Get(L"b_01.txt"), L"typed");
+    EXPECT_EQ(out.Get(L"b_01.txt"), "typed");
 }
 
 TEST_F(SplitPageTest, TheBaseNameFollowsTheTypedPathUntilTheUserTypesOne) {
@@ -445,7 +445,7 @@ TEST_F(SplitPageTest, ExistingPiecesAreOverwrittenOnlyWhenTheUserSaysYes) {
     EXPECT_TRUE(Holds(dialogs.messages[0], L"2个")) << dialogs.messages[0];
     EXPECT_TRUE(Holds(dialogs.messages[0], out.Wide() + L"\\长篇_01.txt"));
     EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_YESNO | MB_TASKMODAL));
-    EXPECT_EQ(out.Get(L"长篇_01.txt"), L"old one");
+    EXPECT_EQ(out.Get(L"长篇_01.txt"), "old one");
     EXPECT_FALSE(out.Has(L"长篇_02.txt"));
 
     dialogs.messages.clear();
@@ -519,7 +519,7 @@ TEST_F(SplitPageTest, AFailedWriteIsToldAsAFailureWithTheReasonAndLeavesNoPartia
     EXPECT_TRUE(Holds(last, L"已写入4个文本（共5个），1个未能写入")) << last;
     EXPECT_TRUE(Holds(last, out.Wide() + L"\\长篇_02.txt\n原因：")) << last;
     EXPECT_GT(last.size(), last.find(L"原因：") + 8);
-    EXPECT_EQ(out.Get(L"长篇_02.txt"), L"kept");
+    EXPECT_EQ(out.Get(L"长篇_02.txt"), "kept");
     EXPECT_EQ(out.Get(L"长篇_05.txt"), Ascii(5000).substr(4096));
 
     // A folder in the way of the third piece: access is denied, which will repeat, so the split stops.
@@ -913,7 +913,7 @@ TEST_F(OldPiecesPageTest, OldPiecesStayWhenTheSplitFailsOrTheRecycleBinRefusesTh
     EXPECT_TRUE(StartsWith(dialogs.messages.back(), L"分割未完成：已写入1个文本（共3个），1个未能写入"))
         << dialogs.messages.back();
     EXPECT_TRUE(Holds(dialogs.messages.back(), L"\n之前分割出的2个旧文本没有放入回收站，仍在保存路径中。"));
-    for (const std::wstring& number : kept) EXPECT_EQ(out.Get(Piece(number)), L"old");
+    for (const std::wstring& number : kept) EXPECT_EQ(out.Get(Piece(number)), "old");
 
     // The Recycle Bin takes none of them: the split is whole, and the answer says where they are.
     {
@@ -928,7 +928,7 @@ TEST_F(OldPiecesPageTest, OldPiecesStayWhenTheSplitFailsOrTheRecycleBinRefusesTh
     EXPECT_EQ(dialogs.messages[2], std::wstring(kFinished) +
                                        L"\n之前分割出的2个旧文本未能放入回收站，仍在保存路径中，第一个是：\n" +
                                        PiecePathInOut(L"04"));
-    for (const std::wstring& number : kept) EXPECT_EQ(out.Get(Piece(number)), L"old");
+    for (const std::wstring& number : kept) EXPECT_EQ(out.Get(Piece(number)), "old");
     EXPECT_EQ(out.Get(Piece(L"03")), Ascii(3000).substr(2048));
 }
 

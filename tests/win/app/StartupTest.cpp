@@ -25,7 +25,7 @@ TEST(StartupTest, MainWindowIsFramedPagedAndSelectedInOrder) {
     const auto& calls = RecordingEngine::calls;
     ASSERT_EQ(calls.size(), 8u);
 
-    EXPECT_EQ(calls[0].operation, L"Attach");
+    EXPECT_EQ(calls[0].operation, "Attach");
     EXPECT_EQ(calls[0].hWnd, h);
     // bannerHeight and statusHeight not given; the five boxes and buttons given as 1; no minimum size.
     const bool given[] = {false, false, true, true, true, true, true, false, false};
@@ -35,18 +35,18 @@ TEST(StartupTest, MainWindowIsFramedPagedAndSelectedInOrder) {
             EXPECT_EQ(calls[0].options[i].value, 1) << L"option " << i;
         }
     }
-    EXPECT_EQ(calls[1].operation, L"SetMainMenuClickHandler");
+    EXPECT_EQ(calls[1].operation, "SetMainMenuClickHandler");
     EXPECT_EQ(calls[1].routine, &OnMainMenuClick);
-    EXPECT_EQ(calls[2].operation, L"SetHelpClickHandler");
+    EXPECT_EQ(calls[2].operation, "SetHelpClickHandler");
     EXPECT_EQ(calls[2].routine, &OnHelpClick);
-    EXPECT_EQ(calls[3].operation, L"SetStatusText");
+    EXPECT_EQ(calls[3].operation, "SetStatusText");
     EXPECT_EQ(calls[3].text, std::wstring(L"TarnelTXT切割器，拇指一族必备利器                作者 ：Quenric"));
 
     const wchar_t* names[] = {L"文本切割", L"文本替换", L"皮肤设置"};
     const Window* pages[] = {&splitPage, &replacePage, &skinPage};
     for (size_t i = 0; i < 3; ++i) {
         const EngineCall& add = calls[4 + i];
-        EXPECT_EQ(add.operation, L"AddPage");
+        EXPECT_EQ(add.operation, "AddPage");
         EXPECT_EQ(add.hWnd, h);
         EXPECT_EQ(add.text, std::wstring(names[i]));
         EXPECT_EQ(add.iconSize, 4286);
@@ -54,7 +54,7 @@ TEST(StartupTest, MainWindowIsFramedPagedAndSelectedInOrder) {
         EXPECT_EQ(add.page, pages[i]->Handle());
         EXPECT_NE(add.page, nullptr);
     }
-    EXPECT_EQ(calls[7].operation, L"SelectPage");
+    EXPECT_EQ(calls[7].operation, "SelectPage");
     EXPECT_EQ(calls[7].text, std::wstring(L"文本切割"));
 
     // The window itself: no frame of its own, the boxes the engine will draw, 430 x 305 at (50, 50).
@@ -109,7 +109,7 @@ TEST(StartupTest, CleanUpAtExitRunsOnce) {
     EXPECT_TRUE(replaceFilePath.empty());
     EXPECT_EQ(WindowTable, nullptr);
     ASSERT_EQ(RecordingEngine::calls.size(), 1u);
-    EXPECT_EQ(RecordingEngine::calls[0].operation, L"Destroy");
+    EXPECT_EQ(RecordingEngine::calls[0].operation, "Destroy");
     // The engine goes first, then the texts, the window table last.
     EXPECT_TRUE(RecordingEngine::calls[0].textsHeld);
     EXPECT_TRUE(RecordingEngine::calls[0].tableHeld);

@@ -36,7 +36,7 @@ TEST_F(StreamFileWin32Test, CreateRefusesExistingFilesAndUnfinishedOnesVanish) {
     ASSERT_TRUE(file.Write(L"new", 3));
     ASSERT_TRUE(file.Flush());
     ASSERT_TRUE(file.Finish());
-    EXPECT_EQ(folder.Get(L"旧.txt"), L"new");
+    EXPECT_EQ(folder.Get(L"旧.txt"), "new");
 }
 
 TEST_F(StreamFileWin32Test, ErrorsCarryTheSystemsReason) {

@@ -47,7 +47,7 @@ std::string Describe(const RECT& r) {
 
 void ExpectRect(const RECT& actual, const RECT& expected, const std::string& what) {
     EXPECT_TRUE(EqualRect(&actual, &expected))
-        << what << ": " << Describe(actual) << " instead of " << Describe(expected);
+        << what << L": " << Describe(actual) << L" instead of " << Describe(expected);
 }
 
 // A control's rectangle in its page's client coordinates.
@@ -169,7 +169,7 @@ TEST_F(DpiTest, FrameElementsAreTheDesignFiguresScaled) { ExpectFrameAt(Expected
 
 TEST_F(DpiTest, PageControlsAreTheDesignFiguresScaled) {
     const int dpi = ExpectedDpi();
-    const std::pair<const char*, Window*> pages[] = {
+    const std::pair<const wchar_t*, Window*> pages[] = {
         {L"文本切割", &splitPage}, {L"文本替换", &replacePage}, {L"皮肤设置", &skinPage}};
     for (const auto& [name, page] : pages) {
         ASSERT_TRUE(engine->SelectPage(main_, name));
@@ -197,7 +197,7 @@ TEST_F(DpiTest, FramePixelsAtScaledPositionsAreTheSkinColours) {
     const HDC cache = CacheDCOf(main_);
     ASSERT_NE(cache, nullptr);
     struct Probe {
-        const char* where;
+        const wchar_t* where;
         int x, y;
         COLORREF colour;
         int tolerance;
@@ -206,17 +206,17 @@ TEST_F(DpiTest, FramePixelsAtScaledPositionsAreTheSkinColours) {
     // 90 rows at 96 DPI; the bilinear stretch of the nearest sheet gets within a few levels.
     const double glossAlphaAt45 = 128.0 * (1.0 - 45.0 / 89.0);
     const Probe probes[] = {
-        {"skin colour between the status strip and the border", size.cx / 2, size.cy - At(dpi, 3), SkinUnderWhite(0),
+        {L"skin colour between the status strip and the border", size.cx / 2, size.cy - At(dpi, 3), SkinUnderWhite(0),
          2},
-        {"client panel fill", At(dpi, 3) + At(dpi, 10), At(dpi, 81) + At(dpi, 10), RGB(248, 246, 246), 0},
-        {"gloss over the skin colour, halfway down the banner", At(dpi, 250), At(dpi, 45),
+        {L"client panel fill", At(dpi, 3) + At(dpi, 10), At(dpi, 81) + At(dpi, 10), RGB(248, 246, 246), 0},
+        {L"gloss over the skin colour, halfway down the banner", At(dpi, 250), At(dpi, 45),
          SkinUnderWhite(glossAlphaAt45), 5},
-        {"gloss near the top of the banner", At(dpi, 250), At(dpi, 5), SkinUnderWhite(128.0 * (1.0 - 5.0 / 89.0)), 5},
+        {L"gloss near the top of the banner", At(dpi, 250), At(dpi, 5), SkinUnderWhite(128.0 * (1.0 - 5.0 / 89.0)), 5},
     };
     for (const Probe& probe : probes) {
         const COLORREF actual = GetPixel(cache, probe.x, probe.y);
         EXPECT_TRUE(Near(actual, probe.colour, probe.tolerance))
-            << probe.where << " at (" << probe.x << ", " << probe.y << "): 0x" << std::hex << actual << " instead of 0x"
+            << probe.where << L" at (" << probe.x << L", " << probe.y << L"): 0x" << std::hex << actual << L" instead of 0x"
             << probe.colour;
     }
     // The border's outline is darker than the skin along the top edge, over its whole length.
@@ -332,9 +332,9 @@ TEST_F(DpiTest, NoCaptionIsCut) {
             default:
                 continue;
             }
-            EXPECT_LE(extent.cx, room) << name << " is " << extent.cx << " wide in " << room;
+            EXPECT_LE(extent.cx, room) << name << L" is " << extent.cx << L" wide in " << room;
             if (control->Kind() != ControlKind::GroupBox) {
-                EXPECT_LE(extent.cy, client.bottom) << name << " is " << extent.cy << " high in " << client.bottom;
+                EXPECT_LE(extent.cy, client.bottom) << name << L" is " << extent.cy << L" high in " << client.bottom;
             }
         }
     }

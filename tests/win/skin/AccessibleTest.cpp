@@ -11,7 +11,7 @@ namespace {
 
 using namespace skintest;
 
-const char* const kPageNames[] = {L"文本切割", L"文本替换", L"皮肤设置"};
+const wchar_t* const kPageNames[] = {L"文本切割", L"文本替换", L"皮肤设置"};
 
 // The elements a screen reader is offered on a window attached with every button, as the program's
 // main window is, in element order: the restore button is hidden while the window is not maximised.
@@ -244,7 +244,7 @@ TEST_F(AccessibleTest, ToolTipStaysAwayWhileAButtonDoesItsWork) {
     });
 
     for (const bool shownBefore : {true, false}) {
-        SCOPED_TRACE(shownBefore ? "shown before the press" : "timed before the press");
+        SCOPED_TRACE(shownBefore ? L"shown before the press" : L"timed before the press");
         RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x - 1, middle.y));
         RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x, middle.y));
         if (shownBefore) {
@@ -284,7 +284,7 @@ TEST_F(AccessibleTest, PageKeysStepThroughTheTabsBothWaysAndWrapAround) {
     const Key keys[] = {{VK_TAB, false, 9},   {VK_TAB, false, 10},  {VK_TAB, false, 8},    {VK_TAB, true, 10},
                         {VK_PRIOR, false, 9}, {VK_PRIOR, false, 8}, {VK_PRIOR, false, 10}, {VK_NEXT, false, 8}};
     for (const Key& key : keys) {
-        SCOPED_TRACE(testing::Message() << "key " << key.key << " shift " << key.shift);
+        SCOPED_TRACE(testing::Message() << L"key " << key.key << L" shift " << key.shift);
         SetKeys(true, key.shift);
         EXPECT_EQ(SendMessageW(hWnd, WM_KEYDOWN, key.key, 1), 0);
         EXPECT_EQ(SelectedTab(hWnd), key.selected);

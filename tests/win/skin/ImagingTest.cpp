@@ -38,27 +38,6 @@ TEST(ImagingColour, ColorToArgbMovesRedToTheThirdByteAndAddsAlpha) {
     }
 }
 
-TEST(ImagingText, AnsiToWideReadsGbkAndEndsWithZero) {
-    struct Case {
-        std::wstring text;
-        std::vector<uint16_t> units;
-    };
-    const Case cases[] = {
-        {L"宋体", {0x5B8B, 0x4F53, 0}},  // the literal is GBK bytes, as every narrow text here
-        {"", {0}},
-        {"A", {0x41, 0}},
-    };
-    for (const Case& c : cases) {
-        const ByteBuffer wide = AnsiToWide(c.text);
-        ASSERT_EQ(wide.size(), static_cast<int64_t>(c.units.size() * 2)) << c.text.str();
-        for (size_t i = 0; i < c.units.size(); ++i) {
-            uint16_t unit = 0;
-            std::memcpy(&unit, wide.data() + i * 2, 2);
-            EXPECT_EQ(unit, c.units[i]) << c.text.str() << " unit " << i;
-        }
-    }
-}
-
 TEST(ImagingBytes, ConcatBytesJoinsInArgumentOrder) {
     const ByteBuffer empty;
     const ByteBuffer ab = Bytes("ab");

@@ -43,7 +43,7 @@ protected:
         hWnd_ = skinned = NewSkinnedWindow();
         for (int i = 0; i < 3; ++i) {
             pages_[i] = NewWindow(20, 20, 200, 100, WS_POPUP | WS_CAPTION);
-            engine_->AddPage(hWnd_, std::wstring(std::to_string(i).c_str()), ByteBuffer(), Given(pages_[i]));
+            engine_->AddPage(hWnd_, std::to_wstring(i), ByteBuffer(), Given(pages_[i]));
         }
         helpCalls = mainMenuCalls = 0;
         pressedDuringHandler = 0;
@@ -52,7 +52,7 @@ protected:
         for (int32_t target : {kBanner, kBody}) {
             const POINT p = At(target);
             for (const FrameElement& e : Record().Elements) {
-                ASSERT_FALSE(e.bVisible && PtInRect(e.rcHit.get(), p)) << "the free points hit element " << e.nIndex;
+                ASSERT_FALSE(e.bVisible && PtInRect(e.rcHit.get(), p)) << L"the free points hit element " << e.nIndex;
             }
         }
     }
@@ -79,8 +79,8 @@ protected:
         EXPECT_EQ(record.nHotElement, hot);
         EXPECT_EQ(record.nPressedElement, pressed);
         for (int32_t i = 1; i <= record.nElementCount; ++i) {
-            EXPECT_EQ(record.Element(i).bHover, i == hot ? 1 : 0) << "element " << i;
-            EXPECT_EQ(record.Element(i).bPressed, i == pressed ? 1 : 0) << "element " << i;
+            EXPECT_EQ(record.Element(i).bHover, i == hot ? 1 : 0) << L"element " << i;
+            EXPECT_EQ(record.Element(i).bPressed, i == pressed ? 1 : 0) << L"element " << i;
         }
     }
 
@@ -103,7 +103,7 @@ struct Step {
 };
 
 struct Scenario {
-    const char* name;
+    const wchar_t* name;
     std::vector<Step> steps;
     std::vector<WPARAM> posted;
     int32_t selectedTab;
@@ -112,44 +112,44 @@ struct Scenario {
 
 // clang-format off
 const Scenario kScenarios[] = {
-    {"press and release on close",
+    {L"press and release on close",
      {{WM_MOUSEMOVE, kClose, kClose, kNone}, {WM_LBUTTONDOWN, kClose, kClose, kClose},
       {WM_LBUTTONUP, kClose, kClose, kNone}},
      {SC_CLOSE}, kTab1, -1},
-    {"press on close, move off, release elsewhere",
+    {L"press on close, move off, release elsewhere",
      {{WM_MOUSEMOVE, kClose, kClose, kNone}, {WM_LBUTTONDOWN, kClose, kClose, kClose},
       {WM_MOUSEMOVE, kMinimize, kClose, kClose}, {WM_LBUTTONUP, kBody, kNone, kNone}},
      {}, kTab1, -1},
-    {"press on close, release on minimise",
+    {L"press on close, release on minimise",
      {{WM_MOUSEMOVE, kClose, kClose, kNone}, {WM_LBUTTONDOWN, kClose, kClose, kClose},
       {WM_MOUSEMOVE, kMinimize, kClose, kClose}, {WM_LBUTTONUP, kMinimize, kMinimize, kNone}},
      {}, kTab1, -1},
-    {"leave with the button held, then release",
+    {L"leave with the button held, then release",
      {{WM_MOUSEMOVE, kClose, kClose, kNone}, {WM_LBUTTONDOWN, kClose, kClose, kClose},
       {WM_MOUSELEAVE, kBody, kNone, kNone}, {WM_LBUTTONUP, kClose, kNone, kNone}},
      {}, kTab1, -1},
-    {"a second press moves the pressed look",
+    {L"a second press moves the pressed look",
      {{WM_LBUTTONDOWN, kClose, kNone, kClose}, {WM_LBUTTONDOWN, kMinimize, kNone, kMinimize},
       {WM_LBUTTONUP, kMinimize, kMinimize, kNone}},
      {SC_MINIMIZE}, kTab1, -1},
-    {"press on nothing, release on a button",
+    {L"press on nothing, release on a button",
      {{WM_LBUTTONDOWN, kBody, kNone, kNone}, {WM_LBUTTONUP, kClose, kNone, kNone}}, {}, kTab1, -1},
-    {"maximise button", {{WM_LBUTTONDOWN, kMaximize, kNone, kMaximize}, {WM_LBUTTONUP, kMaximize, kMaximize, kNone}},
+    {L"maximise button", {{WM_LBUTTONDOWN, kMaximize, kNone, kMaximize}, {WM_LBUTTONUP, kMaximize, kMaximize, kNone}},
      {SC_MAXIMIZE}, kTab1, -1},
-    {"hover follows the mouse",
+    {L"hover follows the mouse",
      {{WM_MOUSEMOVE, kClose, kClose, kNone}, {WM_MOUSEMOVE, kMinimize, kMinimize, kNone},
       {WM_MOUSEMOVE, kTab3, kTab3, kNone}, {WM_MOUSEMOVE, kBody, kNone, kNone},
       {WM_MOUSEMOVE, kHelp, kHelp, kNone}, {WM_MOUSELEAVE, kHelp, kNone, kNone}},
      {}, kTab1, -1},
-    {"press and release on the selected tab",
+    {L"press and release on the selected tab",
      {{WM_LBUTTONDOWN, kTab1, kNone, kTab1}, {WM_LBUTTONUP, kTab1, kTab1, kNone}}, {}, kTab1, -1},
-    {"click on the second tab",
+    {L"click on the second tab",
      {{WM_MOUSEMOVE, kTab2, kTab2, kNone}, {WM_LBUTTONDOWN, kTab2, kTab2, kTab2},
       {WM_LBUTTONUP, kTab2, kTab2, kNone}},
      {}, kTab2, 1},
-    {"press on a tab, release on another",
+    {L"press on a tab, release on another",
      {{WM_LBUTTONDOWN, kTab2, kNone, kTab2}, {WM_LBUTTONUP, kTab3, kTab3, kNone}}, {}, kTab1, -1},
-    {"help without a handler", {{WM_LBUTTONDOWN, kHelp, kNone, kHelp}, {WM_LBUTTONUP, kHelp, kHelp, kNone}}, {},
+    {L"help without a handler", {{WM_LBUTTONDOWN, kHelp, kNone, kHelp}, {WM_LBUTTONUP, kHelp, kHelp, kNone}}, {},
      kTab1, -1},
 };
 // clang-format on
@@ -177,7 +177,7 @@ TEST_F(MouseTest, ButtonsAndTabsConsumeTheMessagesTheyHit) {
         EXPECT_EQ(Mouse(message, kMinimize), 0);
         EXPECT_EQ(Mouse(message, kTab3), 0);
         EXPECT_EQ(CallsTo(hWnd_, message), 0);
-        EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 0) << "a press on a tab inside the banner starts no move";
+        EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 0) << L"a press on a tab inside the banner starts no move";
     }
     Mouse(WM_MOUSEMOVE, kBody);
     EXPECT_EQ(CallsTo(hWnd_, WM_MOUSEMOVE), 1);
@@ -228,7 +228,7 @@ TEST_F(MouseTest, AMenuDropsBelowTheMainMenuButton) {
     RECT rect{};
     ASSERT_TRUE(MainMenuButtonScreenRect(hWnd_, &rect));
     const RECT expected{404, 101, 431, 120};
-    EXPECT_TRUE(EqualRect(&rect, &expected)) << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    EXPECT_TRUE(EqualRect(&rect, &expected)) << rect.left << L"," << rect.top << L"," << rect.right << L"," << rect.bottom;
     const HWND bare = NewWindow();
     EXPECT_FALSE(MainMenuButtonScreenRect(bare, &rect));
 }
@@ -256,18 +256,18 @@ TEST_F(MouseTest, ClickingTheFirstTabBeforeAnySelectionShowsNothing) {
 // platform for a caption move, instead of reaching the previous procedure, once the mouse moves with the
 // button held beyond the drag distance; the window first catches up with the mouse.
 struct PressCase {
-    const char* name;
+    const wchar_t* name;
     int32_t x, y;
     bool shownMaximised;
     bool moves;
 };
 
 const PressCase kPressCases[] = {
-    {"status strip, last row outside", 300, 279, false, false},
-    {"status strip, first row inside", 300, 280, false, true},
-    {"banner, last row inside", 300, 79, false, true},
-    {"panel, first row", 300, 80, false, false},
-    {"banner of a maximised window", 200, 10, true, false},
+    {L"status strip, last row outside", 300, 279, false, false},
+    {L"status strip, first row inside", 300, 280, false, true},
+    {L"banner, last row inside", 300, 79, false, true},
+    {L"panel, first row", 300, 80, false, false},
+    {L"banner of a maximised window", 200, 10, true, false},
 };
 
 TEST_F(MouseTest, PressAndDragInTheDragZoneMovesTheWindow) {
@@ -281,7 +281,7 @@ TEST_F(MouseTest, PressAndDragInTheDragZoneMovesTheWindow) {
         GetWindowRect(hWnd_, &before);
         EXPECT_EQ(SendMessageW(hWnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(c.x, c.y)), 0);
         EXPECT_EQ(CallsTo(hWnd_, WM_LBUTTONDOWN), c.moves ? 0 : 1);
-        EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 0) << "no move before the mouse moves";
+        EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 0) << L"no move before the mouse moves";
         if (c.moves) {
             EXPECT_EQ(GetCapture(), hWnd_);
         }
@@ -325,20 +325,20 @@ TEST_F(MouseTest, WindowWithoutARecordStillMoves) {
 }
 
 struct DoubleClickCase {
-    const char* name;
+    const wchar_t* name;
     int32_t x, y;                // x < 0: the middle of that element
     std::vector<WPARAM> posted;  // empty: passed on
 };
 
 TEST_F(MouseTest, DoubleClickOnBannerOrStatusToggles) {
     const DoubleClickCase cases[] = {
-        {"banner", 200, 10, {SC_MAXIMIZE}},
-        {"banner, last row", 300, 79, {SC_MAXIMIZE}},
-        {"panel, first row", 300, 80, {}},
-        {"panel, last row", 300, 279, {}},
-        {"status strip", 300, 280, {SC_MAXIMIZE}},
-        {"close button", -kClose, 0, {}},
-        {"second tab", -kTab2, 0, {}},
+        {L"banner", 200, 10, {SC_MAXIMIZE}},
+        {L"banner, last row", 300, 79, {SC_MAXIMIZE}},
+        {L"panel, first row", 300, 80, {}},
+        {L"panel, last row", 300, 279, {}},
+        {L"status strip", 300, 280, {SC_MAXIMIZE}},
+        {L"close button", -kClose, 0, {}},
+        {L"second tab", -kTab2, 0, {}},
     };
     for (const DoubleClickCase& c : cases) {
         SCOPED_TRACE(c.name);

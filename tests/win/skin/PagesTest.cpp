@@ -11,7 +11,7 @@ using namespace skintest;
 // After the seven elements of a window attached with every button and a status strip.
 constexpr int32_t kFirstTab = 8;
 
-const char* const kNames[] = {L"文本切割", L"文本替换", L"皮肤设置"};
+const wchar_t* const kNames[] = {L"文本切割", L"文本替换", L"皮肤设置"};
 
 class PagesTest : public SkinWindowTest {
 protected:
@@ -64,14 +64,14 @@ TEST_F(PagesTest, TabsLineUpFromTheLeftAndThePagesBecomeHiddenChildren) {
         EXPECT_EQ(tab.Text, std::wstring(kNames[i]));
         EXPECT_EQ(tab.hWndPage, pages[i]);
         EXPECT_EQ(tab.bVisible, 1);
-        EXPECT_EQ(tab.bSelected, i == 0 ? 1 : 0) << "the first page added starts selected";
+        EXPECT_EQ(tab.bSelected, i == 0 ? 1 : 0) << L"the first page added starts selected";
 
         EXPECT_EQ(GetParent(pages[i]), hWnd);
         const LONG_PTR style = Style(pages[i]);
         EXPECT_NE(style & WS_CHILD, 0);
         EXPECT_EQ(style & (WS_POPUP | WS_CAPTION), 0);
-        EXPECT_NE(style & WS_SYSMENU, 0) << "other bits stay";
-        EXPECT_FALSE(HasVisibleStyle(pages[i])) << "no page is shown until one is selected";
+        EXPECT_NE(style & WS_SYSMENU, 0) << L"other bits stay";
+        EXPECT_FALSE(HasVisibleStyle(pages[i])) << L"no page is shown until one is selected";
     }
     EXPECT_EQ(ShownPage(hWnd), nullptr);
 }
@@ -99,15 +99,15 @@ TEST_F(PagesTest, TabIconFromHandleOrIcoDataOrTheDefault) {
     const unsigned char handleBytes[] = {0x50, 0x00, 0x01, 0x00};
     const unsigned char damaged[] = {0, 0, 1, 0, 1, 0, 32, 32, 0, 0};
     struct IconCase {
-        const char* name;
+        const wchar_t* name;
         ByteBuffer data;
     };
     const IconCase cases[] = {
-        {"four bytes are a handle", ByteBuffer(handleBytes, 4)},
-        {"empty data", ByteBuffer()},
-        {"damaged ico data", ByteBuffer(damaged, sizeof damaged)},
-        {"three bytes", ByteBuffer(handleBytes, 3)},
-        {"an ico file", ByteBuffer(kSplitPageIcon, sizeof kSplitPageIcon)},
+        {L"four bytes are a handle", ByteBuffer(handleBytes, 4)},
+        {L"empty data", ByteBuffer()},
+        {L"damaged ico data", ByteBuffer(damaged, sizeof damaged)},
+        {L"three bytes", ByteBuffer(handleBytes, 3)},
+        {L"an ico file", ByteBuffer(kSplitPageIcon, sizeof kSplitPageIcon)},
     };
     for (const IconCase& c : cases) ASSERT_TRUE(engine_->AddPage(hWnd, std::wstring(c.name), c.data));
 
@@ -143,7 +143,7 @@ TEST_F(PagesTest, UnknownNameChangesNothing) {
     const HWND hWnd = NewWindowWithPages(pages);
     ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"文本替换")));
     // Byte for byte: no trimming, no prefix matching.
-    for (const char* name : {L"不存在", L"文本替换 ", L"文本", ""}) {
+    for (const wchar_t* name : {L"不存在", L"文本替换 ", L"文本", L""}) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(engine_->SelectPage(hWnd, std::wstring(name)));
         EXPECT_EQ(SelectedTabs(hWnd), std::vector<int32_t>{kFirstTab + 1});
@@ -168,7 +168,7 @@ TEST_F(PagesTest, SelectingTheSelectedPageShowsAndPlacesItAgain) {
 TEST_F(PagesTest, DuplicateNamesSelectBothAndShowTheLater) {
     const HWND hWnd = NewSkinnedWindow();
     HWND pages[3];
-    const char* const names[] = {L"甲", L"乙", L"甲"};
+    const wchar_t* const names[] = {L"甲", L"乙", L"甲"};
     for (int i = 0; i < 3; ++i) {
         pages[i] = NewPageWindow();
         engine_->AddPage(hWnd, std::wstring(names[i]), ByteBuffer(), Given(pages[i]));
@@ -214,7 +214,7 @@ TEST_F(PagesTest, ShownPageFollowsEveryResize) {
     const HWND hWnd = NewWindowWithPages(pages);
     ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"皮肤设置")));
     for (const ResizeCase& c : kResizeCases) {
-        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        SCOPED_TRACE(testing::Message() << c.width << L" x " << c.height);
         SetWindowPos(hWnd, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         EXPECT_EQ(PlacementInParent(pages[2]), c.expected);
     }

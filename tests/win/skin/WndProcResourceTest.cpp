@@ -70,7 +70,7 @@ class WndProcResourceTest : public SkinWindowTest {};
 
 TEST_F(WndProcResourceTest, ResizingMaximisingAndHoveringKeepTheObjectCount) {
     const HWND hWnd = NewSkinnedWindow();
-    for (const char* name : {L"文本切割", L"文本替换", L"皮肤设置"}) {
+    for (const wchar_t* name : {L"文本切割", L"文本替换", L"皮肤设置"}) {
         engine_->AddPage(hWnd, std::wstring(name), ByteBuffer(), Given(NewWindow(0, 0, 100, 100, WS_POPUP)));
     }
     engine_->SelectPage(hWnd, std::wstring(L"文本切割"));

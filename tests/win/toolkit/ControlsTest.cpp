@@ -103,9 +103,9 @@ TEST_F(ControlsTest, CheckBoxStateFollowsClicksAndTheProgram) {
 TEST_F(ControlsTest, EditBoxTextsRoundTripAsGbk) {
     EditBox single;
     EditBox multi;
-    Load({{.control = &single, .name = L"编辑框1", .place = {10, 10, 128, 20}, .text = "2000"},
+    Load({{.control = &single, .name = L"编辑框1", .place = {10, 10, 128, 20}, .text = L"2000"},
           {.control = &multi, .name = L"编辑框3", .place = {10, 40, 56, 16}, .multiline = true}});
-    EXPECT_EQ(single.Text(), std::wstring("2000"));
+    EXPECT_EQ(single.Text(), std::wstring(L"2000"));
 
     single.SetText(L"D:\\书\\长篇");
     EXPECT_EQ(WideText(single.Handle()), L"D:\\书\\长篇");
@@ -118,7 +118,7 @@ TEST_F(ControlsTest, EditBoxTextsRoundTripAsGbk) {
     const std::wstring lines(L"第一行\r\n第二行\n\r\n末行");
     multi.SetText(lines);
     EXPECT_EQ(multi.Text(), lines);
-    std::string big;
+    std::wstring big;
     for (int i = 0; i < 5000; ++i) {
         big += L"天下大势，分久必合。\r\n";
     }
@@ -175,7 +175,7 @@ TEST_F(ControlsTest, TransparentLabelLetsThePageShowThroughAndReportsPresses) {
     Canvas canvas(40, 184);
     RECT all{0, 0, 40, 184};
     FillRect(canvas.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-    label.SetCaption("");
+    label.SetCaption(L"");
     SendMessageW(label.Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.Get()), PRF_CLIENT);
     EXPECT_EQ(GetPixel(canvas.Get(), 20, 92), kPage);
     EXPECT_EQ(GetPixel(canvas.Get(), 0, 0), kPage);
@@ -276,7 +276,7 @@ TEST_F(ControlsTest, HyperlinkCentresItsCaptionBothWaysOnItsBackground) {
            .place = {10, 10, 256, 40},
            .text = L"作者空间",
            .backColor = 0xECECEC,
-           .target = "https://example.com/"}});
+           .target = L"https://example.com/"}});
     Canvas canvas(256, 40);
     RECT all{0, 0, 256, 40};
     FillRect(canvas.Get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));

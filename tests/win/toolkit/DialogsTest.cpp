@@ -51,7 +51,7 @@ TEST(ShowMessageBoxTest, NoOwnerTaskModalDefaultTitleAndTheButtonSet) {
     EXPECT_EQ(boxes.shown[0].type, static_cast<UINT>(MB_OK | MB_TASKMODAL));
     EXPECT_EQ(boxes.shown[1].type, static_cast<UINT>(MB_OKCANCEL | MB_TASKMODAL));
 
-    ShowMessageBox("x", MB_OK | MB_SYSTEMMODAL, L"标题");
+    ShowMessageBox(L"x", MB_OK | MB_SYSTEMMODAL, L"标题");
     EXPECT_EQ(boxes.shown[2].type, static_cast<UINT>(MB_OK | MB_SYSTEMMODAL));
     EXPECT_EQ(boxes.shown[2].title, L"标题");
 }
@@ -66,23 +66,23 @@ TEST(ShowMessageBoxTest, AnswersMapToTheirCodes) {
     MessageBoxScript boxes;
     for (const Case& c : cases) {
         boxes.Answer(c.pressed);
-        EXPECT_EQ(ShowMessageBox("?", BUTTONS_OK_CANCEL), c.code) << "button " << c.pressed;
+        EXPECT_EQ(ShowMessageBox(L"?", BUTTONS_OK_CANCEL), c.code) << L"button " << c.pressed;
     }
 }
 
 TEST(CompleteFilterTest, AppendsTwoBarsUnlessTheTextEndsWithThem) {
     struct Case {
-        const char* filter;
-        const char* complete;
+        const wchar_t* filter;
+        const wchar_t* complete;
     };
     const Case cases[] = {
         {L"图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif",
          L"图片文件(*.png;*.jpg;*.bmp;*.gif)|*.png;*.jpg;*.bmp;*.gif||"},
         {L"文本文件|", L"文本文件|||"},
-        {"a|b||", "a|b||"},
-        {"a|b|c|d", "a|b|c|d||"},
-        {"", "||"},
-        {"|", "|||"},
+        {L"a|b||", L"a|b||"},
+        {L"a|b|c|d", L"a|b|c|d||"},
+        {L"", L"||"},
+        {L"|", L"|||"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CompleteFilter(c.filter), std::wstring(c.complete)) << c.filter;
@@ -145,7 +145,7 @@ TEST_F(OpenDialogTest, CancelKeepsThePreviousFileName) {
     }
     ScopedDialogSeam seam(Answering(std::nullopt));
     EXPECT_FALSE(ShowOpenDialog(dialog));
-    EXPECT_EQ(dialog.FileName(), std::wstring("C:\\a.txt"));
+    EXPECT_EQ(dialog.FileName(), std::wstring(L"C:\\a.txt"));
     // The previous choice is where the dialog starts.
     EXPECT_EQ(requests.back().fileName, L"C:\\a.txt");
 }
@@ -162,14 +162,14 @@ TEST_F(OpenDialogTest, APathWithoutAGbkFormIsRefusedWithAMessage) {
 TEST(BrowseForFolderTest, TrailingBackslashOnlyAtADriveRoot) {
     struct Case {
         const wchar_t* chosen;
-        const char* result;
+        const wchar_t* result;
     };
     const Case cases[] = {
-        {L"C:\\", "C:\\"},
-        {L"C:", "C:\\"},
+        {L"C:\\", L"C:\\"},
+        {L"C:", L"C:\\"},
         {L"D:\\书\\", L"D:\\书"},
         {L"D:\\书\\下册", L"D:\\书\\下册"},
-        {L"\\\\server\\share\\", "\\\\server\\share"},
+        {L"\\\\server\\share\\", L"\\\\server\\share"},
     };
     for (const Case& c : cases) {
         DialogSeam script;

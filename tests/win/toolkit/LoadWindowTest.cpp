@@ -137,7 +137,7 @@ TEST_F(LoadWindowTest, ControlsInAGroupBoxAreSeenOnlyInsideIt) {
     for (const Case& c : cases) {
         const RECT seen = SeenPart(c.control->Handle());
         EXPECT_TRUE(EqualRect(&seen, &c.seen))
-            << seen.left << "," << seen.top << "," << seen.right << "," << seen.bottom;
+            << seen.left << L"," << seen.top << L"," << seen.right << L"," << seen.bottom;
         // Still a shown control, there to be used.
         EXPECT_NE(GetWindowLongPtrW(c.control->Handle(), GWL_STYLE) & WS_VISIBLE, 0);
     }
@@ -225,7 +225,7 @@ TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
     EXPECT_EQ(drops[1].first, std::wstring(L"C:\\书"));
     EXPECT_EQ(drops[1].second, 3u);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].str().rfind(L"所选路径中含有无法用GBK编码表示的字符", 0), 0u);
+    EXPECT_EQ(messages[0].rfind(L"所选路径中含有无法用GBK编码表示的字符", 0), 0u);
 }
 
 }  // namespace
