@@ -4,20 +4,20 @@
 
 namespace {
 
-FrameElement MakeElement(int32_t left, const char* text) {
+FrameElement MakeElement(int32_t left, const wchar_t* text) {
     FrameElement e;
     e.nLeft = left;
     e.nTop = 1;
     e.nWidth = 27;
     e.nHeight = 19;
-    e.Text = ByteText(text);
+    e.Text = std::wstring(text);
     e.RebuildHitRect();
     return e;
 }
 
 SkinnedWindow MakeRecord() {
     SkinnedWindow w;
-    w.Elements = {MakeElement(0, ""), MakeElement(10, "状态"), MakeElement(20, "")};
+    w.Elements = {MakeElement(0, L""), MakeElement(10, L"状态"), MakeElement(20, L"")};
     w.nElementCount = 3;
     return w;
 }
@@ -27,13 +27,13 @@ TEST(Records, TableHoldsDeepCopiesThatOutliveTheOriginal) {
     {
         SkinnedWindow temporary = MakeRecord();
         WindowTable->Append(temporary);
-        temporary.Element(2).Text = ByteText("changed");
+        temporary.Element(2).Text = std::wstring(L"changed");
         temporary.Element(2).rcHit->left = 99;
     }
     RecountWindows();
     ASSERT_EQ(windowCount, 1);
     const FrameElement& kept = RecordAt(1)->Element(2);
-    EXPECT_EQ(kept.Text, ByteText("状态"));
+    EXPECT_EQ(kept.Text, std::wstring(L"状态"));
     EXPECT_EQ(kept.rcHit->left, 10);
     EXPECT_EQ(kept.rcHit->right, 37);
     EXPECT_TRUE(RecordAt(1)->Element(1).Text.empty());

@@ -43,15 +43,24 @@ protected:
     DialogScript dialogs;
 };
 
-TEST_F(CommandLineTest, AQuotedPathWithChineseAndSpacesIsChosenAsTheFirstBrowseWould) {
-    folder.Put(L"长 篇 小说.txt", GbkBytes(L"第一章 abc"));
-    OpenCommandLineFile(
-        (L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(L"长 篇 小说.txt") + L"\"").c_str());
-    EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_EQ(dialogs.openDialogs, 0);
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"长 篇 小说.txt"));
-    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Wide() + L"\\");
-    EXPECT_EQ(splitPage.命名编辑框.Text(), std::wstring(L"长 篇 小说"));
+TEST_F(CommandLineTest, AQuotedPathInAnyScriptIsChosenAsTheFirstBrowseWould) {
+    // Spaces, Chinese, and names GBK cannot hold: accents, Hangul, an emoji, 𠀀 past the basic plane.
+    const std::pair<std::wstring, std::wstring> cases[] = {
+        {L"长 篇 小说.txt", L"长 篇 小说"},
+        {L"Amélie的书 한국 😀\\𠀀传说.txt", L"𠀀传说"},
+    };
+    std::filesystem::create_directory(folder.Wide(L"Amélie的书 한국 😀"));
+    for (const auto& [name, base] : cases) {
+        folder.Put(name, GbkBytes(L"第一章 abc"));
+        OpenCommandLineFile(
+            (L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(name) + L"\"").c_str());
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(dialogs.openDialogs, 0);
+        const std::wstring path = folder.Wide(name);
+        EXPECT_EQ(splitPage.打开路径编辑框.Text(), path);
+        EXPECT_EQ(splitPage.保存路径编辑框.Text(), path.substr(0, path.rfind(L'\\') + 1));
+        EXPECT_EQ(splitPage.命名编辑框.Text(), base);
+    }
 }
 
 TEST_F(CommandLineTest, AnUnquotedPathWithoutSpacesIsTakenToo) {
@@ -66,7 +75,6 @@ TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
     const std::wstring unquoted = L"TarnelTXT.exe " + folder.Wide(L"长 篇.txt");
     const std::wstring missing = L"TarnelTXT.exe \"" + folder.Wide(L"没有.txt") + L"\"";
     const std::wstring aFolder = L"TarnelTXT.exe \"" + folder.Wide() + L"\"";
-    const std::wstring noGbk = L"TarnelTXT.exe \"" + folder.Wide(L"\U0001F600.txt") + L"\"";
     const struct {
         std::wstring commandLine;
         std::wstring message;  // empty: none
@@ -76,7 +84,6 @@ TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
         {unquoted, L"命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有2个。"},
         {missing, L"没有这个文件，程序没有打开任何文件：" + folder.Wide(L"没有.txt")},
         {aFolder, L"没有这个文件，程序没有打开任何文件：" + folder.Wide()},
-        {noGbk, L"所选路径中含有无法用GBK编码表示的字符，本程序不能使用它。请给文件或文件夹改名，或另选一个。"},
     };
     for (const auto& [commandLine, message] : cases) {
         SCOPED_TRACE(testing::Message() << commandLine);

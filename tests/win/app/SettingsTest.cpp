@@ -80,7 +80,7 @@ TEST(SettingsTest, WrittenToTheRegistryAndReadBackWhole) {
     EXPECT_EQ(Describe(read), L"3,1,10,０．５,D:\\Amélie的书 한국 😀\\𠀀,3368652,D:\\图片\\天空.png,-1200:35");
     // The texts are kept as text that other tools can read.
     EXPECT_EQ(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()).ReadText(L"OutputFolder").value_or(L""),
-              L"D:\\书\\分割");
+              L"D:\\Amélie的书 한국 😀\\𠀀");
 }
 
 TEST(SettingsTest, ADamagedValueFallsBackToItsDefaultAndLeavesTheOthers) {

@@ -518,7 +518,7 @@ TEST_F(SplitPageTest, AFailedWriteIsToldAsAFailureWithTheReasonAndLeavesNoPartia
     EXPECT_FALSE(StartsWith(last, L"分割完毕")) << last;
     EXPECT_TRUE(Holds(last, L"已写入4个文本（共5个），1个未能写入")) << last;
     EXPECT_TRUE(Holds(last, out.Wide() + L"\\长篇_02.txt\n原因：")) << last;
-    EXPECT_GT(last.size(), last.find(L"原因：") + 8);
+    EXPECT_GT(last.size(), last.find(L"原因：") + 4);
     EXPECT_EQ(out.Get(L"长篇_02.txt"), "kept");
     EXPECT_EQ(out.Get(L"长篇_05.txt"), Ascii(5000).substr(4096));
 

@@ -29,11 +29,11 @@ TEST_F(StreamFileWin32Test, CreateRefusesExistingFilesAndUnfinishedOnesVanish) {
     {
         OutputFile half;
         ASSERT_TRUE(half.Create(folder.Wide(L"新.txt"), OutputFile::Existing::Fail));
-        ASSERT_TRUE(half.Write(L"abc", 3));
+        ASSERT_TRUE(half.Write("abc", 3));
     }
     EXPECT_FALSE(folder.Has(L"新.txt"));
     ASSERT_TRUE(file.Create(folder.Wide(L"旧.txt"), OutputFile::Existing::Overwrite));
-    ASSERT_TRUE(file.Write(L"new", 3));
+    ASSERT_TRUE(file.Write("new", 3));
     ASSERT_TRUE(file.Flush());
     ASSERT_TRUE(file.Finish());
     EXPECT_EQ(folder.Get(L"旧.txt"), "new");

@@ -150,13 +150,13 @@ TEST_F(OpenDialogTest, CancelKeepsThePreviousFileName) {
     EXPECT_EQ(requests.back().fileName, L"C:\\a.txt");
 }
 
-TEST_F(OpenDialogTest, APathWithoutAGbkFormIsRefusedWithAMessage) {
+TEST_F(OpenDialogTest, APathInAnyScriptIsTakenAsChosen) {
     MessageBoxScript boxes;
-    ScopedDialogSeam seam(Answering(std::wstring(L"C:\\한글.txt")));
-    EXPECT_FALSE(ShowOpenDialog(dialog));
-    EXPECT_EQ(dialog.FileName(), std::wstring());
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].title, L"信息：");
+    const std::wstring chosen = L"C:\\Amélie的书 한국 😀\\𠀀传说.txt";
+    ScopedDialogSeam seam(Answering(chosen));
+    EXPECT_TRUE(ShowOpenDialog(dialog));
+    EXPECT_EQ(dialog.FileName(), chosen);
+    EXPECT_TRUE(boxes.shown.empty());
 }
 
 TEST(BrowseForFolderTest, TrailingBackslashOnlyAtADriveRoot) {
@@ -169,6 +169,7 @@ TEST(BrowseForFolderTest, TrailingBackslashOnlyAtADriveRoot) {
         {L"C:", L"C:\\"},
         {L"D:\\书\\", L"D:\\书"},
         {L"D:\\书\\下册", L"D:\\书\\下册"},
+        {L"D:\\Amélie的书 한국 😀\\", L"D:\\Amélie的书 한국 😀"},
         {L"\\\\server\\share\\", L"\\\\server\\share"},
     };
     for (const Case& c : cases) {
@@ -181,17 +182,13 @@ TEST(BrowseForFolderTest, TrailingBackslashOnlyAtADriveRoot) {
     }
 }
 
-TEST(BrowseForFolderTest, CancelAndUnrepresentablePathsGiveEmptyText) {
+TEST(BrowseForFolderTest, CancelGivesEmptyText) {
     MessageBoxScript boxes;
-    std::optional<std::wstring> answer;
     DialogSeam script;
-    script.browseForFolder = [&](HWND, const std::wstring&, UINT) { return answer; };
+    script.browseForFolder = [&](HWND, const std::wstring&, UINT) { return std::optional<std::wstring>(); };
     ScopedDialogSeam seam(script);
     EXPECT_EQ(BrowseForFolder(L"保存路径"), std::wstring());
     EXPECT_TRUE(boxes.shown.empty());
-    answer = L"C:\\한글";
-    EXPECT_EQ(BrowseForFolder(L"保存路径"), std::wstring());
-    EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
 TEST(BrowseForFolderTest, OwnedByTheActiveWindowWithTheOtherWindowsDisabled) {

@@ -216,16 +216,16 @@ TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
     SendMessageW(first.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({L"C:\\书\\长 篇.txt"})), 0);
     SendMessageW(first.Handle(), WM_DROPFILES,
                  reinterpret_cast<WPARAM>(MakeDrop({L"C:\\书", L"C:\\a.txt", L"C:\\b.txt"})), 0);
-    // A first path without a GBK form is refused, as the dialogs refuse it.
     SendMessageW(first.Handle(), WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\\U0001F600.txt", L"C:\\a.txt"})), 0);
-    ASSERT_EQ(drops.size(), 2u);
+                 reinterpret_cast<WPARAM>(MakeDrop({L"C:\\Amélie的书 한국 😀\\𠀀传说.txt", L"C:\\a.txt"})), 0);
+    ASSERT_EQ(drops.size(), 3u);
     EXPECT_EQ(drops[0].first, std::wstring(L"C:\\书\\长 篇.txt"));
     EXPECT_EQ(drops[0].second, 1u);
     EXPECT_EQ(drops[1].first, std::wstring(L"C:\\书"));
     EXPECT_EQ(drops[1].second, 3u);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind(L"所选路径中含有无法用GBK编码表示的字符", 0), 0u);
+    EXPECT_EQ(drops[2].first, std::wstring(L"C:\\Amélie的书 한국 😀\\𠀀传说.txt"));
+    EXPECT_EQ(drops[2].second, 2u);
+    EXPECT_TRUE(messages.empty());
 }
 
 }  // namespace
