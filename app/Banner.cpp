@@ -1,6 +1,5 @@
 #include "app/Banner.h"
 
-#include "app/AppState.h"
 #include "toolkit/Dialogs.h"
 #include "toolkit/Hyperlink.h"
 #include "toolkit/Timer.h"
@@ -36,13 +35,11 @@ void StepAdvertColors(TransparentLabel& first, TransparentLabel* second) {
     }
 }
 
-void OnAdvertLabelPress() { NavigateBrowser(skinPage.超文本浏览框1, kChatInvitationAddress); }
-
-void BindAdvertLabels(Timer& timer, TransparentLabel& first, TransparentLabel* second) {
+void BindAdvertLabels(Timer& timer, TransparentLabel& first, TransparentLabel* second, std::function<void()> onPress) {
     timer.onTick = [&first, second] { StepAdvertColors(first, second); };
-    first.onLeftButtonDown = OnAdvertLabelPress;
+    first.onLeftButtonDown = onPress;
     if (second) {
-        second->onLeftButtonDown = OnAdvertLabelPress;
+        second->onLeftButtonDown = std::move(onPress);
     }
 }
 

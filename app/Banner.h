@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,12 +34,9 @@ std::optional<COLORREF> NextAdvertColor(COLORREF colour);
 // cycle stops it: nothing changes.
 void StepAdvertColors(TransparentLabel& first, TransparentLabel* second);
 
-// A press on any advert label: SkinPage's browser box loads the chat invitation.
-void OnAdvertLabelPress();
-
 // A page's banner events: each tick of its timer steps the colour of first (and second, when given), and
-// a press on either label loads the chat invitation.
-void BindAdvertLabels(Timer& timer, TransparentLabel& first, TransparentLabel* second);
+// a press on either label calls onPress (which loads the chat invitation).
+void BindAdvertLabels(Timer& timer, TransparentLabel& first, TransparentLabel* second, std::function<void()> onPress);
 
 // The definition every page shares but for its place and controls: a fixed frame, the background
 // 0xECECEC, and hidden until the skin engine shows it as a page.

@@ -1,9 +1,11 @@
 #include "app/IncomingFiles.h"
 
-#include "app/AppState.h"
 #include "app/ReplaceHandlers.h"
+#include "app/ReplacePage.h"
+#include "app/SkinPage.h"
 #include "app/SkinPageHandlers.h"
 #include "app/SplitHandlers.h"
+#include "app/SplitPage.h"
 #include "app/TextMessages.h"
 #include "runtime/StreamFile.h"
 #include "toolkit/Dialogs.h"
@@ -43,7 +45,7 @@ bool Shown(const Window& page) { return page.Handle() && IsWindowVisible(page.Ha
 
 }  // namespace
 
-void OpenCommandLineFile(const wchar_t* commandLine) {
+void OpenCommandLineFile(SplitPage& splitPage, const wchar_t* commandLine) {
     const std::vector<std::wstring> arguments = Arguments(commandLine);
     if (arguments.empty()) return;
     if (arguments.size() > 1) {
@@ -58,21 +60,21 @@ void OpenCommandLineFile(const wchar_t* commandLine) {
     ChooseFileToSplit(splitPage, path);
 }
 
-void OnFilesDropped(const std::wstring& first, size_t count) {
+void OnFilesDropped(const DropTargets& pages, const std::wstring& first, size_t count) {
     const PathKind kind = KindOf(first);
-    if (Shown(splitPage)) {
+    if (Shown(pages.split)) {
         if (kind == PathKind::Folder) {
-            splitPage.保存路径编辑框.SetText(first);
+            pages.split.保存路径编辑框.SetText(first);
         } else {
-            ChooseFileToSplit(splitPage, first);
+            ChooseFileToSplit(pages.split, first);
         }
     } else if (kind == PathKind::Folder) {
         ShowMessageBox(kFolderNotFile + first, BUTTONS_OK);
         return;
-    } else if (Shown(replacePage)) {
-        OpenFileToReplace(replacePage, first);
-    } else if (Shown(skinPage)) {
-        ChooseSkinPicture(skinPage, first);
+    } else if (Shown(pages.replace)) {
+        OpenFileToReplace(pages.replace, first);
+    } else if (Shown(pages.skin)) {
+        ChooseSkinPicture(pages.skin, first);
     } else {
         return;
     }

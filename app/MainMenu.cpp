@@ -1,7 +1,5 @@
 #include "app/MainMenu.h"
 
-#include "app/AppState.h"
-#include "app/MainWindow.h"
 #include "app/SplitChoiceNames.h"
 #include "toolkit/Dialogs.h"
 
@@ -36,7 +34,7 @@ void AppendSubmenu(HMENU menu, HMENU submenu, const std::wstring& text) {
 
 }  // namespace
 
-OwnedMenu BuildMainMenu() {
+OwnedMenu BuildMainMenu(const AppSettings& settings) {
     OwnedMenu menu(CreatePopupMenu());
     const SplitChoice& split = settings.split;
     const bool chapters = IsChapterMode(split.mode);
@@ -54,7 +52,9 @@ OwnedMenu BuildMainMenu() {
     return menu;
 }
 
-void RunMainMenuCommand(UINT command) {
+std::wstring MainMenuMessage() { return L"QQ731965408"; }
+
+bool RunMainMenuCommand(UINT command, AppSettings& settings) {
     for (const SplitMode mode : kModes) {
         if (command == Command(mode)) settings.split.mode = mode;
     }
@@ -72,9 +72,9 @@ void RunMainMenuCommand(UINT command) {
         break;
     case MENU_CONTACT_AUTHOR:
         ShowMessageBox(MainMenuMessage(), BUTTONS_OK);
-        return;
+        return false;
     default:
         break;
     }
-    if (command != 0) RememberSettings();
+    return command != 0;
 }

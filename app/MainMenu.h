@@ -2,6 +2,7 @@
 // The main menu, dropped from the main-menu caption button (or by Alt or F10): the split mode, how
 // pieces are named, the two options, and the author's contact. Every choice is remembered.
 
+#include "app/Settings.h"
 #include "runtime/ScopedWin32.h"
 
 #include <windows.h>
@@ -18,7 +19,11 @@ enum : UINT {
 // The menu as the settings stand now: the mode and the naming with radio marks, the options with
 // check marks. 序号+章名 is greyed in the size modes, where pieces have no heading to be named by; 序号
 // then carries the mark, and the naming chosen before comes back with a chapter mode.
-OwnedMenu BuildMainMenu();
+OwnedMenu BuildMainMenu(const AppSettings& settings);
 
-// Carries a command out: a choice changes the settings and is remembered; 联系作者 shows the contact.
-void RunMainMenuCommand(UINT command);
+// Carries a command out: a choice changes the settings, and the answer is true when it did (the
+// caller remembers them); 联系作者 shows the contact.
+bool RunMainMenuCommand(UINT command, AppSettings& settings);
+
+// The contact 联系作者 shows.
+std::wstring MainMenuMessage();

@@ -1,26 +1,29 @@
 #pragma once
 // MainWindow, the start window: no caption and no frame of its own, since the skin engine draws them,
-// and the three pages hosted in it.
+// and the three pages hosted in it. What it does when created, dropped on or clicked is given by its
+// owner.
 
 #include "toolkit/Window.h"
 
+#include <cstddef>
+#include <functional>
+#include <string>
+
 class MainWindow : public Window {
 public:
-    // Esc stops a running split; closing waits for it to stop first.
-    MainWindow();
     WindowDefinition Definition() override;
+
+    std::function<void()> onCreated;
+    std::function<void(const std::wstring& first, size_t count)> onFilesDropped;
+    // The caption buttons drawn by the skin engine: the main menu and help.
+    std::function<void()> onMainMenuClick;
+    std::function<void()> onHelpClick;
+
+    // The skin engine's click routines for the caption buttons of a main window, hWnd.
+    static void MainMenuClicked(HWND hWnd);
+    static void HelpClicked(HWND hWnd);
 };
-
-// Frames the main window with the skin engine, loads the three pages and registers their tabs.
-void OnMainWindowCreated();
-// The caption buttons' handlers: the main menu dropped below its button, and the help message.
-void OnMainMenuClick();
-void OnHelpClick();
-
-// Shows text in the main window's status strip; empty text puts back the usual StatusText().
-void ShowStatus(const std::wstring& text);
 
 // The texts of the main window.
 std::wstring StatusText();
-std::wstring MainMenuMessage();
 std::wstring HelpMessage();

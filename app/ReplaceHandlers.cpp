@@ -1,6 +1,5 @@
 #include "app/ReplaceHandlers.h"
 
-#include "app/AppState.h"
 #include "app/ReplacePage.h"
 #include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
@@ -129,7 +128,7 @@ void OpenFileToReplace(ReplacePage& page, const std::wstring& path) {
     if (detected.status != FileEncoding::Status::Text) {
         // Nothing of the refused file is taken, and the previous file is let go too, so that the
         // next replace cannot write to a file the user did not mean.
-        replaceFilePath = std::wstring();
+        page.openedPath = std::wstring();
         page.标签3.SetCaption(std::wstring());
         page.编辑框3.SetText(std::wstring());
         const bool notText = detected.status == FileEncoding::Status::NotText;
@@ -137,7 +136,7 @@ void OpenFileToReplace(ReplacePage& page, const std::wstring& path) {
                        BUTTONS_OK);
         return;
     }
-    replaceFilePath = path;
+    page.openedPath = path;
     page.标签3.SetCaption(BaseName(path));
     ShowFileStart(page, path);
 }
@@ -185,16 +184,16 @@ void StartReplace(ReplacePage& page, const ReplaceRequest& request) {
 }  // namespace
 
 void OnReplaceClick(ReplacePage& page) {
-    if (replaceFilePath.empty()) {
+    if (page.openedPath.empty()) {
         ShowMessageBox(kNoFileMessage, BUTTONS_OK);
         return;
     }
     StartReplace(page, {
-                           .path = replaceFilePath,
+                           .path = page.openedPath,
                            .find = Utf16(page.编辑框1.Text()),
                            .with = Utf16(page.编辑框2.Text()),
                            .deleteBlankLines = page.选择框1.Checked(),
-                           .previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled
+                           .previousVersion = page.context.Settings().recycleBeforeReplace ? PreviousVersion::Recycled
                                                                             : PreviousVersion::Deleted,
                        });
 }

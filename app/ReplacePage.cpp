@@ -1,14 +1,14 @@
 #include "app/ReplacePage.h"
 
 #include "app/Banner.h"
-#include "app/MainWindow.h"
 #include "app/ReplaceHandlers.h"
 
-ReplacePage::ReplacePage() : job({&按钮1, &按钮2}, 编辑框1, [](const std::wstring& text) { ShowStatus(text); }) {
+ReplacePage::ReplacePage(PageContext& context)
+    : context(context), job({&按钮1, &按钮2}, 编辑框1, [&context](const std::wstring& text) { context.ShowStatus(text); }) {
     按钮1.onClick = [this] { OnOpenTextClick(*this); };
     按钮2.onClick = [this] { OnReplaceClick(*this); };
     onEscape = [this] { StopReplace(*this); };
-    BindAdvertLabels(时钟1, 透明标签1, &透明标签2);
+    BindAdvertLabels(时钟1, 透明标签1, &透明标签2, [&context] { context.OpenChatInvitation(); });
 }
 
 WindowDefinition ReplacePage::Definition() {

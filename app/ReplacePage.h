@@ -1,6 +1,7 @@
 #pragma once
 // ReplacePage, the page behind the tab "文本替换": replaces a text in a file and writes it back.
 
+#include "app/PageContext.h"
 #include "toolkit/Controls.h"
 #include "toolkit/PageJob.h"
 
@@ -8,8 +9,10 @@
 
 class ReplacePage : public Window {
 public:
-    ReplacePage();
+    explicit ReplacePage(PageContext& context);
     WindowDefinition Definition() override;
+
+    PageContext& context;
 
     GroupBox 分组框1;            // the frame "文本替换区" around the replace controls
     Label 标签1;                 // "欲寻找文本：", before the text to find
@@ -27,6 +30,8 @@ public:
     TransparentLabel 透明标签2;  // the right advert label
     Hyperlink 超级链接框1;       // the author's home page
 
+    // The file opened; empty until one is opened, and again after one was refused.
+    std::wstring openedPath;
     // The replace rewriting the file. Last, so that a replace still running is stopped and waited for
     // before the controls go.
     PageJob job;

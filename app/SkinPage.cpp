@@ -3,10 +3,10 @@
 #include "app/Banner.h"
 #include "app/SkinPageHandlers.h"
 
-SkinPage::SkinPage() {
+SkinPage::SkinPage(PageContext& context) : context(context) {
     颜色选择器1.onColorChanged = [this] { OnSkinColorChanged(*this); };
     按钮1.onClick = [this] { OnChoosePictureClick(*this); };
-    BindAdvertLabels(时钟1, 透明标签1, nullptr);
+    BindAdvertLabels(时钟1, 透明标签1, nullptr, [&context] { context.OpenChatInvitation(); });
 }
 
 WindowDefinition SkinPage::Definition() {

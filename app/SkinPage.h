@@ -1,12 +1,15 @@
 #pragma once
 // SkinPage, the page behind the tab "皮肤设置": re-colours the skinned frame or lays a picture over it.
 
+#include "app/PageContext.h"
 #include "toolkit/Controls.h"
 
 class SkinPage : public Window {
 public:
-    SkinPage();
+    explicit SkinPage(PageContext& context);
     WindowDefinition Definition() override;
+
+    PageContext& context;
 
     Label 标签1;                 // "选择皮肤颜色:", before the colour picker
     ColorPicker 颜色选择器1;     // the skin colour

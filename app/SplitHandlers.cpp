@@ -1,6 +1,5 @@
 #include "app/SplitHandlers.h"
 
-#include "app/AppState.h"
 #include "app/SplitChoiceNames.h"
 #include "app/SplitInputs.h"
 #include "app/SplitPage.h"
@@ -114,12 +113,12 @@ struct OldPiecesOutcome {
     PieceRecycling recycling;
 };
 
-void FinishSplit(const SplitPlan& plan, const std::wstring& folder, const SplitOutcome& outcome,
+void FinishSplit(SplitPage& page, const SplitPlan& plan, const std::wstring& folder, const SplitOutcome& outcome,
                  const OldPiecesOutcome& old) {
     const int64_t oldCount = static_cast<int64_t>(old.paths.size());
     ShowMessageBox(OutcomeMessage(plan, outcome) + OldPiecesLine(EndedWell(outcome), oldCount, old.recycling),
                    BUTTONS_OK);
-    if (settings.openFolderAfterSplit && EndedWell(outcome)) OpenFolderInShell(folder);
+    if (page.context.Settings().openFolderAfterSplit && EndedWell(outcome)) OpenFolderInShell(folder);
 }
 
 // Writes the pieces on a worker thread, then moves the old pieces it did not write over to the Recycle
@@ -145,7 +144,7 @@ void StartWriting(SplitPage& page, const SplitPlan& plan, const std::wstring& fo
         .describe = ProgressMessage,
         .first = {.totalSteps = plan.count, .totalBytes = plan.source.size},
         // The outcome is told even when closing stopped the split: the user learns what was written.
-        .finished = [plan, folder, outcome, old](bool) { FinishSplit(plan, folder, *outcome, *old); },
+        .finished = [&page, plan, folder, outcome, old](bool) { FinishSplit(page, plan, folder, *outcome, *old); },
     });
 }
 
@@ -171,10 +170,11 @@ std::wstring FolderOf(const std::wstring& path) {
 
 // The size and the folder of a split that goes ahead are remembered. A folder other than the file's
 // own is kept for the files chosen next; the file's own folder means "beside the file" again.
-void RememberSplit(const SplitPage& page, const std::wstring& path, const std::wstring& folder) {
+void RememberSplit(SplitPage& page, const std::wstring& path, const std::wstring& folder) {
+    AppSettings& settings = page.context.Settings();
     settings.pieceSizeKb = page.分割长度编辑框.Text();
     settings.outputFolder = SameFolder(folder, FolderOf(path)) ? std::wstring() : folder;
-    RememberSettings();
+    page.context.RememberSettings();
 }
 
 // The choice as the plan takes it: pieces are named by headings only in the chapter modes.
@@ -362,6 +362,7 @@ void StartPlanning(SplitPage& page, const SplitRequest& request) {
 void ChooseFileToSplit(SplitPage& page, const std::wstring& path) {
     page.打开路径编辑框.SetText(path);
     // A folder the user chose for the pieces before stays; else they go beside the file.
+    const AppSettings& settings = page.context.Settings();
     page.保存路径编辑框.SetText(settings.outputFolder.empty() ? FolderOf(path) : settings.outputFolder);
     // A file chosen names the pieces, whatever name was typed before.
     page.filledName = BaseNameOf(path);
@@ -437,7 +438,7 @@ void OnSplitClick(SplitPage& page) {
                          .folder = folder,
                          .name = name,
                          .pieceSize = *pieceSize,
-                         .choice = EffectiveChoice(settings.split),
+                         .choice = EffectiveChoice(page.context.Settings().split),
                          .found = found});
 }
 

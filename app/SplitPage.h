@@ -1,6 +1,7 @@
 #pragma once
 // SplitPage, the page behind the tab "文本切割": cuts a text file into numbered pieces.
 
+#include "app/PageContext.h"
 #include "toolkit/Controls.h"
 #include "toolkit/PageJob.h"
 
@@ -8,8 +9,10 @@
 
 class SplitPage : public Window {
 public:
-    SplitPage();
+    explicit SplitPage(PageContext& context);
     WindowDefinition Definition() override;
+
+    PageContext& context;
 
     GroupBox 分组框1;             // the frame "TXT文件切割区" around the split controls
     TransparentLabel 透明标签11;  // "文本输入路径：", before the file's path

@@ -1,8 +1,7 @@
-// Start-up: the skin engine and its table, the exit routine, the engine's resources, the settings
-// remembered for the user, the main window (whose creation handler loads the pages and puts those
-// settings in place), a file named on the command line, and the message loop.
-#include "app/AppState.h"
-#include "app/IncomingFiles.h"
+// Start-up: the skin engine and its table, the engine's resources, the application (which reads the
+// settings remembered for the user and shows the main window), a file named on the command line, and the
+// message loop; then everything released again, the application first and the skin engine's table last.
+#include "app/App.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
 #include "toolkit/MessageLoop.h"
@@ -11,20 +10,37 @@
 
 #include <windows.h>
 
-#include <cstdlib>
+namespace {
+
+// The skin engine instance and its window table for the run.
+class SkinEngineInstance {
+public:
+    SkinEngineInstance() : engine_(NewSkinEngine()) {
+        CreateWindowTable();
+        StartSkinEngine();
+    }
+    ~SkinEngineInstance() {
+        engine_->Destroy();
+        delete engine_;
+        ReleaseWindowTable();
+    }
+    SkinEngineInstance(const SkinEngineInstance&) = delete;
+    SkinEngineInstance& operator=(const SkinEngineInstance&) = delete;
+    SkinEngine& Engine() { return *engine_; }
+
+private:
+    SkinEngine* engine_;
+};
+
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     InitializeToolkit();
-    engine = NewSkinEngine();
-    CreateWindowTable();
-    std::atexit(CleanUpAtExit);
-    StartSkinEngine();
-    static RegistrySettingsStore store(HKEY_CURRENT_USER, kSettingsKey);
-    settingsStore = &store;
-    settings = ReadSettings(store);
-    LoadWindow(mainWindow);
-    // Once the window is up, so that a message about the argument shows over it.
-    OpenCommandLineFile(GetCommandLineW());
+    SkinEngineInstance skin;
+    RegistrySettingsStore store(HKEY_CURRENT_USER, kSettingsKey);
+    App app(skin.Engine(), &store);
+    if (!app.Start()) return 1;
+    app.OpenCommandLineFile(GetCommandLineW());
     RunMessageLoop();
     return 0;
 }

@@ -275,6 +275,6 @@ void FireEventHandler(HWND hWnd, const wchar_t* propertyName) {
     const auto routine = reinterpret_cast<ClickHandler>(GetWindowValue(hWnd, propertyName));
     if (!routine) return;
     SuspendToolTip(hWnd, true);
-    routine();
+    routine(hWnd);
     if (IsWindow(hWnd)) SuspendToolTip(hWnd, false);
 }

@@ -18,8 +18,8 @@ class GpImage;
 using Gdiplus::GpImage;
 class SkinEngine;
 
-// A click routine of the help or main-menu caption button.
-using ClickHandler = void (*)();
+// A click routine of the help or main-menu caption button, told the window whose button it was.
+using ClickHandler = void (*)(HWND hWnd);
 
 // The operation table, slot 0 first.
 struct SkinEngineOps {

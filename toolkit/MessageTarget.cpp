@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -73,4 +74,15 @@ const wchar_t* RegisterTargetClass(const wchar_t* className, HCURSOR cursor, HBR
 
 void SubclassToTarget(HWND hWnd, MessageTarget* target) {
     SetWindowSubclass(hWnd, SubclassProcedure, 1, reinterpret_cast<DWORD_PTR>(target));
+}
+
+MessageTarget* WindowTarget(HWND hWnd) {
+    wchar_t className[64] = {};
+    if (!hWnd || !GetClassNameW(hWnd, className, static_cast<int>(std::size(className)))) return nullptr;
+    // Only windows of our classes keep their object in their first window bytes.
+    WNDCLASSEXW info{};
+    info.cbSize = sizeof info;
+    if (!GetClassInfoExW(GetModuleHandleW(nullptr), className, &info) || info.lpfnWndProc != TargetProcedure)
+        return nullptr;
+    return TargetOf(hWnd);
 }

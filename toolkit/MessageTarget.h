@@ -18,6 +18,9 @@ public:
 // windows want double-clicks (without it a second press arrives as another WM_LBUTTONDOWN).
 const wchar_t* RegisterTargetClass(const wchar_t* className, HCURSOR cursor, HBRUSH background, UINT classStyle = 0);
 
+// The object of a window of our classes; null for any other window.
+MessageTarget* WindowTarget(HWND hWnd);
+
 // Routes a standard control's messages to target before the control's own procedure; undone when
 // the control is destroyed.
 void SubclassToTarget(HWND hWnd, MessageTarget* target);
