@@ -3,8 +3,6 @@
 #include "app/Banner.h"
 #include "app/IncomingFiles.h"
 #include "app/MainMenu.h"
-#include "app/ReplaceHandlers.h"
-#include "app/SplitHandlers.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/DisplayDpiWin32.h"
 #include "runtime/DisplayScale.h"
@@ -46,18 +44,18 @@ App::App(SkinEngine& engine, SettingsStore* store)
     if (store_) settings_ = ReadSettings(*store_);
     // Esc stops a running split or replace.
     mainWindow.onEscape = [this] {
-        StopSplit(splitPage);
-        StopReplace(replacePage);
+        splitPage.StopSplit();
+        replacePage.StopReplace();
     };
     // What is written stays whole: a split ends after its current piece and tells what it wrote, a
     // replace stops with the file as it was; only then does the window close.
     mainWindow.onCloseRequest = [this] {
-        if (SplitRunning(splitPage)) {
-            StopSplit(splitPage, [this] { mainWindow.Destroy(); });
+        if (splitPage.SplitRunning()) {
+            splitPage.StopSplit([this] { mainWindow.Destroy(); });
             return false;
         }
-        if (ReplaceRunning(replacePage)) {
-            StopReplace(replacePage, [this] { mainWindow.Destroy(); });
+        if (replacePage.ReplaceRunning()) {
+            replacePage.StopReplace([this] { mainWindow.Destroy(); });
             return false;
         }
         return true;

@@ -1,10 +1,7 @@
 #include "app/IncomingFiles.h"
 
-#include "app/ReplaceHandlers.h"
 #include "app/ReplacePage.h"
 #include "app/SkinPage.h"
-#include "app/SkinPageHandlers.h"
-#include "app/SplitHandlers.h"
 #include "app/SplitPage.h"
 #include "app/TextMessages.h"
 #include "runtime/StreamFile.h"
@@ -57,7 +54,7 @@ void OpenCommandLineFile(SplitPage& splitPage, const wchar_t* commandLine) {
         ShowMessageBox(kNoSuchFile + path, BUTTONS_OK);
         return;
     }
-    ChooseFileToSplit(splitPage, path);
+    splitPage.ChooseFileToSplit(path);
 }
 
 void OnFilesDropped(const DropTargets& pages, const std::wstring& first, size_t count) {
@@ -66,15 +63,15 @@ void OnFilesDropped(const DropTargets& pages, const std::wstring& first, size_t 
         if (kind == PathKind::Folder) {
             pages.split.保存路径编辑框.SetText(first);
         } else {
-            ChooseFileToSplit(pages.split, first);
+            pages.split.ChooseFileToSplit(first);
         }
     } else if (kind == PathKind::Folder) {
         ShowMessageBox(kFolderNotFile + first, BUTTONS_OK);
         return;
     } else if (Shown(pages.replace)) {
-        OpenFileToReplace(pages.replace, first);
+        pages.replace.OpenFileToReplace(first);
     } else if (Shown(pages.skin)) {
-        ChooseSkinPicture(pages.skin, first);
+        pages.skin.ChooseSkinPicture(first);
     } else {
         return;
     }

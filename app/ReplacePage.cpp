@@ -1,13 +1,12 @@
 #include "app/ReplacePage.h"
 
 #include "app/Banner.h"
-#include "app/ReplaceHandlers.h"
 
 ReplacePage::ReplacePage(PageContext& context)
     : context(context), job({&按钮1, &按钮2}, 编辑框1, [&context](const std::wstring& text) { context.ShowStatus(text); }) {
-    按钮1.onClick = [this] { OnOpenTextClick(*this); };
-    按钮2.onClick = [this] { OnReplaceClick(*this); };
-    onEscape = [this] { StopReplace(*this); };
+    按钮1.onClick = [this] { OnOpenTextClick(); };
+    按钮2.onClick = [this] { OnReplaceClick(); };
+    onEscape = [this] { StopReplace(); };
     BindAdvertLabels(时钟1, 透明标签1, &透明标签2, [&context] { context.OpenChatInvitation(); });
 }
 

@@ -1,11 +1,10 @@
 #include "app/SkinPage.h"
 
 #include "app/Banner.h"
-#include "app/SkinPageHandlers.h"
 
 SkinPage::SkinPage(PageContext& context) : context(context) {
-    颜色选择器1.onColorChanged = [this] { OnSkinColorChanged(*this); };
-    按钮1.onClick = [this] { OnChoosePictureClick(*this); };
+    颜色选择器1.onColorChanged = [this] { OnSkinColorChanged(); };
+    按钮1.onClick = [this] { OnChoosePictureClick(); };
     BindAdvertLabels(时钟1, 透明标签1, nullptr, [&context] { context.OpenChatInvitation(); });
 }
 

@@ -9,6 +9,13 @@ public:
     explicit SkinPage(PageContext& context);
     WindowDefinition Definition() override;
 
+    // 颜色选择器1 changed: the skin takes the picked colour.
+    void OnSkinColorChanged();
+    // 按钮1 "选择图片": choose a picture and lay it over the frame.
+    void OnChoosePictureClick();
+    // What 选择图片 does with the path its dialog gave (also a picture dropped on the page).
+    void ChooseSkinPicture(const std::wstring& path);
+
     PageContext& context;
 
     Label 标签1;                 // "选择皮肤颜色:", before the colour picker

@@ -1,16 +1,15 @@
 #include "app/SplitPage.h"
 
 #include "app/Banner.h"
-#include "app/SplitHandlers.h"
 
 SplitPage::SplitPage(PageContext& context)
     : context(context),
       job({&打开路径按钮, &保存路径按钮, &分割按钮}, 分割长度编辑框, [&context](const std::wstring& text) { context.ShowStatus(text); }) {
-    打开路径编辑框.onChange = [this] { OnOpenPathEdited(*this); };
-    打开路径按钮.onClick = [this] { OnOpenPathClick(*this); };
-    保存路径按钮.onClick = [this] { OnSavePathClick(*this); };
-    分割按钮.onClick = [this] { OnSplitClick(*this); };
-    onEscape = [this] { StopSplit(*this); };
+    打开路径编辑框.onChange = [this] { OnOpenPathEdited(); };
+    打开路径按钮.onClick = [this] { OnOpenPathClick(); };
+    保存路径按钮.onClick = [this] { OnSavePathClick(); };
+    分割按钮.onClick = [this] { OnSplitClick(); };
+    onEscape = [this] { StopSplit(); };
     BindAdvertLabels(时钟1, 透明标签1, &透明标签2, [&context] { context.OpenChatInvitation(); });
 }
 

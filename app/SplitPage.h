@@ -6,11 +6,31 @@
 #include "toolkit/PageJob.h"
 
 #include <functional>
+#include <string>
 
 class SplitPage : public Window {
 public:
     explicit SplitPage(PageContext& context);
     WindowDefinition Definition() override;
+
+    // 打开路径按钮: choose the file to split.
+    void OnOpenPathClick();
+    // What 打开路径按钮 does with the path its dialog gave (also a file opened with the program or dropped
+    // on the page): read the file and fill 打开路径编辑框, the folder and the base-name boxes.
+    void ChooseFileToSplit(const std::wstring& path);
+    // 打开路径编辑框 changed, typed or set: the base name follows the path while it is the one the page
+    // filled in.
+    void OnOpenPathEdited();
+    // 保存路径按钮: choose the folder for the pieces.
+    void OnSavePathClick();
+    // 分割按钮: split the file 打开路径编辑框 names. The pieces are written off the GUI thread; the
+    // outcome is told once they are.
+    void OnSplitClick();
+    // Whether a split is writing its pieces.
+    bool SplitRunning() const;
+    // Asks a running split to stop after the piece it is writing; the pieces written stay. then runs once
+    // the split has ended and its message has been answered (at once when no split runs).
+    void StopSplit(std::function<void()> then = {});
 
     PageContext& context;
 

@@ -1,5 +1,5 @@
 // The advert labels' colour cycle and presses, and the skin page's handlers.
-#include "app/AppState.h"
+#include "app/App.h"
 #include "app/Banner.h"
 #include "tests/win/app/RecordingEngine.h"
 #include "tests/win/app/SplitReplaceFixture.h"
@@ -41,6 +41,12 @@ protected:
         skinPage.Destroy();
         PumpPending();
     }
+
+    RecordingEngine recording;
+    App app{recording.Engine(), nullptr};
+    SplitPage& splitPage = app.splitPage;
+    ReplacePage& replacePage = app.replacePage;
+    SkinPage& skinPage = app.skinPage;
 };
 
 TEST_F(PagesTest, TicksColourBothSideLabelsOfAPageAlike) {
@@ -76,7 +82,7 @@ TEST_F(PagesTest, AColourOutsideTheCycleStopsIt) {
 TEST_F(PagesTest, TheTimersRunFromLoadWhileThePagesAreHidden) {
     ASSERT_FALSE(IsWindowVisible(replacePage.Handle()));
     // Two ticks at least: past black and past red.
-    EXPECT_TRUE(PumpUntil([] {
+    EXPECT_TRUE(PumpUntil([this] {
         const COLORREF colour = replacePage.透明标签1.TextColor();
         return colour != 0x000000 && colour != 0x0000FF;
     }));
@@ -120,7 +126,7 @@ TEST_F(PagesTest, HyperlinksOpenTheHomePage) {
 }
 
 TEST_F(PagesTest, PickingAColourReachesSetSkinColor) {
-    RecordingEngine recording;
+    RecordingEngine::calls.clear();
     DialogSeam script;
     script.chooseColor = [](HWND, COLORREF) -> std::optional<COLORREF> { return 0x2468AC; };
     ScopedDialogSeam seam(script);
@@ -135,7 +141,7 @@ TEST_F(PagesTest, PickingAColourReachesSetSkinColor) {
 }
 
 TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTold) {
-    RecordingEngine recording;
+    RecordingEngine::calls.clear();
     TestFolder folder;
     folder.Put(L"皮肤.png", "a picture");
     std::optional<std::wstring> answer = folder.Wide(L"皮肤.png");
@@ -162,7 +168,7 @@ TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTol
     const wchar_t kFilter[] = L"图片文件(*.png;*.jpg;*.jpeg;*.bmp;*.gif)\0*.png;*.jpg;*.jpeg;*.bmp;*.gif\0\0";
     EXPECT_EQ(filter, std::wstring(kFilter, std::size(kFilter) - 1));
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(settings.skinPicture, folder.Wide(L"皮肤.png"));
+    EXPECT_EQ(app.Settings().skinPicture, folder.Wide(L"皮肤.png"));
 
     // The engine takes no picture from it (the recording engine none from a missing file): the user
     // is told which file it was, and the picture chosen before stays.
@@ -172,13 +178,12 @@ TEST_F(PagesTest, ChoosingAPictureReachesSetPictureFromFileAndOneThatIsNoneIsTol
     EXPECT_EQ(messages,
               std::vector<std::wstring>{L"这个文件不能用作皮肤图片（不是PNG、JPEG、BMP或GIF图片，或者无法读取）：\n"
                                     L"C:\\图片\\说明.txt"});
-    EXPECT_EQ(settings.skinPicture, folder.Wide(L"皮肤.png"));
+    EXPECT_EQ(app.Settings().skinPicture, folder.Wide(L"皮肤.png"));
 
     answer.reset();
     SendMessageW(skinPage.按钮1.Handle(), BM_CLICK, 0, 0);
     EXPECT_EQ(RecordingEngine::calls.size(), 2u);
     EXPECT_EQ(messages.size(), 1u);
-    settings = AppSettings{};
 }
 
 }  // namespace

@@ -4,10 +4,8 @@
 //
 // A split that fails at piece k may keep whole, correct pieces (those before k, and after it when the
 // cause would not repeat), and the answer counts them; the failed piece itself is never left.
-#include "app/AppState.h"
-#include "app/ReplaceHandlers.h"
+#include "tests/win/app/TestContext.h"
 #include "app/ReplacePage.h"
-#include "app/SplitHandlers.h"
 #include "app/SplitPage.h"
 #include "runtime/FileFault.h"
 #include "tests/win/app/SplitReplaceFixture.h"
@@ -92,14 +90,15 @@ protected:
         page.保存路径编辑框.SetText(out.Wide());
         page.分割长度编辑框.SetText(L"1");
         page.命名编辑框.SetText(L"长篇");
-        OnSplitClick(page);
-        ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+        page.OnSplitClick();
+        ASSERT_TRUE(PumpUntil([this] { return !page.SplitRunning(); }));
     }
     static std::wstring PieceName(size_t i) { return L"长篇_0" + std::to_wstring(i) + L".txt"; }
 
     TestFolder source;
     DialogScript dialogs;
-    SplitPage page;
+    TestContext context;
+    SplitPage page{context};
 };
 
 TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure) {
@@ -109,7 +108,7 @@ TEST_F(SplitFaultTest, EveryFailingCallLeavesWholePiecesOnlyAndIsToldAsAFailure)
         ASSERT_EQ(pieces.size(), 4u);
         source.Put(L"长篇.txt", fixture.bytes);
         dialogs.chosenFile = source.Wide(L"长篇.txt");
-        OnOpenPathClick(page);
+        page.OnOpenPathClick();
 
         std::vector<FileCall> clean;
         {
@@ -209,27 +208,21 @@ std::vector<ReplaceFixture> ReplaceFixtures() {
 
 class ReplaceFaultTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        replaceFilePath = std::wstring();
-        ASSERT_TRUE(LoadWindow(page));
-    }
-    void TearDown() override {
-        page.Destroy();
-        replaceFilePath = std::wstring();
-    }
+    void SetUp() override { ASSERT_TRUE(LoadWindow(page)); }
+    void TearDown() override { page.Destroy(); }
 
     // Puts the text in the folder, opens it on the page and presses 开始替换 under the given faults;
     // the calls made.
     std::vector<FileCall> Replace(const std::string& bytes, std::vector<FileFaultRule> rules) {
         folder.Put(kFile, bytes);
         dialogs.chosenFile = folder.Wide(kFile);
-        OnOpenTextClick(page);
+        page.OnOpenTextClick();
         dialogs.messages.clear();
         page.编辑框1.SetText(L"风云");
         page.编辑框2.SetText(L"雷电");
         const ArmedFaults faults(std::move(rules));
-        OnReplaceClick(page);
-        EXPECT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
+        page.OnReplaceClick();
+        EXPECT_TRUE(PumpUntil([this] { return !page.ReplaceRunning(); }));
         return FileCallsMade();
     }
     std::wstring Last() const { return dialogs.messages.empty() ? std::wstring() : dialogs.messages.back(); }
@@ -238,7 +231,8 @@ protected:
     static constexpr wchar_t kBackup[] = L"长篇（替换前）.txt";
     TestFolder folder;
     DialogScript dialogs;
-    ReplacePage page;
+    TestContext context;
+    ReplacePage page{context};
 };
 
 TEST_F(ReplaceFaultTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTruly) {

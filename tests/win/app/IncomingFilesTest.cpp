@@ -1,8 +1,9 @@
 // Files that reach the program from outside its dialogs: a file named on the command line, and real
 // WM_DROPFILES messages on the main window hosted by the real skin engine, page by page. Also the keys
 // that the whole program answers: the page keys, Enter on a button, the system menu.
-#include "app/AppState.h"
+#include "app/App.h"
 #include "app/IncomingFiles.h"
+#include "tests/win/app/TestContext.h"
 #include "skin/Records.h"
 #include "skin/Resources.h"
 #include "skin/SkinEngine.h"
@@ -14,6 +15,7 @@
 
 #include <shlobj.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,8 @@ protected:
 
     TestFolder folder;
     DialogScript dialogs;
+    TestContext context;
+    SplitPage splitPage{context};
 };
 
 TEST_F(CommandLineTest, AQuotedPathInAnyScriptIsChosenAsTheFirstBrowseWould) {
@@ -52,7 +56,7 @@ TEST_F(CommandLineTest, AQuotedPathInAnyScriptIsChosenAsTheFirstBrowseWould) {
     std::filesystem::create_directory(folder.Wide(L"Amélie的书 한국 😀"));
     for (const auto& [name, base] : cases) {
         folder.Put(name, GbkBytes(L"第一章 abc"));
-        OpenCommandLineFile(
+        OpenCommandLineFile(splitPage, 
             (L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(name) + L"\"").c_str());
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_EQ(dialogs.openDialogs, 0);
@@ -65,7 +69,7 @@ TEST_F(CommandLineTest, AQuotedPathInAnyScriptIsChosenAsTheFirstBrowseWould) {
 
 TEST_F(CommandLineTest, AnUnquotedPathWithoutSpacesIsTakenToo) {
     folder.Put(L"长篇.txt", "x");
-    OpenCommandLineFile((L"TarnelTXT.exe " + folder.Wide(L"长篇.txt")).c_str());
+    OpenCommandLineFile(splitPage, (L"TarnelTXT.exe " + folder.Wide(L"长篇.txt")).c_str());
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(splitPage.命名编辑框.Text(), std::wstring(L"长篇"));
 }
@@ -88,7 +92,7 @@ TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
     for (const auto& [commandLine, message] : cases) {
         SCOPED_TRACE(testing::Message() << commandLine);
         dialogs.messages.clear();
-        OpenCommandLineFile(commandLine.c_str());
+        OpenCommandLineFile(splitPage, commandLine.c_str());
         if (message.empty()) {
             EXPECT_TRUE(dialogs.messages.empty());
         } else {
@@ -109,25 +113,21 @@ protected:
             return true;
         }();
         (void)started;
-        saved_ = engine;
-        engine = NewSkinEngine();
+        engine_ = NewSkinEngine();
         CreateWindowTable();
-        ASSERT_TRUE(LoadWindow(mainWindow));
-        main_ = GetWindowHandle(mainWindow);
+        app_.emplace(*engine_, nullptr);
+        ASSERT_TRUE(app_->Start());
+        main_ = GetWindowHandle(app_->mainWindow);
         SetForegroundWindow(main_);
         PumpProgram();
     }
     void TearDown() override {
         SetKeys(false, false);
-        engine->SetSkinColor(0xD2B30E);
-        for (Window* window : std::initializer_list<Window*>{&mainWindow, &splitPage, &replacePage, &skinPage}) {
-            window->Destroy();
-        }
+        engine_->SetSkinColor(0xD2B30E);
+        app_.reset();
         PumpPending();
-        delete engine;
-        engine = saved_;
+        delete engine_;
         ReleaseWindowTable();
-        replaceFilePath = std::wstring();
     }
 
     // Dispatches what is queued the way the program's own loop does (page keys, dialog keys).
@@ -167,7 +167,8 @@ protected:
     static bool Shown(const Window& page) { return IsWindowVisible(page.Handle()) != FALSE; }
 
     HWND main_ = nullptr;
-    SkinEngine* saved_ = nullptr;
+    SkinEngine* engine_ = nullptr;
+    std::optional<App> app_;
     TestFolder folder;
     DialogScript dialogs;
 };
@@ -186,7 +187,7 @@ TEST_F(MainWindowTest, DropsAnywhereReachTheMainWindow) {
     std::vector<HWND> accepting;
     EnumChildWindows(main_, CollectAcceptingFiles, reinterpret_cast<LPARAM>(&accepting));
     EXPECT_TRUE(accepting.empty());
-    EXPECT_TRUE(IsChild(main_, splitPage.分割长度编辑框.Handle()));
+    EXPECT_TRUE(IsChild(main_, app_->splitPage.分割长度编辑框.Handle()));
 }
 
 TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
@@ -195,67 +196,67 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
     folder.Put(L"替换.txt", GbkBytes(L"甲乙丙"));
     folder.Put(L"图片.bmp", TinyBitmap());
     std::filesystem::create_directories(folder.Wide(L"输出"));
-    ASSERT_TRUE(Shown(splitPage));
+    ASSERT_TRUE(Shown(app_->splitPage));
 
     Drop({folder.Wide(L"长篇.txt")});
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
-    EXPECT_EQ(splitPage.命名编辑框.Text(), std::wstring(L"长篇"));
+    EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
+    EXPECT_EQ(app_->splitPage.命名编辑框.Text(), std::wstring(L"长篇"));
 
     // A folder is the output folder; the chosen file stays.
     Drop({folder.Wide(L"输出")});
-    EXPECT_EQ(splitPage.保存路径编辑框.Text(), folder.Wide(L"输出"));
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
+    EXPECT_EQ(app_->splitPage.保存路径编辑框.Text(), folder.Wide(L"输出"));
+    EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
     EXPECT_TRUE(dialogs.messages.empty());
 
     // Of several files the first is taken, and the user is told.
     Drop({folder.Wide(L"另一篇.txt"), folder.Wide(L"长篇.txt")});
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
+    EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], L"一次只能打开一个文件，已打开拖入的第一个：" + folder.Wide(L"另一篇.txt"));
     dialogs.messages.clear();
 
-    engine->SelectPage(main_, L"文本替换");
+    engine_->SelectPage(main_, L"文本替换");
     Drop({folder.Wide(L"替换.txt")});
-    EXPECT_EQ(replaceFilePath, folder.Wide(L"替换.txt"));
-    EXPECT_EQ(replacePage.编辑框3.Text(), std::wstring(L"甲乙丙"));
+    EXPECT_EQ(app_->replacePage.openedPath, folder.Wide(L"替换.txt"));
+    EXPECT_EQ(app_->replacePage.编辑框3.Text(), std::wstring(L"甲乙丙"));
     Drop({folder.Wide(L"输出")});
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0], L"这是一个文件夹，请拖入一个文件：" + folder.Wide(L"输出"));
-    EXPECT_EQ(replaceFilePath, folder.Wide(L"替换.txt"));
+    EXPECT_EQ(app_->replacePage.openedPath, folder.Wide(L"替换.txt"));
     dialogs.messages.clear();
 
-    engine->SelectPage(main_, L"皮肤设置");
+    engine_->SelectPage(main_, L"皮肤设置");
     Drop({folder.Wide(L"图片.bmp")});
     EXPECT_NE(skinPicture, nullptr);
     EXPECT_EQ(skinPictureWidth, 2);
     EXPECT_EQ(skinPictureColor, RGB(255, 0, 0));
     EXPECT_TRUE(dialogs.messages.empty());
     // The split page was left alone all along.
-    EXPECT_EQ(splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
+    EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
 }
 
 TEST_F(MainWindowTest, PageKeysSwitchPagesFromAnyControlAndFocusTheNewPage) {
-    SetFocus(splitPage.分割长度编辑框.Handle());
-    ASSERT_EQ(GetFocus(), splitPage.分割长度编辑框.Handle());
+    SetFocus(app_->splitPage.分割长度编辑框.Handle());
+    ASSERT_EQ(GetFocus(), app_->splitPage.分割长度编辑框.Handle());
 
     Press(VK_TAB, true);
-    EXPECT_TRUE(Shown(replacePage));
-    EXPECT_FALSE(Shown(splitPage));
-    EXPECT_EQ(GetFocus(), replacePage.编辑框1.Handle());
+    EXPECT_TRUE(Shown(app_->replacePage));
+    EXPECT_FALSE(Shown(app_->splitPage));
+    EXPECT_EQ(GetFocus(), app_->replacePage.编辑框1.Handle());
     Press(VK_NEXT, true);
-    EXPECT_TRUE(Shown(skinPage));
+    EXPECT_TRUE(Shown(app_->skinPage));
     Press(VK_TAB, true, true);
-    EXPECT_TRUE(Shown(replacePage));
+    EXPECT_TRUE(Shown(app_->replacePage));
     Press(VK_PRIOR, true);
-    EXPECT_TRUE(Shown(splitPage));
-    EXPECT_EQ(GetFocus(), splitPage.打开路径编辑框.Handle());
+    EXPECT_TRUE(Shown(app_->splitPage));
+    EXPECT_EQ(GetFocus(), app_->splitPage.打开路径编辑框.Handle());
     // The edit box never saw the keys as a Tab of its own.
-    EXPECT_EQ(WideText(splitPage.打开路径编辑框.Handle()), L"");
+    EXPECT_EQ(WideText(app_->splitPage.打开路径编辑框.Handle()), L"");
 }
 
 TEST_F(MainWindowTest, EnterPressesTheFocusedButtonOnce) {
-    SetFocus(splitPage.分割按钮.Handle());
-    ASSERT_EQ(GetFocus(), splitPage.分割按钮.Handle());
+    SetFocus(app_->splitPage.分割按钮.Handle());
+    ASSERT_EQ(GetFocus(), app_->splitPage.分割按钮.Handle());
     // Held down, the key repeats with bit 30 set: no second press.
     Press(VK_RETURN, false, false, 1 | (1 << 30));
     EXPECT_TRUE(dialogs.messages.empty());
@@ -264,20 +265,20 @@ TEST_F(MainWindowTest, EnterPressesTheFocusedButtonOnce) {
     EXPECT_EQ(dialogs.messages[0], std::wstring(L"请选择一个文本来分割"));
     // Tab still moves on from the button.
     Press(VK_TAB);
-    EXPECT_NE(GetFocus(), splitPage.分割按钮.Handle());
+    EXPECT_NE(GetFocus(), app_->splitPage.分割按钮.Handle());
 }
 
 TEST_F(MainWindowTest, FocusComesBackToTheControlThatHadItWhenTheWindowWasLeft) {
     // A message box takes the activation while the button pressed by keyboard has the focus.
-    SetFocus(splitPage.分割按钮.Handle());
+    SetFocus(app_->splitPage.分割按钮.Handle());
     SendMessageW(main_, WM_ACTIVATE, WA_INACTIVE, 0);
     SetFocus(main_);
-    EXPECT_EQ(GetFocus(), splitPage.分割按钮.Handle());
+    EXPECT_EQ(GetFocus(), app_->splitPage.分割按钮.Handle());
     // A control no longer shown gives way to the first control that is.
     SendMessageW(main_, WM_ACTIVATE, WA_INACTIVE, 0);
-    engine->SelectPage(main_, L"文本替换");
+    engine_->SelectPage(main_, L"文本替换");
     SetFocus(main_);
-    EXPECT_EQ(GetFocus(), replacePage.编辑框1.Handle());
+    EXPECT_EQ(GetFocus(), app_->replacePage.编辑框1.Handle());
 }
 
 TEST_F(MainWindowTest, TheSystemMenuOffersTheFrameCommands) {
@@ -299,7 +300,7 @@ TEST_F(MainWindowTest, TheSystemMenuOffersTheFrameCommands) {
         if (popup && IsWindowVisible(popup)) shownMenu = popup;
         EndMenu();
     });
-    SetFocus(splitPage.打开路径编辑框.Handle());
+    SetFocus(app_->splitPage.打开路径编辑框.Handle());
     PostMessageW(GetFocus(), WM_SYSCHAR, VK_SPACE, 1 | KF_ALTDOWN << 16);
     PumpProgram();
     KillTimer(nullptr, timer);

@@ -1,12 +1,15 @@
 // The main menu: its items and marks as the settings stand, and what choosing each item changes,
 // through the caption button's handler with a scripted popup menu.
-#include "app/AppState.h"
+#include "app/App.h"
 #include "app/MainMenu.h"
+#include "tests/win/app/RecordingEngine.h"
 #include "tests/win/app/SplitReplaceFixture.h"
+#include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,8 +52,8 @@ std::vector<std::wstring> Checked(const std::vector<Item>& items) {
 class MainMenuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        settings = AppSettings{};
-        settingsStore = &store;
+        app.emplace(recording.Engine(), &store);
+        ASSERT_TRUE(app->Start());
         popup.popupMenu = [this](HMENU menu, HWND, const RECT&) {
             shown = Items(menu);
             for (const Item& item : shown) {
@@ -60,8 +63,8 @@ protected:
         };
     }
     void TearDown() override {
-        settingsStore = nullptr;
-        settings = AppSettings{};
+        app.reset();
+        PumpPending();
     }
 
     // Opens the menu as a click on its button does, and chooses command (0: Esc).
@@ -70,10 +73,12 @@ protected:
         shown.clear();
         submenus.clear();
         const ScopedDialogSeam seam(popup);
-        OnMainMenuClick();
+        MainWindow::MainMenuClicked(app->mainWindow.Handle());
     }
 
     MemorySettingsStore store;
+    RecordingEngine recording;
+    std::optional<App> app;
     DialogScript dialogs;
     DialogSeam popup;
     UINT choose = 0;
@@ -123,9 +128,9 @@ TEST_F(MainMenuTest, MarksFollowTheSettings) {
         {{SplitMode::BySize, PieceNaming::NumberAndHeading}, false, false, L"按大小（不切断字符）", L"序号", true},
     };
     for (const Case& c : cases) {
-        settings.split = c.split;
-        settings.openFolderAfterSplit = c.openFolder;
-        settings.recycleBeforeReplace = c.recycle;
+        app->Settings().split = c.split;
+        app->Settings().openFolderAfterSplit = c.openFolder;
+        app->Settings().recycleBeforeReplace = c.recycle;
         Open(0);
         ASSERT_EQ(submenus.size(), 2u);
         EXPECT_EQ(Checked(submenus[0]), std::vector<std::wstring>{c.mode});
@@ -149,9 +154,9 @@ TEST_F(MainMenuTest, ChoosingAnItemChangesTheChoiceAndWritesIt) {
         {MENU_OPEN_FOLDER_AFTER_SPLIT, 2, 0, 0, 1}, {MENU_RECYCLE_BEFORE_REPLACE, 2, 0, 1, 0},
     };
     for (const Case& c : cases) {
-        settings = AppSettings{};
-        settings.split = {SplitMode::ByChapters, PieceNaming::Number};
-        settings.openFolderAfterSplit = true;
+        app->Settings() = AppSettings{};
+        app->Settings().split = {SplitMode::ByChapters, PieceNaming::Number};
+        app->Settings().openFolderAfterSplit = true;
         store.values.clear();
         Open(c.command);
         EXPECT_EQ(store.ReadNumber(L"SplitMode").value_or(99), c.mode) << c.command;

@@ -1,6 +1,5 @@
 #include "tests/win/app/RecordingEngine.h"
 
-#include "app/AppState.h"
 #include "skin/Records.h"
 
 namespace {
@@ -11,7 +10,7 @@ void Record(EngineCall call) { RecordingEngine::calls.push_back(std::move(call))
 
 const SkinEngineOps kRecordingOps = {
     [](SkinEngine*) {
-        Record({.operation = "Destroy", .textsHeld = !replaceFilePath.empty(), .tableHeld = WindowTable != nullptr});
+        Record({.operation = "Destroy"});
     },
     [](SkinEngine* self) { return self; },
     [](SkinEngine*, const ByteBuffer&) { return false; },
@@ -66,11 +65,6 @@ const SkinEngineOps kRecordingOps = {
 
 std::vector<EngineCall> RecordingEngine::calls;
 
-const SkinEngineOps* RecordingEngine::Ops() { return &kRecordingOps; }
+RecordingEngine::RecordingEngine() : recording_(&kRecordingOps) { calls.clear(); }
 
-RecordingEngine::RecordingEngine() : saved_(engine), recording_(&kRecordingOps) {
-    calls.clear();
-    engine = &recording_;
-}
-
-RecordingEngine::~RecordingEngine() { engine = saved_; }
+RecordingEngine::~RecordingEngine() = default;

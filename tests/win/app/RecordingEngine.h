@@ -1,6 +1,5 @@
 #pragma once
-// A skin engine whose operations only record how they were called, put in place of the program's
-// engine for a test's lifetime.
+// A skin engine whose operations only record how they were called.
 
 #include "skin/SkinEngine.h"
 
@@ -17,8 +16,6 @@ struct EngineCall {
     COLORREF colour = 0;                       // SetSkinColor
     std::vector<Optional<int32_t>> options{};  // Attach: its nine optional arguments, flags as 0 or 1
     ClickHandler routine = nullptr;            // the click handler setters
-    bool textsHeld = false;                    // Destroy: replaceFilePath still held
-    bool tableHeld = false;                    // Destroy: the window table still there
 };
 
 class RecordingEngine {
@@ -28,10 +25,11 @@ public:
     RecordingEngine(const RecordingEngine&) = delete;
     RecordingEngine& operator=(const RecordingEngine&) = delete;
 
+    SkinEngine& Engine() { return recording_; }
+
+    // The calls of every recording engine since the last one was made.
     static std::vector<EngineCall> calls;
-    static const SkinEngineOps* Ops();
 
 private:
-    SkinEngine* saved_;
     SkinEngine recording_;
 };

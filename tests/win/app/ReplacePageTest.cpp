@@ -1,7 +1,6 @@
 // ReplacePage's two buttons with scripted dialogs and real files: opening a text, replacing in the
 // file as it is at each press, the answer, and files that cannot be replaced.
-#include "app/AppState.h"
-#include "app/ReplaceHandlers.h"
+#include "tests/win/app/TestContext.h"
 #include "app/ReplacePage.h"
 #include "tests/win/app/SplitReplaceFixture.h"
 #include "tests/win/toolkit/TestSupport.h"
@@ -38,25 +37,19 @@ std::string Utf8(const std::wstring& text) {
 
 class ReplacePageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        replaceFilePath = std::wstring();
-        ASSERT_TRUE(LoadWindow(page));
-    }
-    void TearDown() override {
-        page.Destroy();
-        replaceFilePath = std::wstring();
-    }
+    void SetUp() override { ASSERT_TRUE(LoadWindow(page)); }
+    void TearDown() override { page.Destroy(); }
 
     void Open(const std::wstring& name) {
         dialogs.chosenFile = folder.Wide(name);
-        OnOpenTextClick(page);
+        page.OnOpenTextClick();
     }
     void Replace(const std::wstring& find, const std::wstring& with, bool deleteBlankLines = false) {
         page.编辑框1.SetText(find);
         page.编辑框2.SetText(with);
         page.选择框1.SetChecked(deleteBlankLines);
-        OnReplaceClick(page);
-        ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
+        page.OnReplaceClick();
+        ASSERT_TRUE(PumpUntil([this] { return !page.ReplaceRunning(); }));
     }
     std::wstring Done(const std::wstring& file, int replaced, int removed) const {
         return L"替换完毕：" + file + L"\r\n替换了" + std::to_wstring(replaced) + L"处，删除了" +
@@ -65,7 +58,8 @@ protected:
 
     TestFolder folder;
     DialogScript dialogs;
-    ReplacePage page;
+    TestContext context;
+    ReplacePage page{context};
 };
 
 TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
@@ -88,7 +82,7 @@ TEST_F(ReplacePageTest, OpeningShowsTheNameAndTheStartOfTheTextInItsEncoding) {
         folder.Put(c.file, c.bytes);
         Open(c.file);
         EXPECT_EQ(page.通用对话框1.Filter(), std::wstring(L"文本文件|"));
-        EXPECT_EQ(replaceFilePath, folder.Wide(c.file));
+        EXPECT_EQ(page.openedPath, folder.Wide(c.file));
         EXPECT_EQ(page.标签3.Caption(), std::wstring(c.caption));
         EXPECT_EQ(page.编辑框3.Text(), c.shown);
     }
@@ -108,8 +102,8 @@ TEST_F(ReplacePageTest, CancellingTheOpenDialogKeepsFileCaptionAndText) {
     folder.Put(L"a.txt", "keep me");
     Open(L"a.txt");
     dialogs.chosenFile.reset();
-    OnOpenTextClick(page);
-    EXPECT_EQ(replaceFilePath, folder.Wide(L"a.txt"));
+    page.OnOpenTextClick();
+    EXPECT_EQ(page.openedPath, folder.Wide(L"a.txt"));
     EXPECT_EQ(page.标签3.Caption(), std::wstring(L"a"));
     EXPECT_EQ(page.编辑框3.Text(), std::wstring(L"keep me"));
 }
@@ -310,15 +304,15 @@ TEST_F(ReplacePageTest, EscStopsARunningReplaceAndTheFileStaysAsItWas) {
     Open(L"大.txt");
     page.编辑框1.SetText(L"ab");
     page.编辑框2.SetText(L"X");
-    OnReplaceClick(page);
-    ASSERT_TRUE(ReplaceRunning(page));
+    page.OnReplaceClick();
+    ASSERT_TRUE(page.ReplaceRunning());
     EXPECT_FALSE(page.按钮1.Enabled());
     EXPECT_FALSE(page.按钮2.Enabled());
     // What the dialog manager sends for Esc.
     SendMessageW(page.Handle(), WM_COMMAND, IDCANCEL, 0);
     bool thenRan = false;
-    StopReplace(page, [&] { thenRan = true; });
-    ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
+    page.StopReplace([&] { thenRan = true; });
+    ASSERT_TRUE(PumpUntil([this] { return !page.ReplaceRunning(); }));
     EXPECT_TRUE(thenRan);
     ASSERT_FALSE(dialogs.messages.empty());
     EXPECT_EQ(dialogs.messages.back(), L"替换已停止，文件保持原样：" + folder.Wide(L"大.txt"));
@@ -331,20 +325,19 @@ TEST_F(ReplacePageTest, ClosingThePageWhileAReplaceRunsLeavesTheFileWhole) {
     const std::string text = LargeText();
     folder.Put(L"大.txt", text);
     {
-        ReplacePage other;
+        ReplacePage other(context);
         ASSERT_TRUE(LoadWindow(other));
-        OpenFileToReplace(other, folder.Wide(L"大.txt"));
+        other.OpenFileToReplace(folder.Wide(L"大.txt"));
         other.编辑框1.SetText(L"ab");
         other.编辑框2.SetText(L"X");
-        OnReplaceClick(other);
-        ASSERT_TRUE(ReplaceRunning(other));
+        other.OnReplaceClick();
+        ASSERT_TRUE(other.ReplaceRunning());
     }  // gone while rewriting: no crash, no message
     const size_t messages = dialogs.messages.size();
     PumpPending();
     EXPECT_EQ(dialogs.messages.size(), messages);
     EXPECT_TRUE(folder.Get(L"大.txt") == text);
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"大.txt"});
-    replaceFilePath = std::wstring();
 }
 
 }  // namespace
@@ -374,7 +367,7 @@ TEST_F(ReplacePageTest, ATextThatStopsBeingUtf8IsAskedAboutAndReplacedAsTheUserC
     dialogs.messages.clear();
     dialogs.answers = {IDYES};
     Replace(L"风云", L"雷雨");
-    ASSERT_TRUE(PumpUntil([this] { return !ReplaceRunning(page); }));
+    ASSERT_TRUE(PumpUntil([this] { return !page.ReplaceRunning(); }));
     ASSERT_EQ(dialogs.messages.size(), 2u);
     const size_t lines = utf8.size() / Utf8(L"风云。\r\n").size();
     EXPECT_EQ(dialogs.messages[1], Done(L"混合.txt", static_cast<int>(lines), 0));

@@ -1,6 +1,6 @@
 // What is remembered between runs: written to the registry and read back by the next start, damaged
 // values ignored, and put in place when the main window is loaded.
-#include "app/AppState.h"
+#include "app/App.h"
 #include "app/MainMenu.h"
 #include "app/Settings.h"
 #include "skin/Records.h"
@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,24 +131,15 @@ TEST(SettingsTest, ADamagedValueFallsBackToItsDefaultAndLeavesTheOthers) {
 
 class RememberedAtStartTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        settings = AppSettings{};
-        settingsStore = &store;
-    }
-    void TearDown() override {
-        Close();
-        settingsStore = nullptr;
-        settings = AppSettings{};
-    }
+    void TearDown() override { Close(); }
     // A start as the program makes it: the settings read, then the main window loaded.
     void Start() {
         RecordingEngine::calls.clear();
-        settings = ReadSettings(store);
-        ASSERT_TRUE(LoadWindow(mainWindow));
+        app.emplace(recording.Engine(), &store);
+        ASSERT_TRUE(app->Start());
     }
     void Close() {
-        for (Window* window : std::initializer_list<Window*>{&mainWindow, &splitPage, &replacePage, &skinPage})
-            window->Destroy();
+        app.reset();
         PumpPending();
     }
     std::vector<std::wstring> SkinCalls() const {
@@ -160,7 +152,7 @@ protected:
     }
     POINT Position() const {
         RECT r{};
-        GetWindowRect(GetWindowHandle(mainWindow), &r);
+        GetWindowRect(GetWindowHandle(app->mainWindow), &r);
         return {r.left, r.top};
     }
 
@@ -168,21 +160,27 @@ protected:
     MemorySettingsStore store;
     DialogScript dialogs;
     TestFolder folder;
+    std::optional<App> app;
 };
 
 TEST_F(RememberedAtStartTest, ChoicesMadeInOneRunAreThereAtTheNext) {
     Start();
-    EXPECT_EQ(splitPage.分割长度编辑框.Text(), std::wstring(L"2000"));
+    EXPECT_EQ(app->splitPage.分割长度编辑框.Text(), std::wstring(L"2000"));
     EXPECT_TRUE(SkinCalls().empty());
-    RunMainMenuCommand(MENU_SPLIT_MODE_FIRST + 2);
-    skinPage.颜色选择器1.SetColor(0x00FF00);
-    skinPage.颜色选择器1.onColorChanged();
+    {
+        DialogSeam menu;
+        menu.popupMenu = [](HMENU, HWND, const RECT&) { return static_cast<UINT>(MENU_SPLIT_MODE_FIRST + 2); };
+        ScopedDialogSeam seam(menu);
+        MainWindow::MainMenuClicked(app->mainWindow.Handle());
+    }
+    app->skinPage.颜色选择器1.SetColor(0x00FF00);
+    app->skinPage.颜色选择器1.onColorChanged();
     Close();
 
     Start();
-    EXPECT_EQ(settings.split.mode, SplitMode::ByChapters);
+    EXPECT_EQ(app->Settings().split.mode, SplitMode::ByChapters);
     EXPECT_EQ(SkinCalls(), std::vector<std::wstring>{L"colour 65280"});
-    EXPECT_EQ(skinPage.颜色选择器1.Color(), 0x00FF00u);
+    EXPECT_EQ(app->skinPage.颜色选择器1.Color(), 0x00FF00u);
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -190,8 +188,8 @@ TEST_F(RememberedAtStartTest, SizeAndFolderGoBackInTheirBoxes) {
     store.WriteText(L"PieceSizeKb", L"512");
     store.WriteText(L"OutputFolder", L"D:\\输出");
     Start();
-    EXPECT_EQ(splitPage.分割长度编辑框.Text(), std::wstring(L"512"));
-    EXPECT_EQ(splitPage.保存路径编辑框.Text(), std::wstring(L"D:\\输出"));
+    EXPECT_EQ(app->splitPage.分割长度编辑框.Text(), std::wstring(L"512"));
+    EXPECT_EQ(app->splitPage.保存路径编辑框.Text(), std::wstring(L"D:\\输出"));
 }
 
 TEST_F(RememberedAtStartTest, APictureThatCanNoLongerBeReadIsForgottenSilently) {
@@ -242,7 +240,7 @@ TEST_F(RememberedAtStartTest, TheWindowComesBackWhereItWasWhenAMonitorShowsThatP
 
 TEST_F(RememberedAtStartTest, AMoveIsRememberedButNotAMaximisedPlace) {
     Start();
-    const HWND h = GetWindowHandle(mainWindow);
+    const HWND h = GetWindowHandle(app->mainWindow);
     SetWindowPos(h, nullptr, 140, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     SendMessageW(h, WM_EXITSIZEMOVE, 0, 0);
     EXPECT_EQ(store.ReadNumber(L"WindowLeft").value_or(0), 140u);

@@ -1,7 +1,6 @@
 // SplitPage's three buttons with scripted dialogs and real files: choosing the file and the folder,
 // the checks and questions before a split, the split itself on its worker, stopping it, and failures.
-#include "app/AppState.h"
-#include "app/SplitHandlers.h"
+#include "tests/win/app/TestContext.h"
 #include "app/SplitPage.h"
 #include "tests/win/app/SplitReplaceFixture.h"
 #include "tests/win/toolkit/TestSupport.h"
@@ -36,31 +35,25 @@ bool Holds(const std::wstring& text, const std::wstring& part) { return text.fin
 // Presses 分割 and waits while the file is read through and the split planned, until the
 // confirmation has been answered and the pieces are being written.
 bool PressSplitUntilWriting(SplitPage& page, const DialogScript& dialogs) {
-    OnSplitClick(page);
+    page.OnSplitClick();
     return PumpUntil([&] { return !dialogs.messages.empty() && StartsWith(dialogs.messages.back(), L"此次分割成"); }) &&
-           SplitRunning(page);
+           page.SplitRunning();
 }
 
 class SplitPageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        settings = AppSettings{};
-        ASSERT_TRUE(LoadWindow(page));
-    }
-    void TearDown() override {
-        page.Destroy();
-        settings = AppSettings{};
-    }
+    void SetUp() override { ASSERT_TRUE(LoadWindow(page)); }
+    void TearDown() override { page.Destroy(); }
 
     // Chooses a file of the source folder through the open dialog.
     void Choose(const std::wstring& name) {
         dialogs.chosenFile = source.Wide(name);
-        OnOpenPathClick(page);
+        page.OnOpenPathClick();
     }
     // Presses 分割 and waits for the pieces to be written.
     void Split() {
-        OnSplitClick(page);
-        ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+        page.OnSplitClick();
+        ASSERT_TRUE(PumpUntil([this] { return !page.SplitRunning(); }));
     }
     // Chooses a file holding text, then splits it into the output folder.
     void SplitText(const std::string& text, const wchar_t* size, const wchar_t* name = L"长篇") {
@@ -76,7 +69,8 @@ protected:
     TestFolder source;
     TestFolder out;
     DialogScript dialogs;
-    SplitPage page;
+    TestContext context;
+    SplitPage page{context};
 };
 
 TEST_F(SplitPageTest, ChoosingAFileFillsTheBoxes) {
@@ -115,7 +109,7 @@ TEST_F(SplitPageTest, CancellingTheOpenDialogChangesNothing) {
     page.命名编辑框.SetText(L"我的");
 
     dialogs.chosenFile.reset();
-    OnOpenPathClick(page);
+    page.OnOpenPathClick();
     EXPECT_EQ(dialogs.openDialogs, 2);
     EXPECT_EQ(page.打开路径编辑框.Text(), source.Wide(L"a.txt"));
     EXPECT_EQ(page.保存路径编辑框.Text(), std::wstring(L"D:\\输出"));
@@ -145,16 +139,16 @@ TEST_F(SplitPageTest, AFileThatIsNoTextOrCannotBeReadIsToldWhenChosen) {
 
 TEST_F(SplitPageTest, SavePathComesFromTheFolderBrowserAndCancelClearsIt) {
     dialogs.chosenFolder = out.Wide();
-    OnSavePathClick(page);
+    page.OnSavePathClick();
     EXPECT_EQ(page.保存路径编辑框.Text(), out.Wide());
     dialogs.chosenFolder.reset();
-    OnSavePathClick(page);
+    page.OnSavePathClick();
     EXPECT_EQ(page.保存路径编辑框.Text(), std::wstring(L""));
 }
 
 TEST_F(SplitPageTest, TheSplitNeedsAFileTheBoxNamesAndAFolder) {
     page.保存路径编辑框.SetText(out.Wide());
-    OnSplitClick(page);
+    page.OnSplitClick();
     EXPECT_EQ(dialogs.messages, Only(L"请选择一个文本来分割"));
     EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_OK | MB_TASKMODAL));
 
@@ -163,7 +157,7 @@ TEST_F(SplitPageTest, TheSplitNeedsAFileTheBoxNamesAndAFolder) {
     for (const std::wstring& path : {missing, source.Wide()}) {
         dialogs.messages.clear();
         page.打开路径编辑框.SetText(path);
-        OnSplitClick(page);
+        page.OnSplitClick();
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_TRUE(StartsWith(dialogs.messages[0], L"请选择一个文本来分割\n" + path + L"\n"))
             << dialogs.messages[0];
@@ -174,7 +168,7 @@ TEST_F(SplitPageTest, TheSplitNeedsAFileTheBoxNamesAndAFolder) {
     Choose(L"a.txt");
     dialogs.messages.clear();
     page.保存路径编辑框.SetText(L"");
-    OnSplitClick(page);
+    page.OnSplitClick();
     EXPECT_EQ(dialogs.messages, Only(L"请选择保存路径"));
     EXPECT_TRUE(out.Names().empty());
 }
@@ -403,7 +397,7 @@ TEST_F(SplitPageTest, ASourceRewrittenWhileThePiecesAreWrittenIsToldWithThePiece
     // Once the first piece is there, the check before the first piece has been made.
     ASSERT_TRUE(PumpUntil([this] { return out.Has(L"长篇_0001.txt"); }));
     ChangeFile(source, L"长篇.txt", Change::RewrittenSameSize);
-    ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+    ASSERT_TRUE(PumpUntil([this] { return !page.SplitRunning(); }));
     const std::wstring last = dialogs.messages.back();
     const std::wstring expected = std::wstring(kChanged) + L"1500个文本（共1500个），它们可能和现在的文本不符：\n" +
                               out.Wide(L"长篇_0001.txt") + L"\n……\n" + out.Wide(L"长篇_1500.txt") + L"\n请重新分割。";
@@ -546,8 +540,8 @@ TEST_F(SplitPageTest, EscStopsTheSplitAfterThePieceBeingWritten) {
     // What the dialog manager sends for Esc.
     SendMessageW(page.Handle(), WM_COMMAND, IDCANCEL, 0);
     bool thenRan = false;
-    StopSplit(page, [&] { thenRan = true; });
-    ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+    page.StopSplit([&] { thenRan = true; });
+    ASSERT_TRUE(PumpUntil([this] { return !page.SplitRunning(); }));
     EXPECT_TRUE(thenRan);
     const std::wstring last = dialogs.messages.back();
     ASSERT_TRUE(StartsWith(last, L"分割已停止：已写入")) << last;
@@ -560,7 +554,7 @@ TEST_F(SplitPageTest, EscStopsTheSplitAfterThePieceBeingWritten) {
 TEST_F(SplitPageTest, ClosingThePageWhileASplitRunsWaitsForThePieceBeingWritten) {
     source.Put(L"长篇.txt", Ascii(20000));
     {
-        SplitPage other;
+        SplitPage other(context);
         ASSERT_TRUE(LoadWindow(other));
         other.打开路径编辑框.SetText(source.Wide(L"长篇.txt"));
         other.保存路径编辑框.SetText(out.Wide());
@@ -607,14 +601,14 @@ std::string Novel(int chapters) {
 }
 
 TEST_F(SplitPageTest, TheConfirmationAndTheAnswerNameTheModeAndTheChaptersFound) {
-    settings.split = {SplitMode::ByChapters, PieceNaming::Number};
+    context.settings.split = {SplitMode::ByChapters, PieceNaming::Number};
     SplitText(Novel(3), L"10");
     ASSERT_EQ(dialogs.messages.size(), 2u) << dialogs.messages.back();
     EXPECT_TRUE(Holds(dialogs.messages[0], L"\n分割方式：按章节，找到3个章节标题\n")) << dialogs.messages[0];
     EXPECT_EQ(dialogs.messages[1], std::wstring(L"分割完毕\n分割方式：按章节，找到3个章节标题"));
 
     dialogs.messages.clear();
-    settings.split = {SplitMode::BySizeAtLineEnds, PieceNaming::Number};
+    context.settings.split = {SplitMode::BySizeAtLineEnds, PieceNaming::Number};
     dialogs.answers = {IDYES};  // the piece of the first split is overwritten
     SplitText(Novel(3), L"10");
     ASSERT_EQ(dialogs.messages.size(), 3u);
@@ -625,7 +619,7 @@ TEST_F(SplitPageTest, TheConfirmationAndTheAnswerNameTheModeAndTheChaptersFound)
 
 TEST_F(SplitPageTest, AChapterModeOnATextWithoutHeadingsOffersTheSizeMode) {
     for (const SplitMode mode : {SplitMode::ByChapters, SplitMode::OneChapterEach}) {
-        settings.split = {mode, PieceNaming::NumberAndHeading};
+        context.settings.split = {mode, PieceNaming::NumberAndHeading};
         // No: nothing is written and nothing more is asked.
         dialogs.messages.clear();
         dialogs.answers = {IDNO};
@@ -646,7 +640,7 @@ TEST_F(SplitPageTest, AChapterModeOnATextWithoutHeadingsOffersTheSizeMode) {
         EXPECT_EQ(out.Names(), (std::set<std::wstring>{L"长篇_01.txt", L"长篇_02.txt", L"长篇_03.txt", L"长篇_04.txt",
                                                        L"长篇_05.txt"}));
         // The menu's choice stays for the next split.
-        EXPECT_EQ(settings.split.mode, mode);
+        EXPECT_EQ(context.settings.split.mode, mode);
         for (const std::wstring& name : out.Names()) DeleteFileW(out.Wide(name).c_str());
     }
 }
@@ -660,7 +654,7 @@ TEST_F(SplitPageTest, TheFolderOpensAfterASplitThatEndedWellWhenAsked) {
     SplitText(Ascii(3000), L"1");
     EXPECT_TRUE(opened.empty());
 
-    settings.openFolderAfterSplit = true;
+    context.settings.openFolderAfterSplit = true;
     dialogs.answers = {IDYES, IDCANCEL};  // the pieces' overwrite question, then the confirmation
     SplitText(Ascii(3000), L"1");
     EXPECT_TRUE(opened.empty());
@@ -670,11 +664,10 @@ TEST_F(SplitPageTest, TheFolderOpensAfterASplitThatEndedWellWhenAsked) {
 }
 
 TEST_F(SplitPageTest, TheSizeAndAFolderOtherThanTheFilesOwnAreRememberedForTheNextFile) {
-    MemorySettingsStore store;
-    settingsStore = &store;
     SplitText(Ascii(3000), L"１．５");
-    EXPECT_EQ(store.ReadText(L"PieceSizeKb").value_or(L""), L"１．５");
-    EXPECT_EQ(store.ReadText(L"OutputFolder").value_or(L""), out.Wide());
+    EXPECT_EQ(context.remembered, 1);
+    EXPECT_EQ(context.settings.pieceSizeKb, L"１．５");
+    EXPECT_EQ(context.settings.outputFolder, out.Wide());
 
     // The next file chosen keeps the folder chosen for the pieces.
     source.Put(L"另一个.txt", "x");
@@ -684,10 +677,10 @@ TEST_F(SplitPageTest, TheSizeAndAFolderOtherThanTheFilesOwnAreRememberedForTheNe
     // Split beside the file again, and the files chosen next go beside themselves.
     page.保存路径编辑框.SetText(source.Wide() + L"\\");
     Split();
-    EXPECT_EQ(store.ReadText(L"OutputFolder").value_or(L"?"), L"");
+    EXPECT_EQ(context.remembered, 2);
+    EXPECT_EQ(context.settings.outputFolder, L"");
     Choose(L"另一个.txt");
     EXPECT_EQ(page.保存路径编辑框.Text(), source.Wide() + L"\\");
-    settingsStore = nullptr;
 }
 
 }  // namespace
@@ -776,11 +769,11 @@ TEST_F(SplitPageTest, EscStopsThePlanningWithNothingWritten) {
     Choose(L"长篇.txt");
     page.保存路径编辑框.SetText(out.Wide());
     page.分割长度编辑框.SetText(L"0.001");
-    OnSplitClick(page);
-    ASSERT_TRUE(SplitRunning(page));
+    page.OnSplitClick();
+    ASSERT_TRUE(page.SplitRunning());
     EXPECT_FALSE(page.分割按钮.Enabled());
     SendMessageW(page.Handle(), WM_COMMAND, IDCANCEL, 0);
-    ASSERT_TRUE(PumpUntil([this] { return !SplitRunning(page); }));
+    ASSERT_TRUE(PumpUntil([this] { return !page.SplitRunning(); }));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(out.Names().empty());
     EXPECT_TRUE(page.分割按钮.Enabled());

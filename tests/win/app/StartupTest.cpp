@@ -1,5 +1,5 @@
-// The main window's creation handler, the caption buttons' messages and the exit routine.
-#include "app/AppState.h"
+// The main window's creation handler and the caption buttons' messages.
+#include "app/App.h"
 #include "app/MainMenu.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "skin/Records.h"
@@ -11,17 +11,11 @@
 
 namespace {
 
-void DestroyAll() {
-    for (Window* window : std::initializer_list<Window*>{&mainWindow, &splitPage, &replacePage, &skinPage}) {
-        window->Destroy();
-    }
-    PumpPending();
-}
-
 TEST(StartupTest, MainWindowIsFramedPagedAndSelectedInOrder) {
     RecordingEngine recording;
-    ASSERT_TRUE(LoadWindow(mainWindow));
-    HWND h = GetWindowHandle(mainWindow);
+    App app(recording.Engine(), nullptr);
+    ASSERT_TRUE(app.Start());
+    HWND h = GetWindowHandle(app.mainWindow);
     const auto& calls = RecordingEngine::calls;
     ASSERT_EQ(calls.size(), 8u);
 
@@ -36,14 +30,14 @@ TEST(StartupTest, MainWindowIsFramedPagedAndSelectedInOrder) {
         }
     }
     EXPECT_EQ(calls[1].operation, "SetMainMenuClickHandler");
-    EXPECT_EQ(calls[1].routine, &OnMainMenuClick);
+    EXPECT_EQ(calls[1].routine, &MainWindow::MainMenuClicked);
     EXPECT_EQ(calls[2].operation, "SetHelpClickHandler");
-    EXPECT_EQ(calls[2].routine, &OnHelpClick);
+    EXPECT_EQ(calls[2].routine, &MainWindow::HelpClicked);
     EXPECT_EQ(calls[3].operation, "SetStatusText");
     EXPECT_EQ(calls[3].text, std::wstring(L"TarnelTXT切割器，拇指一族必备利器                作者 ：Quenric"));
 
     const wchar_t* names[] = {L"文本切割", L"文本替换", L"皮肤设置"};
-    const Window* pages[] = {&splitPage, &replacePage, &skinPage};
+    const Window* pages[] = {&app.splitPage, &app.replacePage, &app.skinPage};
     for (size_t i = 0; i < 3; ++i) {
         const EngineCall& add = calls[4 + i];
         EXPECT_EQ(add.operation, "AddPage");
@@ -70,7 +64,6 @@ TEST(StartupTest, MainWindowIsFramedPagedAndSelectedInOrder) {
     EXPECT_NE(style & WS_MINIMIZEBOX, 0);
     EXPECT_NE(style & WS_MAXIMIZEBOX, 0);
     EXPECT_NE(style & WS_SYSMENU, 0);
-    DestroyAll();
 }
 
 TEST(StartupTest, CaptionButtonsShowTheirMessages) {
@@ -87,8 +80,12 @@ TEST(StartupTest, CaptionButtonsShowTheirMessages) {
     // The main menu's last item, 联系作者, shows what the button alone showed before.
     script.popupMenu = [](HMENU, HWND, const RECT&) { return static_cast<UINT>(MENU_CONTACT_AUTHOR); };
     ScopedDialogSeam seam(script);
-    OnMainMenuClick();
-    OnHelpClick();
+    RecordingEngine recording;
+    App app(recording.Engine(), nullptr);
+    ASSERT_TRUE(app.Start());
+    // As the engine calls them, told the window whose caption button was clicked.
+    MainWindow::MainMenuClicked(app.mainWindow.Handle());
+    MainWindow::HelpClicked(app.mainWindow.Handle());
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[0], L"QQ731965408");
     EXPECT_EQ(texts[1], L"作者 ：Quenric");
@@ -96,36 +93,6 @@ TEST(StartupTest, CaptionButtonsShowTheirMessages) {
         EXPECT_EQ(titles[i], L"信息：");
         EXPECT_EQ(types[i], static_cast<UINT>(MB_OK | MB_TASKMODAL));
     }
-}
-
-TEST(StartupTest, CleanUpAtExitRunsOnce) {
-    RecordingEngine::calls.clear();
-    SkinEngine* saved = engine;
-    engine = new SkinEngine(RecordingEngine::Ops());
-    replaceFilePath = L"D:\\书\\长篇.txt";
-    CreateWindowTable();
-    CleanUpAtExit();
-    EXPECT_EQ(engine, nullptr);
-    EXPECT_TRUE(replaceFilePath.empty());
-    EXPECT_EQ(WindowTable, nullptr);
-    ASSERT_EQ(RecordingEngine::calls.size(), 1u);
-    EXPECT_EQ(RecordingEngine::calls[0].operation, "Destroy");
-    // The engine goes first, then the texts, the window table last.
-    EXPECT_TRUE(RecordingEngine::calls[0].textsHeld);
-    EXPECT_TRUE(RecordingEngine::calls[0].tableHeld);
-
-    SkinEngine second(RecordingEngine::Ops());
-    engine = &second;
-    replaceFilePath = L"x";
-    CreateWindowTable();
-    CleanUpAtExit();
-    EXPECT_EQ(engine, &second);
-    EXPECT_EQ(replaceFilePath, std::wstring(L"x"));
-    EXPECT_NE(WindowTable, nullptr);
-    EXPECT_EQ(RecordingEngine::calls.size(), 1u);
-    engine = saved;
-    replaceFilePath = std::wstring();
-    ReleaseWindowTable();
 }
 
 }  // namespace

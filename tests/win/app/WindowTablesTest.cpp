@@ -1,6 +1,9 @@
 // The three pages with every control at its place, with its text and colour, and their handles
 // released when a page goes.
-#include "app/AppState.h"
+#include "app/ReplacePage.h"
+#include "app/SkinPage.h"
+#include "app/SplitPage.h"
+#include "tests/win/app/TestContext.h"
 #include "runtime/ScopedWin32.h"
 #include "tests/win/GuiObjects.h"
 #include "tests/win/toolkit/TestSupport.h"
@@ -174,11 +177,19 @@ void CheckPage(Window& page, const Expected (&table)[N], int width, int height) 
     PumpPending();
 }
 
-TEST(WindowTablesTest, SplitPage) { CheckPage(splitPage, kSplitPage, 430, 220); }
-TEST(WindowTablesTest, ReplacePage) { CheckPage(replacePage, kReplacePage, 430, 220); }
-TEST(WindowTablesTest, SkinPage) { CheckPage(skinPage, kSkinPage, 340, 210); }
+class WindowTablesTest : public ::testing::Test {
+protected:
+    TestContext context;
+    SplitPage splitPage{context};
+    ReplacePage replacePage{context};
+    SkinPage skinPage{context};
+};
 
-TEST(WindowTablesTest, AdvertLabelsAndLinksUseTheirFonts) {
+TEST_F(WindowTablesTest, SplitPage) { CheckPage(splitPage, kSplitPage, 430, 220); }
+TEST_F(WindowTablesTest, ReplacePage) { CheckPage(replacePage, kReplacePage, 430, 220); }
+TEST_F(WindowTablesTest, SkinPage) { CheckPage(skinPage, kSkinPage, 340, 210); }
+
+TEST_F(WindowTablesTest, AdvertLabelsAndLinksUseTheirFonts) {
     ASSERT_TRUE(LoadWindow(skinPage));
     LOGFONTW font{};
     ASSERT_NE(GetObjectW(reinterpret_cast<HFONT>(SendMessageW(skinPage.透明标签1.Handle(), WM_GETFONT, 0, 0)),
@@ -191,7 +202,7 @@ TEST(WindowTablesTest, AdvertLabelsAndLinksUseTheirFonts) {
     PumpPending();
 }
 
-TEST(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaksAndIsNotSeen) {
+TEST_F(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaksAndIsNotSeen) {
     ASSERT_TRUE(LoadWindow(replacePage));
     EXPECT_NE(GetWindowLongPtrW(replacePage.编辑框3.Handle(), GWL_STYLE) & ES_MULTILINE, 0);
     // It lies below its group box, which hides it: nothing of it covers the hyperlink beneath.
@@ -206,8 +217,8 @@ TEST(WindowTablesTest, ReplacePagesWorkingBufferKeepsLineBreaksAndIsNotSeen) {
 
 // Loads, paints and destroys each page a hundred times: the process's GDI objects and windows do not
 // grow (nor its USER objects, where the system counts them).
-TEST(WindowTablesTest, NoGuiObjectGrowsAcrossAHundredLoads) {
-    auto cycle = [] {
+TEST_F(WindowTablesTest, NoGuiObjectGrowsAcrossAHundredLoads) {
+    auto cycle = [this] {
         for (Window* page : std::initializer_list<Window*>{&splitPage, &replacePage, &skinPage}) {
             LoadWindow(*page);
             ShowWindow(page->Handle(), SW_SHOWNA);

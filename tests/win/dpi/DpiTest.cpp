@@ -2,7 +2,7 @@
 // LogPixels, and told the DPI to expect in TARNEL_EXPECTED_DPI. Every expected rectangle is a 96-DPI
 // figure times DPI / 96, rounded here with the floating-point quotient, independently of the program.
 #include "../toolkit/TestSupport.h"
-#include "app/AppState.h"
+#include "app/App.h"
 #include "app/Banner.h"
 #include "runtime/DisplayDpiWin32.h"
 #include "skin/FrameSurfaces.h"
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -75,17 +76,20 @@ protected:
     }
 
     void SetUp() override {
-        ASSERT_TRUE(LoadWindow(mainWindow));
-        main_ = GetWindowHandle(mainWindow);
+        app_.emplace(*engine, nullptr);
+        ASSERT_TRUE(app_->Start());
+        main_ = GetWindowHandle(app_->mainWindow);
         PumpPending();
     }
 
     void TearDown() override {
-        for (Window* window : std::initializer_list<Window*>{&mainWindow, &splitPage, &replacePage, &skinPage}) {
-            window->Destroy();
-        }
+        app_.reset();
         PumpPending();
     }
+
+    // The engine of the whole suite, as the program has one for its run.
+    static inline SkinEngine* engine = nullptr;
+    std::optional<App> app_;
 
     const SkinnedWindow& Record() const {
         return *RecordAt(static_cast<int32_t>(reinterpret_cast<intptr_t>(GetPropW(main_, L"Velkor_DUIIndex"))));
@@ -162,7 +166,7 @@ protected:
 TEST_F(DpiTest, TheSystemReportsThePrefixDpiForTheWindow) {
     EXPECT_EQ(SystemDpi(), ExpectedDpi());
     EXPECT_EQ(WindowDpi(main_), ExpectedDpi());
-    EXPECT_EQ(mainWindow.Dpi(), ExpectedDpi());
+    EXPECT_EQ(app_->mainWindow.Dpi(), ExpectedDpi());
 }
 
 TEST_F(DpiTest, FrameElementsAreTheDesignFiguresScaled) { ExpectFrameAt(ExpectedDpi()); }
@@ -170,7 +174,7 @@ TEST_F(DpiTest, FrameElementsAreTheDesignFiguresScaled) { ExpectFrameAt(Expected
 TEST_F(DpiTest, PageControlsAreTheDesignFiguresScaled) {
     const int dpi = ExpectedDpi();
     const std::pair<const wchar_t*, Window*> pages[] = {
-        {L"文本切割", &splitPage}, {L"文本替换", &replacePage}, {L"皮肤设置", &skinPage}};
+        {L"文本切割", &app_->splitPage}, {L"文本替换", &app_->replacePage}, {L"皮肤设置", &app_->skinPage}};
     for (const auto& [name, page] : pages) {
         ASSERT_TRUE(engine->SelectPage(main_, name));
         PumpPending();
@@ -288,7 +292,7 @@ TEST_F(DpiTest, NoCaptionIsCut) {
     const int dpi = ExpectedDpi();
     const HFONT guiFont = GuiFaceFont(dpi);
     const HFONT buttonFont = SongFont(At(dpi, 12), FW_BOLD);
-    for (Window* page : std::initializer_list<Window*>{&splitPage, &replacePage, &skinPage}) {
+    for (Window* page : std::initializer_list<Window*>{&app_->splitPage, &app_->replacePage, &app_->skinPage}) {
         for (const Control* control : page->Controls()) {
             const HWND h = control->Handle();
             if (!h) continue;
@@ -375,14 +379,14 @@ TEST_F(DpiTest, WmDpiChangedLaysTheFrameAndThePagesOutAgain) {
     PumpPending();
     EXPECT_EQ(GetPropW(main_, L"Velkor_Dpi"), reinterpret_cast<HANDLE>(static_cast<intptr_t>(target)));
     ExpectFrameAt(target);
-    ExpectPageAt(splitPage, target);
-    EXPECT_EQ(splitPage.Dpi(), target);
+    ExpectPageAt(app_->splitPage, target);
+    EXPECT_EQ(app_->splitPage.Dpi(), target);
 
     LOGFONTW font{};
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(splitPage.打开路径编辑框.Handle(), WM_GETFONT, 0, 0)), sizeof font,
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(app_->splitPage.打开路径编辑框.Handle(), WM_GETFONT, 0, 0)), sizeof font,
                &font);
     EXPECT_EQ(font.lfHeight, -At(target, 11));
-    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(splitPage.透明标签1.Handle(), WM_GETFONT, 0, 0)), sizeof font,
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(app_->splitPage.透明标签1.Handle(), WM_GETFONT, 0, 0)), sizeof font,
                &font);
     EXPECT_EQ(font.lfHeight, -At(target, 37));
 }

@@ -235,7 +235,7 @@ TEST_F(AccessibleTest, ToolTipStaysAwayWhileAButtonDoesItsWork) {
     static bool tipSeen;
     shownTip = tip;
     // The button's work runs its own message loop, as a menu or a message box does.
-    SetMainMenuClickHandler(hWnd, [] {
+    SetMainMenuClickHandler(hWnd, [](HWND) {
         for (int i = 0; i < 20; ++i) {
             Sleep(10);
             Pump();

@@ -286,9 +286,9 @@ int otherCalls = 0;
 TEST_F(AttachTest, HandlerSettersStoreTheRoutineEvenOnUnskinnedWindows) {
     const HWND hWnd = NewWindow();
     helpCalls = otherCalls = 0;
-    engine_->SetHelpClickHandler(hWnd, [] { ++otherCalls; });
-    engine_->SetHelpClickHandler(hWnd, [] { ++helpCalls; });
-    engine_->SetMainMenuClickHandler(hWnd, [] { ++otherCalls; });
+    engine_->SetHelpClickHandler(hWnd, [](HWND) { ++otherCalls; });
+    engine_->SetHelpClickHandler(hWnd, [](HWND) { ++helpCalls; });
+    engine_->SetMainMenuClickHandler(hWnd, [](HWND) { ++otherCalls; });
 
     FireEventHandler(hWnd, prop::HelpClick);
     EXPECT_EQ(helpCalls, 1);

@@ -29,12 +29,12 @@ int helpCalls = 0;
 int mainMenuCalls = 0;
 int32_t pressedDuringHandler = 0;
 
-void CountHelp() {
+void CountHelp(HWND) {
     ++helpCalls;
     pressedDuringHandler = SkinnedRecord(skinned)->nPressedElement;
 }
 
-void CountMainMenu() { ++mainMenuCalls; }
+void CountMainMenu(HWND) { ++mainMenuCalls; }
 
 class MouseTest : public SkinWindowTest {
 protected:
@@ -234,7 +234,7 @@ TEST_F(MouseTest, AMenuDropsBelowTheMainMenuButton) {
 }
 
 TEST_F(MouseTest, HandlerThatDestroysTheWindow) {
-    engine_->SetHelpClickHandler(hWnd_, [] { DestroyWindow(skinned); });
+    engine_->SetHelpClickHandler(hWnd_, [](HWND) { DestroyWindow(skinned); });
     Mouse(WM_LBUTTONDOWN, kHelp);
     Mouse(WM_LBUTTONUP, kHelp);
     EXPECT_FALSE(IsWindow(hWnd_));

@@ -1,8 +1,7 @@
-#include "app/SplitHandlers.h"
+#include "app/SplitPage.h"
 
 #include "app/SplitChoiceNames.h"
 #include "app/SplitInputs.h"
-#include "app/SplitPage.h"
 #include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/OldPiecesWin32.h"
@@ -359,14 +358,14 @@ void StartPlanning(SplitPage& page, const SplitRequest& request) {
 
 }  // namespace
 
-void ChooseFileToSplit(SplitPage& page, const std::wstring& path) {
-    page.打开路径编辑框.SetText(path);
+void SplitPage::ChooseFileToSplit(const std::wstring& path) {
+    打开路径编辑框.SetText(path);
     // A folder the user chose for the pieces before stays; else they go beside the file.
-    const AppSettings& settings = page.context.Settings();
-    page.保存路径编辑框.SetText(settings.outputFolder.empty() ? FolderOf(path) : settings.outputFolder);
+    const AppSettings& settings = context.Settings();
+    保存路径编辑框.SetText(settings.outputFolder.empty() ? FolderOf(path) : settings.outputFolder);
     // A file chosen names the pieces, whatever name was typed before.
-    page.filledName = BaseNameOf(path);
-    page.命名编辑框.SetText(page.filledName);
+    filledName = BaseNameOf(path);
+    命名编辑框.SetText(filledName);
 
     // Only the file's head is read: a large novel is chosen at once.
     if (IsFolder(path)) {
@@ -381,25 +380,25 @@ void ChooseFileToSplit(SplitPage& page, const std::wstring& path) {
     }
 }
 
-void OnOpenPathEdited(SplitPage& page) {
+void SplitPage::OnOpenPathEdited() {
     // The base name follows the path as it is typed, until the user types a name of their own.
-    if (page.命名编辑框.Text() != page.filledName) return;
-    page.filledName = BaseNameOf(page.打开路径编辑框.Text());
-    page.命名编辑框.SetText(page.filledName);
+    if (命名编辑框.Text() != filledName) return;
+    filledName = BaseNameOf(打开路径编辑框.Text());
+    命名编辑框.SetText(filledName);
 }
 
-void OnOpenPathClick(SplitPage& page) {
+void SplitPage::OnOpenPathClick() {
     // A cancelled dialog changes nothing.
-    if (!ShowOpenDialog(page.通用对话框1)) return;
-    ChooseFileToSplit(page, page.通用对话框1.FileName());
+    if (!ShowOpenDialog(通用对话框1)) return;
+    ChooseFileToSplit(通用对话框1.FileName());
 }
 
-void OnSavePathClick(SplitPage& page) { page.保存路径编辑框.SetText(BrowseForFolder(L"保存路径")); }
+void SplitPage::OnSavePathClick() { 保存路径编辑框.SetText(BrowseForFolder(L"保存路径")); }
 
-void OnSplitClick(SplitPage& page) {
-    if (page.job.Running()) return;
+void SplitPage::OnSplitClick() {
+    if (job.Running()) return;
     // The file the box names now, typed or chosen, looked at afresh.
-    const std::wstring path = page.打开路径编辑框.Text();
+    const std::wstring path = 打开路径编辑框.Text();
     if (path.empty()) {
         ShowMessageBox(L"请选择一个文本来分割", BUTTONS_OK);
         return;
@@ -413,13 +412,13 @@ void OnSplitClick(SplitPage& page) {
         ShowMessageBox(L"请选择一个文本来分割\n" + path + L"\n原因：" + ReasonText(found.error), BUTTONS_OK);
         return;
     }
-    const std::wstring folder = page.保存路径编辑框.Text();
+    const std::wstring folder = 保存路径编辑框.Text();
     if (folder.empty()) {
         ShowMessageBox(L"请选择保存路径", BUTTONS_OK);
         return;
     }
     std::wstring sizeProblem;
-    const std::optional<int64_t> pieceSize = ReadPieceSize(page.分割长度编辑框.Text(), &sizeProblem);
+    const std::optional<int64_t> pieceSize = ReadPieceSize(分割长度编辑框.Text(), &sizeProblem);
     if (!pieceSize) {
         ShowMessageBox(sizeProblem, BUTTONS_OK);
         return;
@@ -428,20 +427,20 @@ void OnSplitClick(SplitPage& page) {
         ShowMessageBox(NotTextMessage(path), BUTTONS_OK);
         return;
     }
-    const std::wstring name = page.命名编辑框.Text();
+    const std::wstring name = 命名编辑框.Text();
     if (const std::optional<std::wstring> bad = BaseNameProblem(name)) {
         ShowMessageBox(*bad, BUTTONS_OK);
         return;
     }
 
-    StartPlanning(page, {.path = path,
+    StartPlanning(*this, {.path = path,
                          .folder = folder,
                          .name = name,
                          .pieceSize = *pieceSize,
-                         .choice = EffectiveChoice(page.context.Settings().split),
+                         .choice = EffectiveChoice(context.Settings().split),
                          .found = found});
 }
 
-bool SplitRunning(const SplitPage& page) { return page.job.Running(); }
+bool SplitPage::SplitRunning() const { return job.Running(); }
 
-void StopSplit(SplitPage& page, std::function<void()> then) { page.job.Stop(std::move(then)); }
+void SplitPage::StopSplit(std::function<void()> then) { job.Stop(std::move(then)); }

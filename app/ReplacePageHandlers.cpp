@@ -1,6 +1,5 @@
-#include "app/ReplaceHandlers.h"
-
 #include "app/ReplacePage.h"
+
 #include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Replace.h"
@@ -123,28 +122,28 @@ std::wstring ProgressMessage(const WorkProgress& progress) {
 
 }  // namespace
 
-void OpenFileToReplace(ReplacePage& page, const std::wstring& path) {
+void ReplacePage::OpenFileToReplace(const std::wstring& path) {
     const FileEncoding detected = DetectFileEncoding(path);
     if (detected.status != FileEncoding::Status::Text) {
         // Nothing of the refused file is taken, and the previous file is let go too, so that the
         // next replace cannot write to a file the user did not mean.
-        page.openedPath = std::wstring();
-        page.标签3.SetCaption(std::wstring());
-        page.编辑框3.SetText(std::wstring());
+        openedPath = std::wstring();
+        标签3.SetCaption(std::wstring());
+        编辑框3.SetText(std::wstring());
         const bool notText = detected.status == FileEncoding::Status::NotText;
         ShowMessageBox(notText ? std::wstring(kNotTextMessage) : kUnreadableMessage + path + Reason(detected.error),
                        BUTTONS_OK);
         return;
     }
-    page.openedPath = path;
-    page.标签3.SetCaption(BaseName(path));
-    ShowFileStart(page, path);
+    openedPath = path;
+    标签3.SetCaption(BaseName(path));
+    ShowFileStart(*this, path);
 }
 
-void OnOpenTextClick(ReplacePage& page) {
-    page.通用对话框1.SetFilter(L"文本文件|");
-    if (!ShowOpenDialog(page.通用对话框1)) return;
-    OpenFileToReplace(page, page.通用对话框1.FileName());
+void ReplacePage::OnOpenTextClick() {
+    通用对话框1.SetFilter(L"文本文件|");
+    if (!ShowOpenDialog(通用对话框1)) return;
+    OpenFileToReplace(通用对话框1.FileName());
 }
 
 namespace {
@@ -183,21 +182,21 @@ void StartReplace(ReplacePage& page, const ReplaceRequest& request) {
 
 }  // namespace
 
-void OnReplaceClick(ReplacePage& page) {
-    if (page.openedPath.empty()) {
+void ReplacePage::OnReplaceClick() {
+    if (openedPath.empty()) {
         ShowMessageBox(kNoFileMessage, BUTTONS_OK);
         return;
     }
-    StartReplace(page, {
-                           .path = page.openedPath,
-                           .find = Utf16(page.编辑框1.Text()),
-                           .with = Utf16(page.编辑框2.Text()),
-                           .deleteBlankLines = page.选择框1.Checked(),
-                           .previousVersion = page.context.Settings().recycleBeforeReplace ? PreviousVersion::Recycled
+    StartReplace(*this, {
+                           .path = openedPath,
+                           .find = Utf16(编辑框1.Text()),
+                           .with = Utf16(编辑框2.Text()),
+                           .deleteBlankLines = 选择框1.Checked(),
+                           .previousVersion = context.Settings().recycleBeforeReplace ? PreviousVersion::Recycled
                                                                             : PreviousVersion::Deleted,
                        });
 }
 
-bool ReplaceRunning(const ReplacePage& page) { return page.job.Running(); }
+bool ReplacePage::ReplaceRunning() const { return job.Running(); }
 
-void StopReplace(ReplacePage& page, std::function<void()> then) { page.job.Stop(std::move(then)); }
+void ReplacePage::StopReplace(std::function<void()> then) { job.Stop(std::move(then)); }
