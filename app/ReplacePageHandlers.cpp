@@ -123,8 +123,9 @@ std::wstring ProgressMessage(const WorkProgress& progress) {
 }  // namespace
 
 void ReplacePage::OpenFileToReplace(const std::wstring& path) {
-    const FileEncoding detected = DetectFileEncoding(path);
-    if (detected.status != FileEncoding::Status::Text) {
+    // Only the head is read: a large text opens at once (the replace reads it all anyway).
+    const FileEncoding detected = DetectFileEncodingFromHead(path);
+    if (detected.status != FileEncoding::Status::Text && detected.status != FileEncoding::Status::Undecided) {
         // Nothing of the refused file is taken, and the previous file is let go too, so that the
         // next replace cannot write to a file the user did not mean.
         openedPath = std::wstring();

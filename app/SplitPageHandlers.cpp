@@ -215,9 +215,29 @@ DetectedEncoding ReadingEncoding(const SplitRequest& request) {
 
 // The planning job, on the worker thread: the whole file read through against its encoding, the cuts
 // found, the folder looked at. Progress steps 0 while checking, 1 while planning.
-PlanningOutcome Plan(const SplitRequest& request, WorkContext& context) {
+PlanningOutcome Plan(SplitRequest request, WorkContext& context) {
     using Status = PlanningOutcome::Status;
     PlanningOutcome outcome;
+    if (request.found.status == FileEncoding::Status::Undecided) {
+        // ASCII as far as the window looked: the first byte that is not decides, wherever it lies.
+        request.found = DetectFileEncoding(request.path, kEncodingSampleSize, [&](int64_t done, int64_t total) {
+            context.Report({.steps = 0, .bytes = done, .totalBytes = total});
+            return !context.StopRequested();
+        });
+        switch (request.found.status) {
+        case FileEncoding::Status::Text:
+            break;
+        case FileEncoding::Status::Undecided:
+            return outcome;
+        case FileEncoding::Status::Unreadable:
+            outcome.status = Status::Unreadable;
+            outcome.error = request.found.error;
+            return outcome;
+        case FileEncoding::Status::NotText:
+            outcome.status = Status::NotText;
+            return outcome;
+        }
+    }
     DetectedEncoding encoding = request.checked.value_or(ReadingEncoding(request));
     if (!request.checked) {
         const EncodingCheck check =
@@ -372,7 +392,7 @@ void SplitPage::ChooseFileToSplit(const std::wstring& path) {
         ShowMessageBox(FolderMessage(path), BUTTONS_OK);
         return;
     }
-    const FileEncoding found = DetectFileEncoding(path);
+    const FileEncoding found = DetectFileEncodingFromHead(path);
     if (found.status == FileEncoding::Status::Unreadable) {
         ShowMessageBox(L"无法读取这个文本：\n" + path + L"\n原因：" + ReasonText(found.error), BUTTONS_OK);
     } else if (found.status == FileEncoding::Status::NotText) {
@@ -407,7 +427,8 @@ void SplitPage::OnSplitClick() {
         ShowMessageBox(FolderMessage(path), BUTTONS_OK);
         return;
     }
-    const FileEncoding found = DetectFileEncoding(path);
+    // The head only, at once; a long stretch of ASCII is read through in the planning job.
+    const FileEncoding found = DetectFileEncodingFromHead(path);
     if (found.status == FileEncoding::Status::Unreadable) {
         ShowMessageBox(L"请选择一个文本来分割\n" + path + L"\n原因：" + ReasonText(found.error), BUTTONS_OK);
         return;

@@ -26,7 +26,8 @@ size_t FirstDecidingByte(const unsigned char* data, size_t length) {
 
 }  // namespace
 
-FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sampleSize) {
+FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sampleSize,
+                                const std::function<bool(int64_t done, int64_t total)>& progress) {
     FileEncoding result;
     InputFile file;
     if (!file.Open(path)) {
@@ -69,6 +70,10 @@ FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sample
         at = from + FirstDecidingByte(buffer.get() + from, filled - from);
         if (at < filled) break;
         if (read >= result.size || filled == 0) return result;  // plain ASCII: GBK, as the head said
+        if (progress && !progress(read, result.size)) {
+            result.status = FileEncoding::Status::Undecided;
+            return result;
+        }
         buffer[0] = buffer[filled - 1];
         got = ReadFully(file, buffer.get() + 1, capacity - 1);
         if (got < 0) return unreadable();
@@ -92,6 +97,10 @@ FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sample
         return notText();
     result.detected = *found;
     return result;
+}
+
+FileEncoding DetectFileEncodingFromHead(const std::filesystem::path& path) {
+    return DetectFileEncoding(path, kEncodingSampleSize, [](int64_t done, int64_t) { return done < kHeadScanLimit; });
 }
 
 EncodingCheck CheckFileEncoding(const std::filesystem::path& path, const DetectedEncoding& detected, bool chosen,

@@ -11,8 +11,10 @@
 #include <functional>
 
 struct FileEncoding {
-    enum class Status { Text, Unreadable, NotText } status = Status::Unreadable;
-    DetectedEncoding detected;  // when status is Text
+    // Undecided: a text whose bytes up to where the look stopped are all ASCII (progress said stop);
+    // detected is then what those bytes say, GBK.
+    enum class Status { Text, Unreadable, NotText, Undecided } status = Status::Unreadable;
+    DetectedEncoding detected;  // when status is Text or Undecided
     int64_t size = 0;           // the file's size in bytes
     SystemError error = 0;      // when Unreadable
 };
@@ -21,8 +23,17 @@ struct FileEncoding {
 // text) from its first sampleSize + 3 bytes. Between GBK and UTF-8 the sample that decides is the
 // sampleSize + 4 bytes from just before the first byte that is not ASCII, wherever that lies; the
 // three bytes beyond sampleSize make whole a character that the sample's end falls in. A zero byte
-// found after a head without any makes the file not a text.
-FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sampleSize = kEncodingSampleSize);
+// found after a head without any makes the file not a text. While looking for that first byte, progress
+// (when given) is told the bytes read so far and the file's size after each block; false stops the look.
+FileEncoding DetectFileEncoding(const std::filesystem::path& path, size_t sampleSize = kEncodingSampleSize,
+                                const std::function<bool(int64_t done, int64_t total)>& progress = {});
+
+// How far DetectFileEncodingFromHead looks for the first byte that is not ASCII.
+inline constexpr int64_t kHeadScanLimit = int64_t{4} << 20;
+// DetectFileEncoding that reads no further than about kHeadScanLimit bytes, so that a window can call it
+// for any file at once: a file longer than that and ASCII so far is Undecided, to be looked at again
+// off the window's thread.
+FileEncoding DetectFileEncodingFromHead(const std::filesystem::path& path);
 
 // What reading the whole file found of the encoding its head gave.
 struct EncodingCheck {

@@ -198,9 +198,11 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
 }
 
 std::u16string FileTextStart(const std::filesystem::path& path, size_t maxBytes) {
-    const FileEncoding detected = DetectFileEncoding(path);
+    // The head alone: the start of a long text is shown at once.
+    const FileEncoding detected = DetectFileEncodingFromHead(path);
     InputFile input;
-    if (detected.status != FileEncoding::Status::Text || !input.Open(path)) return {};
+    if (detected.status != FileEncoding::Status::Text && detected.status != FileEncoding::Status::Undecided) return {};
+    if (!input.Open(path)) return {};
     // A few bytes more than will be shown tell whether the last character is whole.
     constexpr size_t kLookAhead = 4;
     const size_t markLength = static_cast<size_t>(detected.detected.bomLength);

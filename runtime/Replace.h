@@ -64,4 +64,5 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
 
 // The start of what the file holds now, for showing: at most maxBytes of it, ending between whole
 // characters, without its byte-order mark, as UTF-16. Empty when the file cannot be read or is not a text.
+// Only the file's head is read to tell its encoding (DetectFileEncodingFromHead).
 std::u16string FileTextStart(const std::filesystem::path& path, size_t maxBytes);

@@ -123,6 +123,39 @@ TEST(DetectFileEncoding, LooksPastAnAsciiHeadAndRefusesZeroBytesAfterIt) {
     EXPECT_EQ(DetectFileEncoding(folder.Path("none.txt")).error, static_cast<SystemError>(ENOENT));
 }
 
+// From the head only, a text ASCII past kHeadScanLimit is left undecided (GBK so far); read through, its
+// first Chinese character decides. Texts decided within the limit are told as a whole reading tells them.
+TEST(DetectFileEncoding, FromTheHeadALongAsciiStretchIsLeftUndecided) {
+    TempFolder folder;
+    const std::string chinese = EncodeAs(U"第一章", "UTF-8");
+    folder.Put("far.txt", std::string(static_cast<size_t>(kHeadScanLimit) + 100000, 'a') + chinese);
+    folder.Put("near.txt", std::string(static_cast<size_t>(kHeadScanLimit) - 100000, 'a') + chinese);
+    const struct {
+        const char* name;
+        FileEncoding::Status fromHead;
+        TextEncoding headEncoding;
+    } cases[] = {
+        {"far.txt", FileEncoding::Status::Undecided, TextEncoding::Gbk},
+        {"near.txt", FileEncoding::Status::Text, TextEncoding::Utf8},
+    };
+    for (const auto& c : cases) {
+        const FileEncoding head = DetectFileEncodingFromHead(folder.Path(c.name));
+        EXPECT_EQ(head.status, c.fromHead) << c.name;
+        EXPECT_EQ(head.detected.encoding, c.headEncoding) << c.name;
+        const FileEncoding whole = DetectFileEncoding(folder.Path(c.name));
+        EXPECT_EQ(whole.status, FileEncoding::Status::Text) << c.name;
+        EXPECT_EQ(whole.detected.encoding, TextEncoding::Utf8) << c.name;
+    }
+    // A look stopped by its caller is undecided too, and tells how far it read.
+    int64_t seen = 0;
+    const FileEncoding stopped = DetectFileEncoding(folder.Path("far.txt"), kEncodingSampleSize, [&](int64_t done, int64_t) {
+        seen = done;
+        return false;
+    });
+    EXPECT_EQ(stopped.status, FileEncoding::Status::Undecided);
+    EXPECT_GT(seen, 0);
+}
+
 }  // namespace
 
 namespace {
