@@ -106,3 +106,85 @@ else
 fi
 e2e_stop
 printf '    names: %d s\n' $(($(date +%s) - names_started))
+
+# A 1 GiB text split into pieces of 0.001 KB: checking it and finding its cuts takes long enough to
+# watch the window and stop it. Pixels are compared among screenshots of the same run: the status
+# strip along the bottom, and the label of 分割按钮, black when enabled and grey when disabled.
+names_strip() { convert "$E2E_OUT/$1.png" -crop "380x20+$((big_g[0] + 2))+$((big_g[1] + 278))" +repage "$E2E_OUT/$1-strip.png"; }
+names_strips_same() { compare -metric AE "$E2E_OUT/$1-strip.png" "$E2E_OUT/$2-strip.png" null: 2>/dev/null; }
+names_strips_differ() { ! names_strips_same "$@"; }
+names_no_box() { ! xdotool search --onlyvisible --name '^信息：$' >/dev/null 2>&1; }
+names_label_min() {
+    convert "$E2E_OUT/$1.png" -crop "40x20+$((big_g[0] + 318))+$((big_g[1] + 199))" +repage -colorspace Gray \
+        -format '%[fx:round(100*minima)]' info:
+}
+# Waits up to $2 seconds until the trace after byte $3 shows the status strip drawn with a text that
+# begins with the one $1 stands for (as the trace writes it); prints the seconds it took from $4.
+names_wait_drawn() {
+    local i
+    for i in $(seq 1 $(($2 * 50))); do
+        if tail -c +"$3" "$E2E_OUT/program.log" | grep -a 'GdipDrawString (' | grep -aqF "L\"$1"; then
+            echo "$(date +%s.%N) - $4" | bc
+            return 0
+        fi
+        sleep 0.02
+    done
+    return 1
+}
+big_started=$(date +%s)
+yes abcdefghij | head -c 1G >"$work/big.txt"
+printf '    1 GiB text written in %d s\n' $(($(date +%s) - big_started))
+WINEDEBUG=trace+msgbox,trace+gdiplus e2e_start "$winwork\\big.txt"
+if main=$(e2e_wait_window "$E2E_TITLE" 60); then
+    sleep 1.5
+    e2e_case "planning a split of a 1 GiB text keeps the window painting, and Esc stops it with nothing asked or written"
+    big_failed=$e2e_failed
+    big_g=($(e2e_geometry "$main"))
+    e2e_set_edit "$main" $((51 + 102 + 24)) $((82 + 102 + 10)) 0.001    # 分割长度编辑框
+    sleep 0.5
+    e2e_shot big-idle; names_strip big-idle
+    pressed_at=$(stat -c %s "$E2E_OUT/program.log")
+    e2e_move "$main" $((51 + 254 + 33)) $((82 + 94 + 33)); sleep 0.3   # 分割按钮
+    xdotool click 1; t=$(date +%s.%N)
+    # 正在 in the trace's escapes: the planning status, 正在检查文本 or 正在查找分割处.
+    if shown=$(names_wait_drawn '\6b63\5728' 60 "$pressed_at" "$t"); then
+        printf '    planning shown %.2f s after the press\n' "$shown"
+        sleep 0.5; e2e_shot big-planning-1; names_strip big-planning-1
+        sleep 0.7; e2e_shot big-planning-2; names_strip big-planning-2
+        statuses=$(e2e_traced_texts gdiplus:GdipDrawString all "$pressed_at" | grep '^正在' | uniq)
+        printf '    %s\n' "$(head -n 1 <<<"$statuses")" "…" "$(tail -n 1 <<<"$statuses")"
+        stop_at=$(stat -c %s "$E2E_OUT/program.log")
+        xdotool key Escape; t=$(date +%s.%N)
+        e2e_check "the planning statuses read as such" \
+            test -z "$(grep -vE '^正在(检查文本|查找分割处)：[0-9]+\.[0-9]/1024\.0 MB，按Esc停止$' <<<"$statuses")"
+        e2e_check "the planning status changes: $(wc -l <<<"$statuses") of them" test "$(wc -l <<<"$statuses")" -ge 2
+        e2e_check "the strip shows planning" names_strips_differ big-idle big-planning-1
+        e2e_check "the strip is repainted while planning" names_strips_differ big-planning-1 big-planning-2
+        e2e_check "the button is grey while planning" \
+            test "$(names_label_min big-planning-2)" -gt "$(names_label_min big-idle)"
+        # TarnelTXT切割器 in the trace's escapes: the usual status, back once the job has ended.
+        if stopped=$(names_wait_drawn 'TarnelTXT\5207\5272\5668' 10 "$stop_at" "$t"); then
+            printf '    stopped %.2f s after Esc\n' "$stopped"
+            sleep 2
+            e2e_shot big-stopped; names_strip big-stopped
+            e2e_check "the usual status is back" names_strips_same big-idle big-stopped
+            e2e_check "the button is black again" test "$(names_label_min big-stopped)" = "$(names_label_min big-idle)"
+            e2e_check "no message box" names_no_box
+            e2e_check "no message box traced" test -z "$(e2e_traced_texts msgbox:MSGBOX_OnInit all "$pressed_at")"
+            e2e_check "no piece written: $(ls "$work" | grep '^big_' | head -n 3 | tr '\n' ' ')" \
+                test -z "$(ls "$work" | grep '^big_')"
+            [ "$e2e_failed" = "$big_failed" ] && e2e_ok
+        else
+            e2e_fail "planning did not stop within 10 s of Esc"
+        fi
+    else
+        e2e_fail "no planning status within 60 s of the press"
+    fi
+    xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1
+else
+    e2e_case "planning a split of a 1 GiB text"
+    e2e_fail "no window titled $E2E_TITLE"
+fi
+e2e_stop
+rm -f "$work/big.txt"
+printf '    1 GiB planning: %d s\n' $(($(date +%s) - big_started))
