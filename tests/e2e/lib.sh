@@ -97,14 +97,85 @@ e2e_stop() {
     wait "$E2E_PID" 2>/dev/null || true
 }
 
-# Types a full path into the open-file dialog (its file name box has the focus) and confirms it.
+# Serves $1 as the clipboard's text until e2e_clip_end, for a ctrl+v: xdotool type does not deliver
+# characters outside ASCII to a Wine window, a paste does.
+e2e_clip_begin() {
+    printf '%s' "$1" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
+    E2E_CLIP=$!
+    sleep 0.3
+}
+e2e_clip_end() {
+    kill "$E2E_CLIP" 2>/dev/null
+    wait "$E2E_CLIP" 2>/dev/null
+}
+
+# Puts a full path into the open-file dialog (its file name box has the focus) and confirms it: typed
+# as a person would, or pasted when it holds characters outside ASCII.
 e2e_choose_file() {
     local dialog
     dialog=$(e2e_wait_window '打开' 15) || return 1
     xdotool windowfocus "$dialog"; sleep 0.3
-    xdotool type --delay 15 "$1"; sleep 0.3
+    if LC_ALL=C grep -q '[^ -~]' <<<"$1"; then
+        e2e_clip_begin "$1"
+        xdotool key ctrl+v; sleep 0.5
+        e2e_clip_end
+    else
+        xdotool type --delay 15 "$1"
+    fi
+    sleep 0.3
     xdotool key Return
     e2e_wait_gone '打开' 10
+}
+
+# Pastes a text into the edit box at window coordinates (x, y) of window $1 through the clipboard, in
+# place of what it held.
+e2e_paste_edit() {
+    e2e_clip_begin "$4"
+    e2e_click "$1" "$2" "$3"
+    xdotool key End; xdotool key --repeat 40 BackSpace
+    xdotool key ctrl+v; sleep 0.5
+    e2e_clip_end
+}
+
+# Prints the whole text of the edit box at window coordinates (x, y) of window $1, copied through the
+# clipboard, as no X tool reads a Wine control's text.
+e2e_edit_text() {
+    e2e_click "$1" "$2" "$3"
+    xdotool key End shift+Home ctrl+c; sleep 0.5
+    xclip -o -selection clipboard 2>/dev/null
+    xdotool key End
+}
+
+# Prints the texts that Wine's trace of the program (started with WINEDEBUG=trace+CHANNEL) shows
+# passed to the function $1 ("msgbox:MSGBOX_OnInit", "gdiplus:GdipDrawString"), the last one only
+# when $2 is "last", each on a line of its own otherwise; only the trace after byte $3 is read. The
+# trace writes L"..." with \XXXX for each UTF-16 unit outside ASCII, surrogate pairs as two.
+e2e_traced_texts() {
+    python3 - "$E2E_OUT/program.log" "$1" "${2:-all}" "${3:-0}" <<'PY'
+import re, sys
+log, function, which, offset = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+with open(log, "rb") as f:
+    f.seek(offset)
+    trace = f.read().decode("ascii", errors="replace")
+texts = re.findall(r"trace:" + re.escape(function) + r' \(?(?:[0-9A-Fa-f]+, )?L"((?:[^"\\]|\\.)*)"', trace)
+escapes = {"n": "\n", "r": "\r", "t": "\t"}
+def decode(text):
+    units = re.sub(r"\\(?:([0-9a-fA-F]{4})|(.))",
+                   lambda m: chr(int(m.group(1), 16)) if m.group(1) else escapes.get(m.group(2), m.group(2)), text)
+    return units.encode("utf-16-le", "surrogatepass").decode("utf-16-le", "replace")
+if which == "last":
+    print(decode(texts[-1]) if texts else "")
+else:
+    for text in texts:
+        print(decode(text).replace("\n", " "))
+PY
+}
+
+# Answers the message box that shows up within $1 seconds with Return and prints its text; the program
+# must have been started with WINEDEBUG=trace+msgbox, as no X tool reads a box's text.
+e2e_box_text() {
+    e2e_answer_box Return "${1:-30}" || return 1
+    e2e_traced_texts msgbox:MSGBOX_OnInit last
 }
 
 # Waits up to $2 seconds (default 10) until the window with id $1 is no longer shown.

@@ -23,20 +23,6 @@ cp "$work/novel-u8.txt" "$E2E_OUT/novel-u8.original"
 export XDG_DATA_HOME="$E2E_OUT/data-home"
 mkdir -p "$XDG_DATA_HOME"
 
-# Pastes a text into the edit box at window coordinates (x, y) of window $1 through the clipboard, as
-# typing does not reach a Wine edit box with Chinese characters.
-e2e_paste_edit() {
-    local clip
-    printf '%s' "$4" | xclip -quiet -selection clipboard >/dev/null 2>&1 &
-    clip=$!
-    sleep 0.3
-    e2e_click "$1" "$2" "$3"
-    xdotool key End; xdotool key --repeat 40 BackSpace
-    xdotool key ctrl+v; sleep 0.5
-    kill "$clip" 2>/dev/null
-    wait "$clip" 2>/dev/null
-}
-
 # Checks the pieces base_01.txt ... of a split of $1 in $2: each at most $3 bytes, beginning with the
 # BOM when the text does, valid in encoding $4 on its own, and all of them together the text.
 split_pieces_ok() {

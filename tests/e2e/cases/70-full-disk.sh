@@ -2,7 +2,7 @@
 # the first piece that does not fit, keeps the whole pieces before it and no part of that one, and says
 # so; replacing in a file on it, whose new version cannot fit beside it, leaves the file byte for byte
 # and no temporary file. The answers are read from Wine's trace of each message box it shows (the
-# msgbox debug channel), as no X tool can read a box's text.
+# msgbox debug channel).
 
 full_mount="$E2E_OUT/full-disk"
 full_drive="$WINEPREFIX/dosdevices/t:"
@@ -11,19 +11,6 @@ full_previous_trap=$(trap -p EXIT | sed "s/^trap -- '\\(.*\\)' EXIT\$/\\1/")
 full_disk_cleanup() {
     rm -f "$full_drive"
     mountpoint -q "$full_mount" && umount "$full_mount"
-}
-
-# Answers the message box that shows up within $1 seconds with Return and prints its text, the last
-# one Wine traced: L"..." with \XXXX for each character outside ASCII.
-full_box_text() {
-    e2e_answer_box Return "${1:-30}" || return 1
-    python3 - "$E2E_OUT/program.log" <<'PY'
-import re, sys
-texts = re.findall(r'trace:msgbox:MSGBOX_OnInit L"((?:[^"\\]|\\.)*)"', open(sys.argv[1], errors="replace").read())
-escapes = {"n": "\n", "r": "\r", "t": "\t"}
-decode = lambda m: chr(int(m.group(1), 16)) if m.group(1) else escapes.get(m.group(2), m.group(2))
-print(re.sub(r"\\(?:([0-9a-fA-F]{4})|(.))", decode, texts[-1]) if texts else "")
-PY
 }
 
 full_set_box() {
@@ -76,7 +63,7 @@ PY
         e2e_set_edit "$main" $((51 + 102 + 24)) $((82 + 102 + 10)) 300                  # 分割长度编辑框
         e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))                          # 分割按钮
         if e2e_check "confirmation" e2e_answer_box Return 15; then
-            answer=$(full_box_text 60)
+            answer=$(e2e_box_text 60)
             printf '    answer: %s\n' "$(echo "$answer" | tr -d '\r' | tr '\n' ' ')"
             if written=$(full_pieces_whole "$full_mount/pieces" "$E2E_OUT/full-expected"); then
                 e2e_check "$written of $full_total pieces written" test "$written" -ge 1 -a "$written" -lt "$full_total" &&
@@ -99,7 +86,7 @@ PY
             e2e_set_edit "$main" $((51 + 93 + 50)) $((82 + 19 + 10)) Chapter   # 编辑框1
             e2e_set_edit "$main" $((51 + 93 + 50)) $((82 + 52 + 10)) CHAPTER   # 编辑框2
             e2e_click "$main" $((51 + 250 + 33)) $((82 + 95 + 33))             # 按钮2 开始替换
-            answer=$(full_box_text 60)
+            answer=$(e2e_box_text 60)
             printf '    answer: %s\n' "$(echo "$answer" | tr -d '\r' | tr '\n' ' ')"
             e2e_check "the answer says the file stays as it was" grep -q '无法写入新的文本，文件保持原样' <<<"$answer" &&
                 e2e_check "the file is byte for byte the original" cmp -s "$full_mount/novel.txt" "$work/full-replace.txt" &&
