@@ -2,7 +2,7 @@
 // The engine's routines as its parts call one another. The application reaches the engine only
 // through SkinEngine (skin/SkinEngine.h).
 
-#include "runtime/ByteText.h"
+#include "runtime/ByteBuffer.h"
 
 #include <string>
 #include "skin/Optional.h"

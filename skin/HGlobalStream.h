@@ -4,7 +4,7 @@
 // Opened from data, the block is a fixed copy of the data and stays ours; opened empty, the block grows
 // as the stream is written and belongs to the stream, which frees it when released.
 
-#include "runtime/ByteText.h"
+#include "runtime/ByteBuffer.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // through its operation table, in a fixed slot order. The instance carries no state of its own; all
 // engine state is module-global.
 
-#include "runtime/ByteText.h"
+#include "runtime/ByteBuffer.h"
 
 #include <string>
 #include "skin/Optional.h"

@@ -4,7 +4,6 @@
 // box and answers the open-file dialog and the folder browser as told.
 
 #include "runtime/FileFault.h"
-#include "runtime/Gbk.h"
 #include "toolkit/DialogSeam.h"
 
 #include <windows.h>
@@ -20,8 +19,14 @@
 #include <string>
 #include <vector>
 
-// The text in GBK, as a novel's bytes.
-inline std::string GbkBytes(const std::wstring& text) { return WideToGbk(text).str(); }
+// The text in GBK, as a novel's bytes: converted by Windows' own code page 936, not the program's.
+inline std::string GbkBytes(const std::wstring& text) {
+    if (text.empty()) return {};
+    const int size = WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(static_cast<size_t>(size), '\0');
+    WideCharToMultiByte(936, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
 
 // The text as UTF-16 LE with its byte-order mark, written out by hand.
 inline std::string Utf16LeWithBom(const std::wstring& text) {
