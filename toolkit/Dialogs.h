@@ -1,7 +1,6 @@
 #pragma once
-// Message boxes, the open-file and folder dialogs and the browser box, on GBK texts. Every one goes
-// through the dialog seam. A path the user picks that has no GBK form is refused with a message box
-// (it would name another file), as if the dialog had been cancelled.
+// Message boxes, the open-file and folder dialogs and the browser box. Every one goes through the
+// dialog seam.
 
 #include <string>
 

@@ -7,6 +7,6 @@
 
 #include <functional>
 
-// Releases the drop and hands its first path, as GBK, and the number of paths to the handler. Nothing
-// is handed on when there is no handler, no path, or the first path has no GBK form (the user is told).
+// Releases the drop and hands its first path and the number of paths to the handler. Nothing is handed
+// on when there is no handler or no path.
 void DeliverDroppedFiles(HDROP drop, const std::function<void(const std::wstring& first, size_t count)>& handler);

@@ -66,8 +66,8 @@ struct WindowDefinition {
     DWORD extraStyle = 0;                  // such as WS_MINIMIZEBOX, for whoever draws the caption
     bool visible = true;                   // shown once the creation handler has run
     std::function<void()> onCreated{};     // runs before LoadWindow returns
-    // Set: files and folders can be dropped anywhere on the window. Gets the first path dropped, as
-    // GBK (one without a GBK form is refused with a message and not delivered), and how many there were.
+    // Set: files and folders can be dropped anywhere on the window. Gets the first path dropped and how
+    // many there were.
     std::function<void(const std::wstring& first, size_t count)> onFilesDropped{};
     std::vector<ControlRow> controls{};  // in creation order, which is also the Tab order
 };
