@@ -941,6 +941,9 @@ MANIFEST = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
            moved to a monitor of another scale; systems before Windows 10 1607 read dpiAware. -->
       <dpiAware xmlns="http://schemas.microsoft.com/SMI/2005/WindowsSettings">true/pm</dpiAware>
       <dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>
+      <!-- Paths past 260 characters reach the file calls as they are (Windows 10 1607 on, when the
+           system allows long paths); the program also gives long ones the \\\\?\\ form itself. -->
+      <longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>
     </windowsSettings>
   </application>
 </assembly>
