@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -11,37 +13,126 @@
 
 namespace {
 
-// Stands for a run of bytes that is no one character of UTF-16.
+// Stands for every character a heading cannot hold that this file does not tell apart.
 constexpr char32_t kOther = 0xFFFD;
 
-// The one character a decoded character is, or kOther.
-char32_t OneCharacter(const std::u16string& units) {
-    if (units.size() == 1) return units[0];
-    if (units.size() == 2 && units[0] >= 0xD800 && units[0] <= 0xDBFF && units[1] >= 0xDC00 && units[1] <= 0xDFFF)
-        return 0x10000 + ((char32_t{units[0]} - 0xD800) << 10) + (char32_t{units[1]} - 0xDC00);
-    return kOther;
+// Every character the test of a heading tells apart: blanks, digits of both widths, ASCII letters,
+// Chinese numerals, the chapter words, and the characters of 第 and of the named headings.
+constexpr std::u16string_view kAlphabet =
+    u" \t\r　0123456789０１２３４５６７８９abcdefghijklmnopqrstuvwxyz"
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ零〇一二三四五六七八九十百千万两"
+    u"章回节卷集部篇第序楔子引尾声后记番外";
+// The characters a heading may begin with after its blanks.
+constexpr std::u16string_view kFirst = u"第序楔引尾后番Cc";
+
+// The bytes of a character (at most four) as a number, the first byte lowest, with their count above:
+// no two characters of an encoding have the same key. available (>= size) bytes may be read at bytes.
+uint64_t Key(const unsigned char* bytes, size_t size, size_t available) {
+    uint32_t word = 0;
+    if (available >= 4) {
+        word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+        if (size < 4) word &= (uint32_t{1} << (8 * size)) - 1;
+    } else {
+        for (size_t i = 0; i < size; ++i) word |= uint32_t{bytes[i]} << (8 * i);
+    }
+    return uint64_t{word} | (uint64_t{size} << 32);
+}
+
+// The alphabet in one encoding, each character encoded as the encoding's form says: the characters of
+// a line are told by their bytes, never decoded.
+struct Alphabet {
+    // The characters by their keys, in a table of open addressing: one look finds most.
+    static constexpr size_t kSlots = 256;
+    std::array<std::pair<uint64_t, char32_t>, kSlots> slots{};  // key 0: empty
+    // The first two bytes of kFirst (all pairs beginning with a character of one byte), indexed by the
+    // first byte plus 256 times the second; and each character's key without its count, and the mask
+    // of its bytes.
+    std::bitset<65536> firstPairs;
+    std::array<uint32_t, kFirst.size()> firstWords{};
+    std::array<uint32_t, kFirst.size()> firstMasks{};
+    std::array<size_t, kFirst.size()> firstSizes{};
+
+    static size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
+
+    void Add(uint64_t key, char32_t c) {
+        size_t at = Slot(key);
+        while (slots[at].first != 0) at = (at + 1) % kSlots;
+        slots[at] = {key, c};
+    }
+
+    // The character text[0, size) is, or kOther.
+    char32_t Character(const unsigned char* text, size_t size, size_t available) const {
+        const uint64_t key = Key(text, size, available);
+        for (size_t at = Slot(key);; at = (at + 1) % kSlots) {
+            if (slots[at].first == key) return slots[at].second;
+            if (slots[at].first == 0) return kOther;
+        }
+    }
+};
+static_assert(Alphabet::kSlots >= 2 * kAlphabet.size());
+
+std::string Encoded(const EncodingForm& form, std::u16string_view character) {
+    std::string bytes;
+    size_t failedAt = 0;
+    form.encode(character, &bytes, &failedAt);
+    return bytes;
+}
+
+const Alphabet& AlphabetOf(TextEncoding encoding) {
+    // Made once; read only after.
+    static const std::array<Alphabet, std::size(kTextEncodings)> alphabets = [] {
+        std::array<Alphabet, std::size(kTextEncodings)> made;
+        for (const TextEncoding e : kTextEncodings) {
+            const EncodingForm& form = FormOf(e);
+            Alphabet& a = made[static_cast<size_t>(e)];
+            for (size_t k = 0; k < kAlphabet.size(); ++k) {
+                const std::string bytes = Encoded(form, kAlphabet.substr(k, 1));
+                a.Add(Key(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bytes.size()),
+                      kAlphabet[k]);
+            }
+            for (size_t k = 0; k < kFirst.size(); ++k) {
+                const std::string bytes = Encoded(form, kFirst.substr(k, 1));
+                const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+                for (unsigned second = 0; second < 256; ++second)
+                    if (bytes.size() == 1 || second == b[1]) a.firstPairs.set(b[0] | second << 8);
+                a.firstWords[k] = static_cast<uint32_t>(Key(b, bytes.size(), bytes.size()));
+                a.firstMasks[k] = static_cast<uint32_t>(
+                    Key(reinterpret_cast<const unsigned char*>("\xFF\xFF\xFF\xFF"), bytes.size(), bytes.size()));
+                a.firstSizes[k] = bytes.size();
+            }
+        }
+        return made;
+    }();
+    return alphabets[static_cast<size_t>(encoding)];
 }
 
 // Walks the characters of one line, its line-break characters left out.
 class LineCharacters {
 public:
-    LineCharacters(const EncodingForm& form, const unsigned char* line, size_t length)
-        : form_(form), line_(line), length_(length) {
+    LineCharacters(const EncodingForm& form, const Alphabet& alphabet, const unsigned char* line, size_t length)
+        : form_(form), alphabet_(alphabet), line_(line), length_(length) {
         const std::string_view cr = form_.carriageReturn;
         if (length_ >= cr.size() && length_ % cr.size() == 0 &&
             std::memcmp(line_ + length_ - cr.size(), cr.data(), cr.size()) == 0)
             length_ -= cr.size();
-        current_ = Decode(0);
+        Step();
     }
 
     bool AtEnd() const { return at_ >= length_; }
-    // The current character; 0 at the end.
-    char32_t Peek() const { return AtEnd() ? 0 : current_.first; }
+    // The current character; 0 at the end. Told only when asked for: counting needs only lengths.
+    char32_t Peek() {
+        if (AtEnd()) return 0;
+        if (!told_) {
+            current_ = alphabet_.Character(line_ + at_, size_, length_ - at_);
+            told_ = true;
+        }
+        return current_;
+    }
     void Skip() {
         if (AtEnd()) return;
-        at_ += static_cast<size_t>(current_.second);
+        at_ += size_;
         ++counted_;
-        if (!AtEnd()) current_ = Decode(at_);
+        Step();
     }
     // Characters of the whole line, its line break not counted; walks to the end.
     size_t CountAll() {
@@ -50,18 +141,20 @@ public:
     }
 
 private:
-    std::pair<char32_t, int> Decode(size_t at) const {
-        if (at >= length_) return {0, 0};
-        const int length = form_.characterLength(line_ + at, length_ - at);
-        return {OneCharacter(form_.decodeEach(line_ + at, static_cast<size_t>(length))), length};
+    void Step() {
+        told_ = false;
+        size_ = AtEnd() ? 0 : static_cast<size_t>(form_.characterLength(line_ + at_, length_ - at_));
     }
 
     const EncodingForm& form_;
+    const Alphabet& alphabet_;
     const unsigned char* line_;
     size_t length_;
     size_t at_ = 0;
+    size_t size_ = 0;  // bytes of the current character
     size_t counted_ = 0;
-    std::pair<char32_t, int> current_;
+    char32_t current_ = 0;
+    bool told_ = false;
 };
 
 // The blanks of EncodingForm.h, decoded.
@@ -115,39 +208,16 @@ bool HeadingFollows(LineCharacters& line) {
     return false;
 }
 
-// The characters a heading may begin with after its blanks (第, 序, 楔, 引, 尾, 后, 番, C or c) in one
-// encoding, and their first bytes.
-struct HeadingStarts {
-    std::array<std::string, 9> characters;
-    std::array<bool, 256> firstBytes{};
-};
-
-const HeadingStarts& HeadingStartsIn(TextEncoding encoding) {
-    // Made once, each character encoded as the encoding's form says; read only after.
-    static const std::array<HeadingStarts, std::size(kTextEncodings)> starts = [] {
-        std::array<HeadingStarts, std::size(kTextEncodings)> made;
-        for (const TextEncoding e : kTextEncodings) {
-            HeadingStarts& in = made[static_cast<size_t>(e)];
-            size_t k = 0;
-            for (const char16_t c : std::u16string_view(u"第序楔引尾后番Cc")) {
-                size_t failedAt = 0;
-                FormOf(e).encode(std::u16string_view(&c, 1), &in.characters[k], &failedAt);
-                in.firstBytes[static_cast<unsigned char>(in.characters[k][0])] = true;
-                ++k;
-            }
-        }
-        return made;
-    }();
-    return starts[static_cast<size_t>(encoding)];
-}
-
-// Whether the first character after the blanks may begin a heading, told from the bytes: most lines
-// of a novel are turned away here, quickly, before any decoding.
-bool MayBeginHeading(const EncodingForm& form, const HeadingStarts& starts, const unsigned char* t, size_t length) {
+// Whether the first character after the blanks may begin a heading (one of kFirst), told from the
+// bytes: most lines of a novel are turned away here, quickly.
+bool MayBeginHeading(const EncodingForm& form, const Alphabet& alphabet, const unsigned char* t, size_t length) {
     const size_t i = BlankPrefix(form, t, length);
-    if (i >= length || !starts.firstBytes[t[i]]) return false;
-    for (const std::string& c : starts.characters)
-        if (encoding_form_detail::StartsWith(t + i, length - i, c)) return true;
+    if (i >= length) return false;
+    const size_t left = length - i;
+    if (!alphabet.firstPairs[t[i] | (left > 1 ? t[i + 1] << 8 : 0)]) return false;
+    const auto word = static_cast<uint32_t>(Key(t + i, std::min<size_t>(left, 4), left));
+    for (size_t k = 0; k < kFirst.size(); ++k)
+        if ((word & alphabet.firstMasks[k]) == alphabet.firstWords[k] && alphabet.firstSizes[k] <= left) return true;
     return false;
 }
 
@@ -159,8 +229,9 @@ bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t l
     // Two more bytes for UTF-16's carriage return.
     if (length > kHeadingMaxBytes + 2) return false;
     const EncodingForm& form = FormOf(encoding);
-    if (!MayBeginHeading(form, HeadingStartsIn(encoding), line, length)) return false;
-    LineCharacters characters(form, line, length);
+    const Alphabet& alphabet = AlphabetOf(encoding);
+    if (!MayBeginHeading(form, alphabet, line, length)) return false;
+    LineCharacters characters(form, alphabet, line, length);
     while (IsBlank(characters.Peek())) characters.Skip();
     return HeadingFollows(characters) && characters.CountAll() <= kHeadingMaxCharacters;
 }

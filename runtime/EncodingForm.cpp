@@ -119,6 +119,30 @@ bool StartsUtf8Sequence(const unsigned char* t, size_t available) {
     return length != 0 && available < static_cast<size_t>(length);
 }
 
+size_t Utf8WellFormedRun(const unsigned char* t, size_t length) {
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr uint64_t kLowBits = 0x0101010101010101ull;
+    size_t i = 0;
+    while (i < length) {
+        // Eight bytes at a time while they are ASCII and none is zero.
+        while (i + 8 <= length) {
+            uint64_t word;
+            std::memcpy(&word, t + i, 8);
+            if (((word | ((word - kLowBits) & ~word)) & kHighBits) != 0) break;
+            i += 8;
+        }
+        if (i >= length || t[i] == 0) break;
+        if (t[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = Utf8SequenceLength(t + i, length - i);
+        if (n == 0) break;
+        i += static_cast<size_t>(n);
+    }
+    return std::min(i, length);
+}
+
 // A broken or cut-off sequence counts as its first byte alone.
 int Utf8Length(const unsigned char* t, size_t available) {
     const int n = Utf8SequenceLength(t, available);
@@ -303,7 +327,8 @@ constexpr EncodingForm kForms[] = {
           .decodeEach = Utf8Decode,
           .encode = Utf8Encode,
           .wellFormedLength = Utf8SequenceLength,
-          .beginsWellFormed = StartsUtf8Sequence}),
+          .beginsWellFormed = StartsUtf8Sequence,
+          .wellFormedRun = Utf8WellFormedRun}),
     Utf16Form<false>({.name = "UTF-16 LE",
                       .bom = "\xFF\xFE"sv,
                       .lineFeed = "\x0A\x00"sv,

@@ -58,10 +58,13 @@ struct EncodingForm {
     // zero byte is the sign of a file that is no text.
     bool zeroBytes = false;
     // Where only well-formed sequences are text (UTF-8): the length of the one at text[0], 0 when the
-    // bytes there are none, and whether fewer bytes than their first asks for begin one (a character
-    // cut by the end of a block). Null where any byte stands (GBK) and every unit does (UTF-16).
+    // bytes there are none; whether fewer bytes than their first asks for begin one (a character cut by
+    // the end of a block); and the length of the run of whole well-formed sequences, none of them a
+    // zero byte, that text[0, length) begins with (a whole block at a call: a file is read through it).
+    // Null where any byte stands (GBK) and every unit does (UTF-16).
     int (*wellFormedLength)(const unsigned char* text, size_t available) = nullptr;
     bool (*beginsWellFormed)(const unsigned char* text, size_t available) = nullptr;
+    size_t (*wellFormedRun)(const unsigned char* text, size_t length) = nullptr;
     // Where characters of four bytes give a text another name (GBK holding the four-byte characters of
     // GB18030 is GB18030): the name, and a walk over the whole characters of text[0, length) that
     // returns where a character that may go on past length begins (length when none does), stopping

@@ -11,19 +11,11 @@ namespace {
 // is not the whole file is given the benefit of the doubt.
 bool LooksLikeUtf8(const unsigned char* t, size_t length, bool atEnd) {
     const EncodingForm& utf8 = FormOf(TextEncoding::Utf8);
-    bool multiByte = false;
-    size_t i = 0;
-    while (i < length) {
-        if (t[i] < 0x80) {
-            ++i;
-            continue;
-        }
-        const int n = utf8.wellFormedLength(t + i, length - i);
-        if (n == 0) return !atEnd && multiByte && utf8.beginsWellFormed(t + i, length - i);
-        multiByte = true;
-        i += static_cast<size_t>(n);
-    }
-    return multiByte;
+    // Zero bytes have been told apart before: the run ends only where the bytes are not UTF-8.
+    const size_t run = utf8.wellFormedRun(t, length);
+    const bool multiByte = std::any_of(t, t + run, [](unsigned char b) { return b >= 0x80; });
+    if (run == length) return multiByte;
+    return !atEnd && multiByte && utf8.beginsWellFormed(t + run, length - run);
 }
 
 }  // namespace
@@ -121,34 +113,12 @@ bool EncodingValidator::TakeWellFormed(const unsigned char* data, size_t length)
             return Fail(Fault::NotUtf8, start);
         }
     }
-    constexpr uint64_t kHighBits = 0x8080808080808080ull;
-    constexpr uint64_t kLowBits = 0x0101010101010101ull;
-    while (i < length) {
-        // Eight bytes at a time while they are ASCII and none is zero.
-        while (i + 8 <= length) {
-            uint64_t word;
-            std::memcpy(&word, data + i, 8);
-            if (((word | ((word - kLowBits) & ~word)) & kHighBits) != 0) break;
-            i += 8;
-        }
-        if (i >= length) break;
-        const unsigned char b = data[i];
-        if (b == 0) return Fail(Fault::ZeroByte, taken_ + static_cast<int64_t>(i));
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        const int n = form_.wellFormedLength(data + i, length - i);
-        if (n != 0) {
-            i += static_cast<size_t>(n);
-            continue;
-        }
-        if (!form_.beginsWellFormed(data + i, length - i))
-            return Fail(Fault::NotUtf8, taken_ + static_cast<int64_t>(i));
-        carried_ = length - i;
-        std::memcpy(carry_, data + i, carried_);
-        break;
-    }
+    i += form_.wellFormedRun(data + i, length - i);
+    if (i == length) return true;
+    if (data[i] == 0) return Fail(Fault::ZeroByte, taken_ + static_cast<int64_t>(i));
+    if (!form_.beginsWellFormed(data + i, length - i)) return Fail(Fault::NotUtf8, taken_ + static_cast<int64_t>(i));
+    carried_ = length - i;
+    std::memcpy(carry_, data + i, carried_);
     return true;
 }
 
