@@ -1,80 +1,138 @@
 #include "runtime/ChapterHeadings.h"
 
 #include "runtime/EncodingForm.h"
-#include "runtime/Transcode.h"
 
 #include <algorithm>
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 namespace {
 
-// Stands for every character a heading cannot begin with that this file does not tell apart.
+// Stands for every character a heading cannot hold that this file does not tell apart.
 constexpr char32_t kOther = 0xFFFD;
 
-// The GBK codes of the characters headings are made of, in the order of the codes. GBK is not decoded here beyond them: a line
-// is a heading or not by these characters alone.
-constexpr std::pair<unsigned, char32_t> kGbkCharacters[] = {
-    {0xA1A1, U'　'}, {0xA996, U'〇'}, {0xB0CB, U'八'}, {0xB0D9, U'百'}, {0xB2BF, U'部'}, {0xB5DA, U'第'},
-    {0xB6FE, U'二'}, {0xB7AC, U'番'}, {0xBAF3, U'后'}, {0xBBD8, U'回'}, {0xBCAF, U'集'}, {0xBCC7, U'记'},
-    {0xBDDA, U'节'}, {0xBEC5, U'九'}, {0xBEED, U'卷'}, {0xC1BD, U'两'}, {0xC1E3, U'零'}, {0xC1F9, U'六'},
-    {0xC6AA, U'篇'}, {0xC6DF, U'七'}, {0xC7A7, U'千'}, {0xC8FD, U'三'}, {0xC9F9, U'声'}, {0xCAAE, U'十'},
-    {0xCBC4, U'四'}, {0xCDE2, U'外'}, {0xCDF2, U'万'}, {0xCEB2, U'尾'}, {0xCEE5, U'五'}, {0xD0A8, U'楔'},
-    {0xD0F2, U'序'}, {0xD2BB, U'一'}, {0xD2FD, U'引'}, {0xD5C2, U'章'}, {0xD7D3, U'子'},
+// Every character the test of a heading tells apart: blanks, digits of both widths, ASCII letters,
+// Chinese numerals, the chapter words, and the characters of 第 and of the named headings.
+constexpr std::u16string_view kAlphabet =
+    u" \t\r　0123456789０１２３４５６７８９abcdefghijklmnopqrstuvwxyz"
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ零〇一二三四五六七八九十百千万两"
+    u"章回节卷集部篇第序楔子引尾声后记番外";
+// The characters a heading may begin with after its blanks.
+constexpr std::u16string_view kFirst = u"第序楔引尾后番Cc";
+
+// The bytes of a character (at most four) as a number, the first byte lowest, with their count above:
+// no two characters of an encoding have the same key. available (>= size) bytes may be read at bytes.
+uint64_t Key(const unsigned char* bytes, size_t size, size_t available) {
+    uint32_t word = 0;
+    if (available >= 4) {
+        word = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t{bytes[3]} << 24;
+        if (size < 4) word &= (uint32_t{1} << (8 * size)) - 1;
+    } else {
+        for (size_t i = 0; i < size; ++i) word |= uint32_t{bytes[i]} << (8 * i);
+    }
+    return uint64_t{word} | (uint64_t{size} << 32);
+}
+
+// The alphabet in one encoding, each character encoded as the encoding's form says: the characters of
+// a line are told by their bytes, never decoded.
+struct Alphabet {
+    // The characters by their keys, in a table of open addressing: one look finds most.
+    static constexpr size_t kSlots = 256;
+    std::array<std::pair<uint64_t, char32_t>, kSlots> slots{};  // key 0: empty
+    // The first two bytes of kFirst (all pairs beginning with a character of one byte), indexed by the
+    // first byte plus 256 times the second; and each character's key without its count, and the mask
+    // of its bytes.
+    std::bitset<65536> firstPairs;
+    std::array<uint32_t, kFirst.size()> firstWords{};
+    std::array<uint32_t, kFirst.size()> firstMasks{};
+    std::array<size_t, kFirst.size()> firstSizes{};
+
+    static size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
+
+    void Add(uint64_t key, char32_t c) {
+        size_t at = Slot(key);
+        while (slots[at].first != 0) at = (at + 1) % kSlots;
+        slots[at] = {key, c};
+    }
+
+    // The character text[0, size) is, or kOther.
+    char32_t Character(const unsigned char* text, size_t size, size_t available) const {
+        const uint64_t key = Key(text, size, available);
+        for (size_t at = Slot(key);; at = (at + 1) % kSlots) {
+            if (slots[at].first == key) return slots[at].second;
+            if (slots[at].first == 0) return kOther;
+        }
+    }
 };
+static_assert(Alphabet::kSlots >= 2 * kAlphabet.size());
 
-// Full-width digits ０-９ are A3B0-A3B9 in GBK, U+FF10-U+FF19 in Unicode.
-constexpr unsigned kGbkFullWidthZero = 0xA3B0;
-
-char32_t GbkCharacter(const unsigned char* t, int length) {
-    if (length == 1) return t[0] < 0x80 ? t[0] : kOther;
-    if (length != 2) return kOther;
-    const unsigned code = (t[0] << 8) | t[1];
-    if (code >= kGbkFullWidthZero && code <= kGbkFullWidthZero + 9) return U'０' + (code - kGbkFullWidthZero);
-    // The table is in the order of the codes.
-    const auto* found = std::lower_bound(std::begin(kGbkCharacters), std::end(kGbkCharacters), code,
-                                         [](const auto& entry, unsigned key) { return entry.first < key; });
-    return found == std::end(kGbkCharacters) || found->first != code ? kOther : found->second;
+std::string Encoded(const EncodingForm& form, std::u16string_view character) {
+    std::string bytes;
+    size_t failedAt = 0;
+    form.encode(character, &bytes, &failedAt);
+    return bytes;
 }
 
-char32_t Utf8Character(const unsigned char* t, int length) {
-    if (length == 1) return t[0] < 0x80 ? t[0] : kOther;
-    char32_t c = t[0] & (0x7F >> length);
-    for (int i = 1; i < length; ++i) c = (c << 6) | (t[i] & 0x3F);
-    return c;
-}
-
-char32_t Utf16Character(TextEncoding encoding, const unsigned char* t, int length) {
-    const auto unit = [&](int at) -> char32_t {
-        return encoding == TextEncoding::Utf16Le ? t[at] | (t[at + 1] << 8) : (t[at] << 8) | t[at + 1];
-    };
-    if (length == 2) return unit(0);
-    if (length == 4) return 0x10000 + ((unit(0) - 0xD800) << 10) + (unit(2) - 0xDC00);
-    return kOther;
+const Alphabet& AlphabetOf(TextEncoding encoding) {
+    // Made once; read only after.
+    static const std::array<Alphabet, std::size(kTextEncodings)> alphabets = [] {
+        std::array<Alphabet, std::size(kTextEncodings)> made;
+        for (const TextEncoding e : kTextEncodings) {
+            const EncodingForm& form = FormOf(e);
+            Alphabet& a = made[static_cast<size_t>(e)];
+            for (size_t k = 0; k < kAlphabet.size(); ++k) {
+                const std::string bytes = Encoded(form, kAlphabet.substr(k, 1));
+                a.Add(Key(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), bytes.size()),
+                      kAlphabet[k]);
+            }
+            for (size_t k = 0; k < kFirst.size(); ++k) {
+                const std::string bytes = Encoded(form, kFirst.substr(k, 1));
+                const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+                for (unsigned second = 0; second < 256; ++second)
+                    if (bytes.size() == 1 || second == b[1]) a.firstPairs.set(b[0] | second << 8);
+                a.firstWords[k] = static_cast<uint32_t>(Key(b, bytes.size(), bytes.size()));
+                a.firstMasks[k] = static_cast<uint32_t>(
+                    Key(reinterpret_cast<const unsigned char*>("\xFF\xFF\xFF\xFF"), bytes.size(), bytes.size()));
+                a.firstSizes[k] = bytes.size();
+            }
+        }
+        return made;
+    }();
+    return alphabets[static_cast<size_t>(encoding)];
 }
 
 // Walks the characters of one line, its line-break characters left out.
 class LineCharacters {
 public:
-    LineCharacters(TextEncoding encoding, const unsigned char* line, size_t length)
-        : encoding_(encoding), line_(line), length_(length) {
-        const bool utf16 = encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
-        if (utf16 && length_ >= 2 && length_ % 2 == 0 && Decode(length_ - 2).first == U'\r') {
-            length_ -= 2;
-        } else if (!utf16 && length_ >= 1 && line_[length_ - 1] == '\r') {
-            length_ -= 1;
-        }
-        current_ = Decode(0);
+    LineCharacters(const EncodingForm& form, const Alphabet& alphabet, const unsigned char* line, size_t length)
+        : form_(form), alphabet_(alphabet), line_(line), length_(length) {
+        const std::string_view cr = form_.carriageReturn;
+        if (length_ >= cr.size() && length_ % cr.size() == 0 &&
+            std::memcmp(line_ + length_ - cr.size(), cr.data(), cr.size()) == 0)
+            length_ -= cr.size();
+        Step();
     }
 
     bool AtEnd() const { return at_ >= length_; }
-    // The current character; 0 at the end.
-    char32_t Peek() const { return AtEnd() ? 0 : current_.first; }
+    // The current character; 0 at the end. Told only when asked for: counting needs only lengths.
+    char32_t Peek() {
+        if (AtEnd()) return 0;
+        if (!told_) {
+            current_ = alphabet_.Character(line_ + at_, size_, length_ - at_);
+            told_ = true;
+        }
+        return current_;
+    }
     void Skip() {
         if (AtEnd()) return;
-        at_ += static_cast<size_t>(current_.second);
+        at_ += size_;
         ++counted_;
-        if (!AtEnd()) current_ = Decode(at_);
+        Step();
     }
     // Characters of the whole line, its line break not counted; walks to the end.
     size_t CountAll() {
@@ -83,27 +141,20 @@ public:
     }
 
 private:
-    std::pair<char32_t, int> Decode(size_t at) const {
-        if (at >= length_) return {0, 0};
-        const int length = CharacterLength(encoding_, line_ + at, length_ - at);
-        switch (encoding_) {
-        case TextEncoding::Gbk:
-            return {GbkCharacter(line_ + at, length), length};
-        case TextEncoding::Utf8:
-            return {Utf8Character(line_ + at, length), length};
-        case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be:
-            return {Utf16Character(encoding_, line_ + at, length), length};
-        }
-        return {kOther, 1};
+    void Step() {
+        told_ = false;
+        size_ = AtEnd() ? 0 : static_cast<size_t>(form_.characterLength(line_ + at_, length_ - at_));
     }
 
-    TextEncoding encoding_;
+    const EncodingForm& form_;
+    const Alphabet& alphabet_;
     const unsigned char* line_;
     size_t length_;
     size_t at_ = 0;
+    size_t size_ = 0;  // bytes of the current character
     size_t counted_ = 0;
-    std::pair<char32_t, int> current_;
+    char32_t current_ = 0;
+    bool told_ = false;
 };
 
 // The blanks of EncodingForm.h, decoded.
@@ -157,31 +208,17 @@ bool HeadingFollows(LineCharacters& line) {
     return false;
 }
 
-// Whether the first character after the blanks may begin a heading (第, 序, 楔, 引, 尾, 后, 番, C or c),
-// told from the bytes: most lines of a novel are turned away here, quickly, before any decoding.
-bool MayBeginHeading(TextEncoding encoding, const unsigned char* t, size_t length) {
-    constexpr char32_t kFirst[] = {U'第', U'序', U'楔', U'引', U'尾', U'后', U'番', U'C', U'c'};
-    const auto isFirst = [&](char32_t c) { return std::find(std::begin(kFirst), std::end(kFirst), c) != std::end(kFirst); };
-    const size_t i = BlankPrefix(FormOf(encoding), t, length);
-    switch (encoding) {
-    case TextEncoding::Gbk: {
-        if (i < length && (t[i] == 'C' || t[i] == 'c')) return true;
-        if (i + 1 >= length) return false;
-        constexpr unsigned kGbkFirst[] = {0xB5DA, 0xD0F2, 0xD0A8, 0xD2FD, 0xCEB2, 0xBAF3, 0xB7AC};
-        const unsigned code = (t[i] << 8) | t[i + 1];
-        return std::find(std::begin(kGbkFirst), std::end(kGbkFirst), code) != std::end(kGbkFirst);
-    }
-    case TextEncoding::Utf8:
-        if (i < length && (t[i] == 'C' || t[i] == 'c')) return true;
-        // Every other first character takes three bytes.
-        return i + 2 < length && (t[i] & 0xF0) == 0xE0 &&
-               isFirst(((t[i] & 0x0F) << 12) | ((t[i + 1] & 0x3F) << 6) | (t[i + 2] & 0x3F));
-    case TextEncoding::Utf16Le:
-    case TextEncoding::Utf16Be:
-        return i + 1 < length &&
-               isFirst(encoding == TextEncoding::Utf16Le ? t[i] | (t[i + 1] << 8) : (t[i] << 8) | t[i + 1]);
-    }
-    return true;
+// Whether the first character after the blanks may begin a heading (one of kFirst), told from the
+// bytes: most lines of a novel are turned away here, quickly.
+bool MayBeginHeading(const EncodingForm& form, const Alphabet& alphabet, const unsigned char* t, size_t length) {
+    const size_t i = BlankPrefix(form, t, length);
+    if (i >= length) return false;
+    const size_t left = length - i;
+    if (!alphabet.firstPairs[t[i] | (left > 1 ? t[i + 1] << 8 : 0)]) return false;
+    const auto word = static_cast<uint32_t>(Key(t + i, std::min<size_t>(left, 4), left));
+    for (size_t k = 0; k < kFirst.size(); ++k)
+        if ((word & alphabet.firstMasks[k]) == alphabet.firstWords[k] && alphabet.firstSizes[k] <= left) return true;
+    return false;
 }
 
 bool IsTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'　' || c == u'\r' || c == u'\n'; }
@@ -191,31 +228,16 @@ bool IsTrimmed(char16_t c) { return c == u' ' || c == u'\t' || c == u'　' || c 
 bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t length) {
     // Two more bytes for UTF-16's carriage return.
     if (length > kHeadingMaxBytes + 2) return false;
-    if (!MayBeginHeading(encoding, line, length)) return false;
-    LineCharacters characters(encoding, line, length);
+    const EncodingForm& form = FormOf(encoding);
+    const Alphabet& alphabet = AlphabetOf(encoding);
+    if (!MayBeginHeading(form, alphabet, line, length)) return false;
+    LineCharacters characters(form, alphabet, line, length);
     while (IsBlank(characters.Peek())) characters.Skip();
     return HeadingFollows(characters) && characters.CountAll() <= kHeadingMaxCharacters;
 }
 
 std::u16string ChapterHeadingText(TextEncoding encoding, const unsigned char* line, size_t length) {
-    std::u16string text;
-    if (encoding == TextEncoding::Gbk) {
-        // Code page 936 has no four-byte characters of GB18030: each stands as one U+FFFD, not as its
-        // bytes taken one by one.
-        size_t run = 0;
-        for (size_t i = 0; i < length;) {
-            const int n = CharacterLength(encoding, line + i, length - i);
-            if (n == 4) {
-                text += DecodeText(line + run, i - run, encoding);
-                text += u'\uFFFD';
-                run = i + 4;
-            }
-            i += static_cast<size_t>(n);
-        }
-        text += DecodeText(line + run, length - run, encoding);
-    } else {
-        text = DecodeText(line, length, encoding);
-    }
+    const std::u16string text = FormOf(encoding).decodeEach(line, length);
     const auto first = std::find_if_not(text.begin(), text.end(), IsTrimmed);
     const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsTrimmed).base();
     return std::u16string(first, last);

@@ -1,7 +1,8 @@
 #pragma once
 // Chapter headings of novels, told line by line in the file's own encoding (GBK, UTF-8, UTF-16 LE or
-// BE): the characters of a line are decoded one at a time, the file is never converted. Portable, no
-// state.
+// BE): the characters of a line are told one at a time by their bytes, against the characters headings
+// are made of as each encoding's form encodes them (once, at first use); the file is never converted.
+// Portable.
 //
 // A heading is a line of at most kHeadingMaxCharacters characters (its line break not counted) that,
 // after any blanks (half-width spaces, tabs, full-width spaces U+3000, carriage returns), begins with

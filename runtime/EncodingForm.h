@@ -1,8 +1,10 @@
 #pragma once
-// What the bytes of each encoding novels come in look like, written once as data: the code unit, the
-// byte-order mark, the line feed, the blanks, and which bytes begin a character whatever came before.
-// Split, blank-line deletion, chapter headings and the byte-order marks of pieces read this table
-// through the few generic steppers below; none of them asks which encoding it is. Portable.
+// What the bytes of each encoding novels come in look like, written once: the code unit, the
+// byte-order mark, the line feed, the blanks, which bytes begin a character whatever came before, how
+// long each character is, where a text may be cut, how its bytes read as UTF-16 and back, and what
+// tells that a file's bytes are not of it. Split, blank-line deletion, chapter headings, conversion,
+// detection and the byte-order marks of pieces read this table, mostly through the few generic
+// steppers below; none of them asks which encoding it is. Portable.
 //
 // A line ends with its line feed (LF, the unit 0x000A); CR LF is a line whose last blank is the CR. A
 // carriage return is a blank wherever it stands: a novel's lone CR is the leftover of a line end
@@ -17,12 +19,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 struct EncodingForm {
-    int unit;                   // bytes of a code unit: 1, or 2 in UTF-16
-    std::string_view bom;       // the byte-order mark
-    std::string_view lineFeed;  // LF
+    const char* name = nullptr;       // for messages: "GBK", "UTF-8", "UTF-16 LE", "UTF-16 BE"
+    int unit = 1;                     // bytes of a code unit: 1, or 2 in UTF-16
+    std::string_view bom;             // the byte-order mark
+    std::string_view lineFeed;        // LF
+    std::string_view carriageReturn;  // CR, which a CR LF line ends with before its line feed
     // Space, tab, the full-width space U+3000 and the carriage return: the characters a blank line may
     // hold besides its line feed, and those before a chapter heading.
     std::array<std::string_view, 4> blanks;
@@ -30,11 +35,46 @@ struct EncodingForm {
     // byte in UTF-16), and the values of that byte that do: in GBK a byte below 0x30 (no byte of a
     // multi-byte character is), in UTF-8 one that is no continuation byte, in UTF-16 a unit that is no
     // low surrogate.
-    int tellingByte;
-    std::array<bool, 256> beginsCharacter;
+    int tellingByte = 0;
+    std::array<bool, 256> beginsCharacter{};
     // The first bytes of the blanks: most lines begin with none of them, and are told so at once.
-    std::array<bool, 256> beginsBlank;
+    std::array<bool, 256> beginsBlank{};
+
+    // CharacterLength and CutBefore (TextEncoding.h) in this encoding; cutBefore is asked only for a
+    // limit below length.
+    int (*characterLength)(const unsigned char* text, size_t available) = nullptr;
+    size_t (*cutBefore)(const unsigned char* text, size_t length, size_t limit) = nullptr;
+
+    // DecodeText (Transcode.h) in this encoding.
+    std::u16string (*decode)(const unsigned char* data, size_t size) = nullptr;
+    // The same, but each character of the encoding that UTF-16 cannot hold is one U+FFFD: GB18030's
+    // four-byte characters, which code page 936 (and so decode) does not know, read as two pairs.
+    std::u16string (*decodeEach)(const unsigned char* data, size_t size) = nullptr;
+    // The text in this encoding; text holds no lone half of a surrogate pair. False when a character
+    // has no form here: *failedAt is then the index of its first unit in text.
+    bool (*encode)(std::u16string_view text, std::string* bytes, size_t* failedAt) = nullptr;
+
+    // Whether a text holds zero bytes (UTF-16: the high byte of every ASCII character); elsewhere a
+    // zero byte is the sign of a file that is no text.
+    bool zeroBytes = false;
+    // Where only well-formed sequences are text (UTF-8): the length of the one at text[0], 0 when the
+    // bytes there are none; whether fewer bytes than their first asks for begin one (a character cut by
+    // the end of a block); and the length of the run of whole well-formed sequences, none of them a
+    // zero byte, that text[0, length) begins with (a whole block at a call: a file is read through it).
+    // Null where any byte stands (GBK) and every unit does (UTF-16).
+    int (*wellFormedLength)(const unsigned char* text, size_t available) = nullptr;
+    bool (*beginsWellFormed)(const unsigned char* text, size_t available) = nullptr;
+    size_t (*wellFormedRun)(const unsigned char* text, size_t length) = nullptr;
+    // Where characters of four bytes give a text another name (GBK holding the four-byte characters of
+    // GB18030 is GB18030): the name, and a walk over the whole characters of text[0, length) that
+    // returns where a character that may go on past length begins (length when none does), stopping
+    // early, *found set, at the first four-byte character. Null in the other encodings.
+    const char* fourByteName = nullptr;
+    size_t (*findFourByte)(const unsigned char* text, size_t length, bool* found) = nullptr;
 };
+
+inline constexpr TextEncoding kTextEncodings[] = {TextEncoding::Gbk, TextEncoding::Utf8, TextEncoding::Utf16Le,
+                                                  TextEncoding::Utf16Be};
 
 const EncodingForm& FormOf(TextEncoding encoding);
 

@@ -88,9 +88,10 @@ std::u16string HeadingFileName(std::u16string_view heading) {
         const char16_t c = heading[i];
         const bool pair = c >= 0xD800 && c <= 0xDBFF && i + 1 < heading.size() && heading[i + 1] >= 0xDC00 &&
                           heading[i + 1] <= 0xDFFF;
-        // Half of a pair alone is no character: the name would not survive a conversion.
+        // Half of a pair alone is no character: the name would not survive a conversion. U+FFFD stands
+        // for a character the heading's bytes held but its decoding lost; "_" says so in a name.
         const bool loneHalf = !pair && c >= 0xD800 && c <= 0xDFFF;
-        if (c < 0x20 || c == 0x7F || loneHalf ||
+        if (c < 0x20 || c == 0x7F || loneHalf || c == 0xFFFD ||
             std::u16string_view(u"\\/:*?\"<>|").find(c) != std::u16string_view::npos) {
             name += u'_';
         } else {

@@ -102,9 +102,10 @@ inline constexpr size_t kKeptPieceEnds = size_t{1} << 20;
 inline constexpr size_t kKeptPieceHeadings = size_t{1} << 17;
 
 // A chapter heading as it goes into a piece's file name: characters a Windows file name cannot hold
-// (\ / : * ? " < > | and control characters) and halves of surrogate pairs standing alone become "_",
-// the name is cut to kHeadingNameCharacters characters (a pair counts as one and is never cut), and
-// dots and spaces at its end are dropped.
+// (\ / : * ? " < > | and control characters), halves of surrogate pairs standing alone and U+FFFD
+// (what a four-byte character of GB18030 in a GBK heading reads as) become "_", the name is cut to
+// kHeadingNameCharacters characters (a pair counts as one and is never cut), and dots and spaces at its
+// end are dropped.
 inline constexpr size_t kHeadingNameCharacters = 40;
 std::u16string HeadingFileName(std::u16string_view heading);
 

@@ -14,6 +14,8 @@
 
 enum class TextEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
 
+struct EncodingForm;
+
 struct DetectedEncoding {
     TextEncoding encoding = TextEncoding::Gbk;
     int bomLength = 0;  // 0, or the length of the byte-order mark the file begins with (3 or 2)
@@ -70,16 +72,17 @@ public:
 
 private:
     bool Fail(Fault fault, int64_t offset);
-    bool TakeUtf8(const unsigned char* data, size_t length);
-    bool TakeGbk(const unsigned char* data, size_t length);
+    // Nothing but well-formed sequences (UTF-8), and no zero byte.
+    bool TakeWellFormed(const unsigned char* data, size_t length);
+    // No zero byte; and where four-byte characters give the text another name, whether it holds one.
+    bool TakeZeroFree(const unsigned char* data, size_t length);
 
-    TextEncoding encoding_;
-    bool chosen_;
+    const EncodingForm& form_;
+    bool checkSequences_;
     Fault fault_ = Fault::None;
     int64_t faultOffset_ = 0;
     bool fourByte_ = false;
-    int64_t taken_ = 0;          // bytes taken before the block being read
+    int64_t taken_ = 0;         // bytes taken before the block being read
     unsigned char carry_[4]{};  // the start of a character cut by the last block's end
     size_t carried_ = 0;
 };
-

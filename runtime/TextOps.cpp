@@ -1,21 +1,8 @@
-// Cutting texts by position and the conversions between texts and numbers.
+// The conversions between texts and numbers.
 #include "runtime/TextOps.h"
 
 #include <algorithm>
 #include <cstdio>
-
-int64_t TextLength(std::u16string_view t) { return static_cast<int64_t>(t.size()); }
-
-std::u16string TextLeft(std::u16string_view t, int64_t n) {
-    if (n <= 0) return {};
-    return std::u16string(t.substr(0, static_cast<size_t>(std::min(n, TextLength(t)))));
-}
-
-std::u16string TextRight(std::u16string_view t, int64_t n) {
-    if (n <= 0) return {};
-    const int64_t count = std::min(n, TextLength(t));
-    return std::u16string(t.substr(t.size() - static_cast<size_t>(count)));
-}
 
 std::u16string ToText(int64_t n) {
     // Built from the unsigned magnitude so that the most negative value has a text too.

@@ -1,19 +1,10 @@
 #pragma once
-// Text and number operations on UTF-16 texts. None of them fails: bad input gives an empty text or 0.
-// Positions and lengths count UTF-16 units.
+// Numbers read from UTF-16 texts and written as them. None of them fails: bad input gives an empty text
+// or 0.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-int64_t TextLength(std::u16string_view t);
-// First / last min(n, length) units; empty when n <= 0.
-std::u16string TextLeft(std::u16string_view t, int64_t n);
-std::u16string TextRight(std::u16string_view t, int64_t n);
-
-// 1-based position of the last occurrence of s (case-sensitive), -1 when none. An empty s gives 1 for
-// a non-empty t, else -1.
-int64_t FindTextReverse(std::u16string_view t, std::u16string_view s);
 
 // Decimal reading of a real, full-width digits, signs, point and exponent letters (U+FF01-U+FF5E)
 // read as their ASCII forms and the ideographic space (U+3000) as a blank: leading blanks, a sign,

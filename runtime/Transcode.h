@@ -1,7 +1,7 @@
 #pragma once
 // Texts typed by the user reach a file in the file's own encoding, and the start of a file is shown
-// in the page's box, through UTF-16. Portable: UTF-8 and UTF-16 are converted here by hand; GBK goes
-// through code page 936 (GbkCodec.h).
+// in the page's box, through UTF-16. Portable: each encoding's form (EncodingForm.h) converts its
+// bytes, UTF-8 and UTF-16 by hand, GBK through code page 936 (GbkCodec.h).
 
 #include "runtime/TextEncoding.h"
 

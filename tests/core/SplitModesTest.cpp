@@ -175,9 +175,9 @@ TEST_F(SplitModes, PiecesAreNamedByTheirFirstHeading) {
             EXPECT_EQ(out.Names().size(), c.pieces.size());
             for (size_t i = 0; i < c.pieces.size(); ++i) {
                 const std::string number = Utf8(PieceNumber(static_cast<int64_t>(i) + 1, 2));
-                // Code page 936 reads a GB18030 four-byte character (😀) as one U+FFFD, and so it is named.
+                // Code page 936 reads a GB18030 four-byte character (😀) as one U+FFFD, named "_".
                 std::u32string heading = c.names[i];
-                if (e.encoding == TextEncoding::Gbk) std::replace(heading.begin(), heading.end(), U'😀', U'\uFFFD');
+                if (e.encoding == TextEncoding::Gbk) std::replace(heading.begin(), heading.end(), U'😀', U'_');
                 const std::string name =
                     "p_" + number + (heading.empty() ? "" : "_" + EncodeAs(heading, "UTF-8")) + ".txt";
                 EXPECT_EQ(PlannedPiecePath(plan, out.path(), u"p", static_cast<int64_t>(i) + 1).native(),
@@ -278,6 +278,9 @@ TEST(HeadingFileName, CharactersAFileNameCannotHoldBecomeUnderscores) {
         // Half of a pair alone is no character.
         {u"Chapter 12: \xD800", U"Chapter 12_ _"},
         {u"第八章 \xDC00\xD83D", U"第八章 __"},
+        // U+FFFD, what a four-byte character of GB18030 in a GBK heading reads as, is no character
+        // either.
+        {u"第十一章 \xFFFD春\xFFFD", U"第十一章 _春_"},
         {u"第五章 " + std::u16string(50, u'长'), U"第五章 " + Repeat(U"长", 36)},
         {u"第六章" + longRun + u" 。", U"第六章" + Repeat(U"长", 36)},
         // A pair counts as one character: the fortieth is 😀 whole, 𠀀 a forty-first is dropped whole.
