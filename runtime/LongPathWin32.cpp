@@ -15,6 +15,8 @@ bool IsAbsolute(const std::wstring& path) {
     return path.size() >= 3 && IsSeparator(path[0]) && IsSeparator(path[1]) && !IsSeparator(path[2]);
 }
 
+}  // namespace
+
 // What Windows itself makes of the path before using it: "." and ".." taken out, trailing dots and
 // spaces of names dropped. The prefixed form would keep them, and so name another file.
 std::wstring FullPath(const std::wstring& path) {
@@ -26,8 +28,6 @@ std::wstring FullPath(const std::wstring& path) {
     full.resize(length);
     return full;
 }
-
-}  // namespace
 
 std::wstring Win32Path(const std::filesystem::path& path) {
     std::wstring wide = path.native();

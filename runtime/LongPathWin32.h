@@ -15,3 +15,7 @@ inline constexpr size_t kShortPathLimit = 260 - 12;
 // \\?\C:\... or \\?\UNC\server\share\.... Empty when the path names no file: empty, or holding a zero
 // character (it would cut the name short).
 std::wstring Win32Path(const std::filesystem::path& path);
+
+// What Windows itself makes of the path before using it: made absolute, "." and ".." taken out,
+// trailing dots and spaces of names dropped. The path as it is when Windows cannot tell.
+std::wstring FullPath(const std::wstring& path);

@@ -6,20 +6,6 @@
 #include <windows.h>
 #include <shellapi.h>
 
-namespace {
-
-std::wstring FullPath(const std::wstring& path) {
-    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return path;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return path;
-    full.resize(length);
-    return full;
-}
-
-}  // namespace
-
 bool MoveToRecycleBin(const std::vector<std::filesystem::path>& paths) {
     if (paths.empty()) return true;
     // A list of names, each ended by a zero, the list by an empty one: an empty name (or one holding a
