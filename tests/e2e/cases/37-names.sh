@@ -124,10 +124,26 @@ names_wait_drawn() {
     local i
     for i in $(seq 1 $(($2 * 50))); do
         if tail -c +"$3" "$E2E_OUT/program.log" | grep -a 'GdipDrawString (' | grep -aqF "L\"$1"; then
-            echo "$(date +%s.%N) - $4" | bc
+            awk -v now="$(date +%s.%N)" -v from="$4" 'BEGIN { printf "%.3f\n", now - from }'
             return 0
         fi
         sleep 0.02
+    done
+    return 1
+}
+# Waits up to $2 seconds, from $3, until the status strip looks as in screenshot $1 again, and prints
+# how long that took. The strip is compared by its pixels: the skin caches the text it has drawn
+# before, so a text drawn again need not reach the trace.
+names_wait_strip() {
+    local end
+    end=$(awk -v now="$(date +%s.%N)" -v wait="$2" 'BEGIN { printf "%.3f\n", now + wait }')
+    while awk -v now="$(date +%s.%N)" -v end="$end" 'BEGIN { exit !(now < end) }'; do
+        e2e_shot big-poll; names_strip big-poll
+        if names_strips_same "$1" big-poll; then
+            awk -v now="$(date +%s.%N)" -v from="$3" 'BEGIN { printf "%.3f\n", now - from }'
+            return 0
+        fi
+        sleep 0.05
     done
     return 1
 }
@@ -153,7 +169,6 @@ if main=$(e2e_wait_window "$E2E_TITLE" 60); then
         sleep 0.7; e2e_shot big-planning-2; names_strip big-planning-2
         statuses=$(e2e_traced_texts gdiplus:GdipDrawString all "$pressed_at" | grep '^正在' | uniq)
         printf '    %s\n' "$(head -n 1 <<<"$statuses")" "…" "$(tail -n 1 <<<"$statuses")"
-        stop_at=$(stat -c %s "$E2E_OUT/program.log")
         xdotool key Escape; t=$(date +%s.%N)
         e2e_check "the planning statuses read as such" \
             test -z "$(grep -vE '^正在(检查文本|查找分割处)：[0-9]+\.[0-9]/1024\.0 MB，按Esc停止$' <<<"$statuses")"
@@ -162,8 +177,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 60); then
         e2e_check "the strip is repainted while planning" names_strips_differ big-planning-1 big-planning-2
         e2e_check "the button is grey while planning" \
             test "$(names_label_min big-planning-2)" -gt "$(names_label_min big-idle)"
-        # TarnelTXT切割器 in the trace's escapes: the usual status, back once the job has ended.
-        if stopped=$(names_wait_drawn 'TarnelTXT\5207\5272\5668' 10 "$stop_at" "$t"); then
+        # The usual status back in the strip once the job has ended.
+        if stopped=$(names_wait_strip big-idle 10 "$t"); then
             printf '    stopped %.2f s after Esc\n' "$stopped"
             sleep 2
             e2e_shot big-stopped; names_strip big-stopped
