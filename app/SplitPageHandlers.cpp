@@ -148,10 +148,9 @@ void StartWriting(SplitPage& page, const SplitPlan& plan, const std::wstring& fo
 }
 
 // The folder a path names, without the separators it may end with, for comparing.
-std::wstring FolderForm(const std::wstring& folder) {
-    std::wstring wide = folder;
-    while (wide.size() > 1 && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
-    return wide;
+std::wstring FolderForm(std::wstring folder) {
+    while (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    return folder;
 }
 
 bool SameFolder(const std::wstring& a, const std::wstring& b) {

@@ -56,7 +56,15 @@ std::wstring FolderPathForm(std::wstring path) {
     return path;
 }
 
-int32_t ShowWideMessageBox(const std::wstring& text, int32_t buttons, const std::wstring& title) {
+}  // namespace
+
+std::wstring DefaultMessageTitle() { return L"信息："; }
+
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons) {
+    return ShowMessageBox(text, buttons, DefaultMessageTitle());
+}
+
+int32_t ShowMessageBox(const std::wstring& text, int32_t buttons, const std::wstring& title) {
     UINT type = static_cast<UINT>(buttons);
     if ((type & MB_SYSTEMMODAL) == 0) {
         type |= MB_TASKMODAL;
@@ -77,18 +85,6 @@ int32_t ShowWideMessageBox(const std::wstring& text, int32_t buttons, const std:
     default:
         return ANSWER_CANCEL;  // Cancel, the box closed, or no box at all
     }
-}
-
-}  // namespace
-
-std::wstring DefaultMessageTitle() { return L"信息："; }
-
-int32_t ShowMessageBox(const std::wstring& text, int32_t buttons) {
-    return ShowMessageBox(text, buttons, DefaultMessageTitle());
-}
-
-int32_t ShowMessageBox(const std::wstring& text, int32_t buttons, const std::wstring& title) {
-    return ShowWideMessageBox(text, buttons, title);
 }
 
 std::wstring CompleteFilter(const std::wstring& filter) {
