@@ -16,14 +16,16 @@ namespace {
 // Stands for every character a heading cannot hold that this file does not tell apart.
 constexpr char32_t kOther = 0xFFFD;
 
-// Every character the test of a heading tells apart: blanks, digits of both widths, ASCII letters,
-// Chinese numerals, the chapter words, and the characters of 第 and of the named headings.
+// Every character the test of a heading tells apart: blanks, digits of both widths, ASCII letters, the
+// dot and hyphen of English headings, the numerals, the chapter words, the opening brackets, and the
+// characters of 第, 卷之, the named headings and the words a chapter word may begin.
 constexpr std::u16string_view kAlphabet =
     u" \t\r　0123456789０１２３４５６７８９abcdefghijklmnopqrstuvwxyz"
-    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ零〇一二三四五六七八九十百千万两"
-    u"章回节卷集部篇第序楔子引尾声后记番外";
+    u"ABCDEFGHIJKLMNOPQRSTUVWXYZ.-"
+    u"零〇一二两三四五六七八九十百千万萬兩壹贰貳叁參肆伍陆陸柒捌玖拾佰仟"
+    u"章回节節卷集部篇第之序楔子引尾声聲后後记記番外【〖[［课目合队门团幅";
 // The characters a heading may begin with after its blanks.
-constexpr std::u16string_view kFirst = u"第序楔引尾后番Cc";
+constexpr std::u16string_view kFirst = u"第序楔引尾后後番卷Cc【〖[［";
 
 // The bytes of a character (at most four) as a number, the first byte lowest, with their count above:
 // no two characters of an encoding have the same key. available (>= size) bytes may be read at bytes.
@@ -42,7 +44,7 @@ uint64_t Key(const unsigned char* bytes, size_t size, size_t available) {
 // a line are told by their bytes, never decoded.
 struct Alphabet {
     // The characters by their keys, in a table of open addressing: one look finds most.
-    static constexpr size_t kSlots = 256;
+    static constexpr size_t kSlots = 512;
     std::array<std::pair<uint64_t, char32_t>, kSlots> slots{};  // key 0: empty
     // The first two bytes of kFirst (all pairs beginning with a character of one byte), indexed by the
     // first byte plus 256 times the second; and each character's key without its count, and the mask
@@ -52,7 +54,7 @@ struct Alphabet {
     std::array<uint32_t, kFirst.size()> firstMasks{};
     std::array<size_t, kFirst.size()> firstSizes{};
 
-    static size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 56); }
+    static size_t Slot(uint64_t key) { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 55); }
 
     void Add(uint64_t key, char32_t c) {
         size_t at = Slot(key);
@@ -160,52 +162,240 @@ private:
 // The blanks of EncodingForm.h, decoded.
 bool IsBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'　' || c == U'\r'; }
 
-bool IsDigit(char32_t c) { return (c >= U'0' && c <= U'9') || (c >= U'０' && c <= U'９'); }
-
 bool IsAsciiLetterOrDigit(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z');
 }
 
 bool IsOneOf(char32_t c, std::u32string_view set) { return c != 0 && set.find(c) != std::u32string_view::npos; }
 
-// 第 + number + chapter word, with the cursor after 第.
-bool NumberedHeadingFollows(LineCharacters& line) {
-    int numerals = 0;
-    for (; IsDigit(line.Peek()) || IsOneOf(line.Peek(), U"零〇一二三四五六七八九十百千万两"); ++numerals) line.Skip();
-    if (numerals == 0 || !IsOneOf(line.Peek(), U"章回节卷集部篇")) return false;
-    line.Skip();
-    return true;
+char32_t LowerAscii(char32_t c) { return c >= U'A' && c <= U'Z' ? c + (U'a' - U'A') : c; }
+
+// A digit's value (both widths), or -1.
+int DigitValue(char32_t c) {
+    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
+    if (c >= U'０' && c <= U'９') return static_cast<int>(c - U'０');
+    return -1;
 }
 
-bool WordFollows(LineCharacters& line, std::u32string_view word, bool ignoreAsciiCase) {
+// A Chinese or capital numeral's value, or -1.
+int ChineseDigitValue(char32_t c) {
+    static constexpr std::pair<std::u32string_view, int> kDigits[] = {
+        {U"零〇", 0}, {U"一壹", 1},   {U"二两兩贰貳", 2}, {U"三叁參", 3}, {U"四肆", 4},
+        {U"五伍", 5}, {U"六陆陸", 6}, {U"七柒", 7},       {U"八捌", 8},   {U"九玖", 9},
+    };
+    for (const auto& [set, value] : kDigits)
+        if (IsOneOf(c, set)) return value;
+    return -1;
+}
+
+// The power of ten a Chinese unit numeral stands for, or 0.
+int64_t UnitValue(char32_t c) {
+    if (IsOneOf(c, U"十拾")) return 10;
+    if (IsOneOf(c, U"百佰")) return 100;
+    if (IsOneOf(c, U"千仟")) return 1000;
+    if (IsOneOf(c, U"万萬")) return 10000;
+    return 0;
+}
+
+// A number told one character at a time, in digits, Chinese numerals, or both: "一百零二" as 102, and
+// without units as positional digits: "一〇二" as 102.
+class NumeralReader {
+public:
+    static constexpr int64_t kLimit = 1'000'000'000'000;
+
+    // Whether c is a numeral; it is taken when it is.
+    bool Take(char32_t c) {
+        if (const int d = DigitValue(c); d >= 0) {
+            positional_ = positional_ * 10 + d;
+            value_ = (arabic_ ? value_ * 10 : 0) + d;
+            arabic_ = true;
+        } else if (const int k = ChineseDigitValue(c); k >= 0) {
+            positional_ = positional_ * 10 + k;
+            value_ = k;
+            arabic_ = false;
+            hasValue_ = k != 0;
+        } else if (const int64_t unit = UnitValue(c); unit != 0) {
+            units_ = true;
+            if (unit == 10000) {
+                // What came before is counted in ten thousands: 两千万, 十万, 万.
+                const int64_t times = section_ + value_;
+                total_ += (times == 0 ? 1 : times) * unit;
+                section_ = 0;
+            } else {
+                section_ += (hasValue_ || arabic_ ? value_ : 1) * unit;
+            }
+            value_ = 0;
+            arabic_ = hasValue_ = false;
+        } else {
+            return false;
+        }
+        if (arabic_) hasValue_ = true;
+        ++taken_;
+        if (positional_ > kLimit || total_ > kLimit || section_ > kLimit || value_ > kLimit) overflow_ = true;
+        return true;
+    }
+
+    size_t taken() const { return taken_; }
+    std::optional<int64_t> value() const {
+        if (taken_ == 0 || overflow_) return std::nullopt;
+        const int64_t v = units_ ? total_ + section_ + value_ : positional_;
+        if (v > kLimit) return std::nullopt;
+        return v;
+    }
+
+private:
+    int64_t positional_ = 0;
+    int64_t total_ = 0;    // what the last 万 closed
+    int64_t section_ = 0;  // tens, hundreds and thousands since
+    int64_t value_ = 0;    // the digit (or run of Arabic digits) waiting for its unit
+    bool arabic_ = false;  // the last character was an Arabic digit
+    bool hasValue_ = false;
+    bool units_ = false;
+    bool overflow_ = false;
+    size_t taken_ = 0;
+};
+
+// The English number words a heading may use, and their values.
+std::optional<int> EnglishWordValue(std::u32string_view word) {
+    static constexpr std::u32string_view kOnes[] = {
+        U"zero",    U"one",     U"two",       U"three",    U"four",     U"five",    U"six",
+        U"seven",   U"eight",   U"nine",      U"ten",      U"eleven",   U"twelve",  U"thirteen",
+        U"fourteen", U"fifteen", U"sixteen",  U"seventeen", U"eighteen", U"nineteen",
+    };
+    static constexpr std::u32string_view kTens[] = {U"twenty", U"thirty",  U"forty",  U"fifty",
+                                                    U"sixty",  U"seventy", U"eighty", U"ninety"};
+    for (size_t i = 0; i < std::size(kOnes); ++i)
+        if (word == kOnes[i]) return static_cast<int>(i);
+    for (size_t i = 0; i < std::size(kTens); ++i)
+        if (word == kTens[i]) return static_cast<int>(20 + 10 * i);
+    if (word == U"hundred") return 100;
+    return std::nullopt;
+}
+
+// A cursor over the characters of a text as UTF-16, for the same grammar as a line's bytes: characters
+// outside the alphabet read as kOther, surrogate pairs count as one.
+class TextCharacters {
+public:
+    explicit TextCharacters(std::u16string_view text) : text_(text) {}
+    bool AtEnd() const { return at_ >= text_.size(); }
+    char32_t Peek() const {
+        if (AtEnd()) return 0;
+        const char16_t c = text_[at_];
+        return kAlphabet.find(c) == std::u16string_view::npos ? kOther : c;
+    }
+    void Skip() {
+        if (AtEnd()) return;
+        const bool pair = text_[at_] >= 0xD800 && text_[at_] < 0xDC00 && at_ + 1 < text_.size() &&
+                          text_[at_ + 1] >= 0xDC00 && text_[at_ + 1] < 0xE000;
+        at_ += pair ? 2 : 1;
+    }
+
+private:
+    std::u16string_view text_;
+    size_t at_ = 0;
+};
+
+template <class Characters>
+bool WordFollows(Characters& line, std::u32string_view word, bool ignoreAsciiCase) {
     for (const char32_t c : word) {
-        char32_t got = line.Peek();
-        if (ignoreAsciiCase && got >= U'A' && got <= U'Z') got += U'a' - U'A';
-        if (got != c) return false;
+        if ((ignoreAsciiCase ? LowerAscii(line.Peek()) : line.Peek()) != c) return false;
         line.Skip();
     }
     return true;
 }
 
-// "Chapter", spaces, digits, and no letter or digit after them, with the cursor on the "C".
-bool EnglishHeadingFollows(LineCharacters& line) {
-    if (!WordFollows(line, U"chapter", true)) return false;
-    while (IsBlank(line.Peek())) line.Skip();
-    if (!IsDigit(line.Peek())) return false;
-    while (IsDigit(line.Peek())) line.Skip();
-    return !IsAsciiLetterOrDigit(line.Peek());
+// A number in digits or numerals, with the cursor on its first character.
+template <class Characters>
+std::optional<int64_t> NumeralFollows(Characters& line) {
+    NumeralReader number;
+    while (number.Take(line.Peek())) line.Skip();
+    if (number.taken() == 0) return std::nullopt;
+    return number.value().value_or(-1);
 }
 
-bool HeadingFollows(LineCharacters& line) {
+// The chapter word and the character after it that together make an ordinary word: 第十二节课 is a
+// lesson, 第一回合 a round, 第三部队 an army unit; none of them is a heading.
+bool MakesWord(char32_t chapterWord, char32_t next) {
+    static constexpr std::pair<char32_t, std::u32string_view> kWords[] = {
+        {U'节', U"课目"}, {U'節', U"课目"}, {U'回', U"合"}, {U'部', U"队门"}, {U'集', U"团合"}, {U'篇', U"幅"},
+    };
+    for (const auto& [word, followers] : kWords)
+        if (word == chapterWord && IsOneOf(next, followers)) return true;
+    return false;
+}
+
+// 第 + number + chapter word, with the cursor after 第.
+template <class Characters>
+std::optional<HeadingInfo> NumberedHeadingFollows(Characters& line) {
+    const std::optional<int64_t> number = NumeralFollows(line);
+    const char32_t word = line.Peek();
+    if (!number || !IsOneOf(word, U"章回节節卷集部篇")) return std::nullopt;
+    line.Skip();
+    if (MakesWord(word, line.Peek())) return std::nullopt;
+    const HeadingKind kind = IsOneOf(word, U"卷集部") ? HeadingKind::Volume : HeadingKind::Chapter;
+    return HeadingInfo{kind, *number >= 0 ? std::optional<int64_t>(*number) : std::nullopt};
+}
+
+// "Chapter", spaces or a dot, and digits or an English number, with the cursor on the "C".
+template <class Characters>
+std::optional<HeadingInfo> EnglishHeadingFollows(Characters& line) {
+    if (!WordFollows(line, U"chapter", true)) return std::nullopt;
+    if (line.Peek() == U'.') line.Skip();
+    while (IsBlank(line.Peek())) line.Skip();
+    std::optional<int64_t> number;
+    if (DigitValue(line.Peek()) >= 0) {
+        number = NumeralFollows(line);
+    } else {
+        // Words joined by a hyphen: twenty-one, one hundred is as far as novels go.
+        int64_t value = 0;
+        for (bool more = true; more;) {
+            std::u32string word;
+            while (LowerAscii(line.Peek()) >= U'a' && LowerAscii(line.Peek()) <= U'z' && word.size() < 10) {
+                word += LowerAscii(line.Peek());
+                line.Skip();
+            }
+            const std::optional<int> v = EnglishWordValue(word);
+            if (!v) return std::nullopt;
+            value = *v == 100 ? std::max<int64_t>(value, 1) * 100 : value + *v;
+            more = line.Peek() == U'-';
+            if (more) line.Skip();
+        }
+        number = value;
+    }
+    if (!number || IsAsciiLetterOrDigit(line.Peek())) return std::nullopt;
+    return HeadingInfo{HeadingKind::Chapter, *number >= 0 ? number : std::nullopt};
+}
+
+template <class Characters>
+std::optional<HeadingInfo> HeadingFollows(Characters& line) {
+    while (IsBlank(line.Peek())) line.Skip();
+    if (IsOneOf(line.Peek(), U"【〖[［")) line.Skip();
     const char32_t first = line.Peek();
     if (first == U'第') {
         line.Skip();
         return NumberedHeadingFollows(line);
     }
+    if (first == U'卷') {
+        line.Skip();
+        if (line.Peek() != U'之') return std::nullopt;
+        line.Skip();
+        const std::optional<int64_t> number = NumeralFollows(line);
+        if (!number) return std::nullopt;
+        return HeadingInfo{HeadingKind::Volume, *number >= 0 ? number : std::nullopt};
+    }
     if (first == U'C' || first == U'c') return EnglishHeadingFollows(line);
-    for (const std::u32string_view name : {U"序章", U"楔子", U"引子", U"尾声", U"后记", U"番外"})
-        if (first == name[0]) return WordFollows(line, name, false);
-    return false;
+    // The named headings by their first character and the second characters that may follow it.
+    static constexpr std::pair<char32_t, std::u32string_view> kNamed[] = {
+        {U'序', U"章"}, {U'楔', U"子"}, {U'引', U"子"}, {U'尾', U"声聲"}, {U'后', U"记"}, {U'後', U"記"}, {U'番', U"外"},
+    };
+    for (const auto& [firstOfName, seconds] : kNamed) {
+        if (first != firstOfName) continue;
+        line.Skip();
+        if (!IsOneOf(line.Peek(), seconds)) return std::nullopt;
+        line.Skip();
+        return HeadingInfo{HeadingKind::Named, std::nullopt};
+    }
+    return std::nullopt;
 }
 
 // Whether the first character after the blanks may begin a heading (one of kFirst), told from the
@@ -232,7 +422,6 @@ bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t l
     const Alphabet& alphabet = AlphabetOf(encoding);
     if (!MayBeginHeading(form, alphabet, line, length)) return false;
     LineCharacters characters(form, alphabet, line, length);
-    while (IsBlank(characters.Peek())) characters.Skip();
     return HeadingFollows(characters) && characters.CountAll() <= kHeadingMaxCharacters;
 }
 
@@ -241,4 +430,31 @@ std::u16string ChapterHeadingText(TextEncoding encoding, const unsigned char* li
     const auto first = std::find_if_not(text.begin(), text.end(), IsTrimmed);
     const auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), IsTrimmed).base();
     return std::u16string(first, last);
+}
+
+std::optional<HeadingInfo> ReadHeading(std::u16string_view text) {
+    TextCharacters characters(text);
+    return HeadingFollows(characters);
+}
+
+std::optional<int64_t> ReadNumeral(std::u16string_view text) {
+    TextCharacters characters(text);
+    if (DigitValue(characters.Peek()) < 0 && ChineseDigitValue(characters.Peek()) < 0 && UnitValue(characters.Peek()) == 0) {
+        // English words, in any case.
+        std::u32string word;
+        for (const char16_t c : text) word += LowerAscii(c == u' ' ? U'-' : c);
+        int64_t value = 0;
+        size_t from = 0;
+        while (from <= word.size()) {
+            const size_t hyphen = std::min(word.find(U'-', from), word.size());
+            const std::optional<int> v = EnglishWordValue(std::u32string_view(word).substr(from, hyphen - from));
+            if (!v) return std::nullopt;
+            value = *v == 100 ? std::max<int64_t>(value, 1) * 100 : value + *v;
+            from = hyphen + 1;
+        }
+        return value;
+    }
+    const std::optional<int64_t> number = NumeralFollows(characters);
+    if (!number || *number < 0 || !characters.AtEnd()) return std::nullopt;
+    return number;
 }

@@ -5,18 +5,27 @@
 // Portable.
 //
 // A heading is a line of at most kHeadingMaxCharacters characters (its line break not counted) that,
-// after any blanks (half-width spaces, tabs, full-width spaces U+3000, carriage returns), begins with
-//   - 第, a number, and one of 章回节卷集部篇: the number in Arabic digits, full-width digits or Chinese
-//     numerals (零〇一二三四五六七八九十百千万两), kinds mixed freely: 第12章, 第１２回, 第一百零二章;
-//   - one of 序章, 楔子, 引子, 尾声, 后记, 番外;
-//   - "Chapter" in any case, optional spaces, and Arabic or full-width digits not followed by an
-//     ASCII letter or digit: "Chapter 12", "CHAPTER 3: Home", "chapter12".
+// after any blanks (half-width spaces, tabs, full-width spaces U+3000, carriage returns) and at most one
+// opening bracket (【 〖 [ ［), begins with
+//   - 第, a number, and one of 章回节節卷集部篇: the number in Arabic digits, full-width digits, Chinese
+//     numerals (零〇一二两三四五六七八九十百千万萬兩) or capital numerals (壹贰貳叁參肆伍陆陸柒捌玖拾佰仟),
+//     kinds mixed freely: 第12章, 第１２回, 第一百零二章, 第壹佰零贰章, 第十二節; unless the chapter word
+//     and the character after it make a word of their own (第十二节课, 第一回合, 第三部队);
+//   - 卷之 and a number: 卷之一;
+//   - one of 序章, 楔子, 引子, 尾声, 尾聲, 后记, 後記, 番外;
+//   - "Chapter" in any case, optional spaces or a dot, and Arabic or full-width digits or an English
+//     number word (one to ninety-nine, "hundred"), not followed by an ASCII letter or digit:
+//     "Chapter 12", "CHAPTER 3: Home", "chapter12", "Chapter.001", "CHAPTER ONE", "Chapter Twenty-One".
+// 第X卷, 第X部, 第X集 and 卷之X are volumes, the level above chapters.
 // What follows (the chapter's title) does not matter.
 
 #include "runtime/TextEncoding.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 // Longest heading, in characters.
 inline constexpr size_t kHeadingMaxCharacters = 50;
@@ -33,3 +42,23 @@ bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t l
 // The line's text without the spaces, tabs, full-width spaces and line-break characters around it, as
 // UTF-16 (for a file name).
 std::u16string ChapterHeadingText(TextEncoding encoding, const unsigned char* line, size_t length);
+
+// What a heading is and the number it carries.
+enum class HeadingKind {
+    Chapter,  // 第X章, 第X回, 第X节, 第X篇, Chapter X
+    Volume,   // 第X卷, 第X部, 第X集, 卷之X
+    Named,    // 序章, 楔子, 后记 and the like: no number
+};
+struct HeadingInfo {
+    HeadingKind kind = HeadingKind::Chapter;
+    std::optional<int64_t> number;  // 第一百零二章: 102
+};
+
+// The heading's kind and number when text (a line's characters, blanks around them allowed) is a
+// heading by the built-in rule; none when it is not one.
+std::optional<HeadingInfo> ReadHeading(std::u16string_view text);
+
+// The value of a number written in any of the numeral kinds above (digits of both widths, Chinese and
+// capital numerals, kinds mixed: 一百零二, 壹佰零贰, 一〇二, １２, 两千) or in English words (twenty-one);
+// none when text is empty, holds anything else, or the value passes 10^12.
+std::optional<int64_t> ReadNumeral(std::u16string_view text);

@@ -2,6 +2,7 @@
 
 #include "runtime/DisplayScale.h"
 #include "toolkit/Fonts.h"
+#include "toolkit/Window.h"
 
 bool Control::Visible() const { return hWnd_ && IsWindowVisible(hWnd_); }
 
@@ -30,6 +31,13 @@ Place Control::ScaledPlacement(int dpi) const {
     return {ScaleFigure(origin_.x, dpi) + ScaleFigure(place_.left, dpi),
             ScaleFigure(origin_.y, dpi) + ScaleFigure(place_.top, dpi), ScaleFigure(place_.width, dpi),
             ScaleFigure(place_.height, dpi)};
+}
+
+void Control::MoveTo(const Place& place) {
+    place_ = place;
+    if (!hWnd_ || !owner_) return;
+    const Place scaled = ScaledPlacement(owner_->Dpi());
+    MoveWindow(hWnd_, scaled.left, scaled.top, scaled.width, scaled.height, TRUE);
 }
 
 void Control::ApplyDpi(int dpi) {

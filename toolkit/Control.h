@@ -41,6 +41,10 @@ public:
     HWND Handle() const { return hWnd_; }
     Window* Owner() const { return owner_; }
 
+    // Moves the control to a new place, given at 96 DPI like the row's (for a window that lays its
+    // controls out as it is sized).
+    void MoveTo(const Place& place);
+
     bool Visible() const;
     void SetVisible(bool visible);
     bool Enabled() const;
@@ -64,6 +68,8 @@ protected:
     // A brush for the background, with the DC's colours set; null: the system's default.
     virtual HBRUSH OnControlColor(HDC /*dc*/) { return nullptr; }
     virtual void OnTimer() {}
+    // A WM_NOTIFY from the native control: true when answered, with the answer in result.
+    virtual bool OnNotify(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
 
     // Helpers for Create: record the row's name and place, make the native window with the
     // window's default font.

@@ -13,6 +13,7 @@ enum class ControlKind {
     Hyperlink,
     CommonDialog,
     BrowserBox,
+    ListView,
 };
 
 // The timer, the common dialog and the browser box have no native window of their own.

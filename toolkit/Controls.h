@@ -9,6 +9,7 @@
 #include "toolkit/GroupBox.h"
 #include "toolkit/Hyperlink.h"
 #include "toolkit/Label.h"
+#include "toolkit/ListView.h"
 #include "toolkit/PictureButton.h"
 #include "toolkit/Timer.h"
 #include "toolkit/TransparentLabel.h"

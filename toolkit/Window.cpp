@@ -189,6 +189,14 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         result = 0;
         return true;
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        Control* control = header ? ControlById(static_cast<int>(header->idFrom)) : nullptr;
+        return control && control->OnNotify(*header, result);
+    }
+    case WM_SIZE:
+        if (onSized && wParam != SIZE_MINIMIZED) onSized();
+        return false;
     case WM_DRAWITEM:
         if (Control* control = ControlById(static_cast<int>(wParam))) {
             result = control->OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));

@@ -44,6 +44,8 @@ public:
     std::function<bool()> onCloseRequest;
     // The user has finished moving or sizing the window (the end of the platform's move loop).
     std::function<void()> onMoved;
+    // The window's size changed (not to minimised): a window that lays its controls out does it here.
+    std::function<void()> onSized;
     // Esc pressed in the window or in a page it hosts, which the dialog manager turns into IDCANCEL.
     std::function<void()> onEscape;
 

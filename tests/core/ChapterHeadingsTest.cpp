@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -69,6 +70,28 @@ const HeadingCase kHeadingCases[] = {
     {U"CHAPTER 3: Home", true},
     {U"Chapter　４", true},
     {U"Chapter 12.", true},
+    {U"Chapter.001", true},
+    {U"Chapter 1: Home", true},
+    {U"CHAPTER ONE", true},
+    {U"Chapter Twenty-One The Road", true},
+    {U"chapter one hundred", true},
+    // capital numerals, traditional characters, brackets, volumes
+    {U"第壹佰零贰章 旧事", true},
+    {U"第叁拾肆回", true},
+    {U"第貳拾章", true},
+    {U"第十二節 山路", true},
+    {U"第一萬兩千章", true},
+    {U"後記", true},
+    {U"尾聲", true},
+    {U"【第一章】", true},
+    {U"【第一章】 相遇", true},
+    {U"〖第十章 重逢〗", true},
+    {U"[第1章]", true},
+    {U"［第２章］", true},
+    {U"　　【第三章】", true},
+    {U"卷之一", true},
+    {U"卷之十二：北行", true},
+    {U"第三卷 北方", true},
     // at most 50 characters, blanks counted
     {U"第一章" + Repeat(U"长", 47), true},
     {U"第一章" + Repeat(U"长", 48), false},
@@ -89,7 +112,23 @@ const HeadingCase kHeadingCases[] = {
     {U"后来", false},
     {U"尾巴", false},
     {U"Chapter", false},
-    {U"Chapter one", false},
+    {U"Chapter oneself", false},
+    {U"Chapter the end", false},
+    {U"Chapter.", false},
+    // a chapter word that begins an ordinary word
+    {U"第十二节课", false},
+    {U"第三节目", false},
+    {U"第一回合", false},
+    {U"第三部队", false},
+    {U"第二集团军", false},
+    {U"第十二节 课后", true},
+    // near misses of the new forms
+    {U"【注释】", false},
+    {U"【一章】", false},
+    {U"[[第1章]", false},
+    {U"卷之", false},
+    {U"卷一", false},
+    {U"卷之首", false},
     {U"Chapters 3", false},
     {U"Chapter 3b", false},
     {U"Chapter 12345x", false},
@@ -135,6 +174,74 @@ TEST(ChapterHeadings, TextIsTheLineWithoutTheBlanksAround) {
     EXPECT_EQ(ChapterHeadingText(TextEncoding::Gbk, reinterpret_cast<const unsigned char*>(gb18030.data()),
                                  gb18030.size()),
               u"番外 \uFFFD春");
+}
+
+TEST(ChapterHeadings, KindAndNumberOfEachForm) {
+    struct Case {
+        std::u16string text;
+        HeadingKind kind;
+        std::optional<int64_t> number;
+    };
+    const Case cases[] = {
+        {u"第1章", HeadingKind::Chapter, 1},
+        {u"第１２回 山路", HeadingKind::Chapter, 12},
+        {u"第一百零二章", HeadingKind::Chapter, 102},
+        {u"第一〇二章", HeadingKind::Chapter, 102},
+        {u"第十章", HeadingKind::Chapter, 10},
+        {u"第十一章", HeadingKind::Chapter, 11},
+        {u"第二十章", HeadingKind::Chapter, 20},
+        {u"第两千零一章", HeadingKind::Chapter, 2001},
+        {u"第一万零五百章", HeadingKind::Chapter, 10500},
+        {u"第十万章", HeadingKind::Chapter, 100000},
+        {u"第壹佰零贰章", HeadingKind::Chapter, 102},
+        {u"第叁拾肆回", HeadingKind::Chapter, 34},
+        {u"第十二節", HeadingKind::Chapter, 12},
+        {u"第1百章", HeadingKind::Chapter, 100},
+        {u"【第七章】", HeadingKind::Chapter, 7},
+        {u"Chapter.001", HeadingKind::Chapter, 1},
+        {u"CHAPTER TWENTY-ONE", HeadingKind::Chapter, 21},
+        {u"chapter ninety-nine", HeadingKind::Chapter, 99},
+        {u"第三卷 北方", HeadingKind::Volume, 3},
+        {u"第二部", HeadingKind::Volume, 2},
+        {u"第五集", HeadingKind::Volume, 5},
+        {u"卷之十二", HeadingKind::Volume, 12},
+        {u"序章", HeadingKind::Named, std::nullopt},
+        {u"後記", HeadingKind::Named, std::nullopt},
+        {u"第99999999999999章", HeadingKind::Chapter, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<HeadingInfo> got = ReadHeading(c.text);
+        ASSERT_TRUE(got.has_value()) << Printable(std::u32string(c.text.begin(), c.text.end()));
+        EXPECT_EQ(got->kind, c.kind) << Printable(std::u32string(c.text.begin(), c.text.end()));
+        EXPECT_EQ(got->number, c.number) << Printable(std::u32string(c.text.begin(), c.text.end()));
+    }
+    EXPECT_FALSE(ReadHeading(u"他读完了第一章。").has_value());
+    EXPECT_FALSE(ReadHeading(u"第十二节课").has_value());
+}
+
+TEST(ChapterHeadings, NumeralsOfEveryKind) {
+    const std::pair<std::u16string, std::optional<int64_t>> cases[] = {
+        {u"0", 0},
+        {u"007", 7},
+        {u"１２３", 123},
+        {u"零", 0},
+        {u"十", 10},
+        {u"十九", 19},
+        {u"九十九", 99},
+        {u"一百", 100},
+        {u"一百一十", 110},
+        {u"三千零八", 3008},
+        {u"两万", 20000},
+        {u"一二三", 123},
+        {u"贰佰", 200},
+        {u"twelve", 12},
+        {u"Forty Two", 42},
+        {u"", std::nullopt},
+        {u"十x", std::nullopt},
+        {u"tw", std::nullopt},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ReadNumeral(text), value) << Printable(std::u32string(text.begin(), text.end()));
 }
 
 }  // namespace

@@ -1,0 +1,225 @@
+// The chapter list of a small book in each encoding: where each chapter begins and how large it is
+// (bytes from iconv's encoding of the same text, 字 counted by hand), and what its numbering says.
+#include "runtime/ChapterList.h"
+
+#include "tests/core/TempFolder.h"
+#include "tests/core/Transcode.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// How gtest shows a finding.
+void PrintTo(const ChapterFinding& f, std::ostream* os) {
+    *os << "{kind " << static_cast<int>(f.kind) << " at " << f.at << " other " << f.other << " " << f.from << "-"
+        << f.to << "}";
+}
+
+namespace {
+
+using Kind = ChapterFinding::Kind;
+
+struct Encoding {
+    TextEncoding encoding;
+    const char* iconvName;
+    std::string bom;
+};
+
+const Encoding kEncodings[] = {
+    {TextEncoding::Gbk, "GB18030", ""},
+    {TextEncoding::Utf8, "UTF-8", ""},
+    {TextEncoding::Utf8, "UTF-8", "\xEF\xBB\xBF"},
+    {TextEncoding::Utf16Le, "UTF-16LE", "\xFF\xFE"},
+    {TextEncoding::Utf16Be, "UTF-16BE", ""},
+};
+
+// 252 字 of text in one indented line.
+std::u32string Body() {
+    std::u32string body = U"　　";
+    for (int i = 0; i < 36; ++i) body += U"这是一段正文。";
+    return body + U"\r\n";
+}
+
+struct Chapter {
+    std::u32string text;  // heading line and body
+    int64_t characters;
+};
+
+// A book with a gap (第三章), a doubled 第五章, 第六章 after 第七章, a second volume counting again from
+// 第一章, a chapter of 11 字, and a heading inside a paragraph ("他说道" ends no sentence).
+std::vector<Chapter> Book() {
+    return {
+        {U"第一卷 起\r\n", 4},
+        {U"第一章 开端\r\n" + Body(), 5 + 252},
+        {U"　　第二章 山路\r\n" + Body(), 5 + 252},
+        {U"【第四章】过河\r\n" + Body(), 7 + 252},
+        {U"第五章 夜话\r\n" + Body(), 5 + 252},
+        {U"第五章 夜话\r\n" + Body(), 5 + 252},
+        {U"第七章 远行\r\n" + Body(), 5 + 252},
+        {U"第六章 回头\r\n" + Body(), 5 + 252},
+        {U"第二卷 承\r\n\r\n", 4},
+        {U"第一章 新城\r\n" + Body(), 5 + 252},
+        {U"第二章 短\r\n短短的。\r\n他说道\r\n", 4 + 4 + 3},
+        {U"第三章 在段落里\r\n" + Body(), 7 + 252},
+    };
+}
+
+const std::u32string kPreface = U"书名：测试\r\n作者：某人\r\n\r\n";
+
+TEST(ChapterList, EveryChapterWithItsPlaceAndSizeInEveryEncoding) {
+    TempFolder folder;
+    for (const Encoding& e : kEncodings) {
+        std::u32string text = kPreface;
+        for (const Chapter& c : Book()) text += c.text;
+        folder.Put("book.txt", e.bom + EncodeAs(text, e.iconvName));
+
+        HeadingRules rules;
+        ChapterList list;
+        SystemError error = 0;
+        int64_t lastDone = 0;
+        ChapterListControl control;
+        control.progress = [&](int64_t done, int64_t, const ChapterList&) { lastDone = done; };
+        const DetectedEncoding encoding{e.encoding, static_cast<int>(e.bom.size())};
+        ASSERT_EQ(ReadChapterList(folder.Path("book.txt"), encoding, rules, &list, &error, control),
+                  ChapterListResult::Done)
+            << e.iconvName;
+
+        const std::vector<Chapter> book = Book();
+        ASSERT_EQ(list.chapters.size(), book.size()) << e.iconvName;
+        EXPECT_EQ(list.prefaceBytes, static_cast<int64_t>(EncodeAs(kPreface, e.iconvName).size())) << e.iconvName;
+        EXPECT_EQ(list.prefaceCharacters, 10) << e.iconvName;
+        int64_t start = static_cast<int64_t>(e.bom.size() + EncodeAs(kPreface, e.iconvName).size());
+        for (size_t i = 0; i < book.size(); ++i) {
+            const int64_t bytes = static_cast<int64_t>(EncodeAs(book[i].text, e.iconvName).size());
+            EXPECT_EQ(list.chapters[i].start, start) << e.iconvName << " chapter " << i;
+            EXPECT_EQ(list.chapters[i].bytes, bytes) << e.iconvName << " chapter " << i;
+            EXPECT_EQ(list.chapters[i].characters, book[i].characters) << e.iconvName << " chapter " << i;
+            start += bytes;
+        }
+        EXPECT_EQ(lastDone, start) << e.iconvName;
+        EXPECT_EQ(list.chapters[2].heading, u"第二章 山路");
+        EXPECT_EQ(list.chapters[3].heading, u"【第四章】过河");
+        EXPECT_EQ(list.chapters[3].number, 4);
+        EXPECT_EQ(list.chapters[0].kind, HeadingKind::Volume);
+        EXPECT_FALSE(list.chapters[10].inParagraph) << e.iconvName;
+        EXPECT_TRUE(list.chapters[11].inParagraph) << e.iconvName;
+    }
+}
+
+TEST(ChapterList, ALineLongerThanTheBufferIsCountedAndNeverAHeading) {
+    TempFolder folder;
+    // A line of 3 MiB that begins like a heading, then a real one.
+    std::string line = "第九章";
+    while (line.size() < (size_t{3} << 20)) line += "长";
+    const std::string text = line + "\n第十章 真\n正文\n";
+    folder.Put("long.txt", text);
+    HeadingRules rules;
+    ChapterList list;
+    SystemError error = 0;
+    ASSERT_EQ(ReadChapterList(folder.Path("long.txt"), {TextEncoding::Utf8, 0}, rules, &list, &error),
+              ChapterListResult::Done);
+    ASSERT_EQ(list.chapters.size(), 1u);
+    EXPECT_EQ(list.chapters[0].start, static_cast<int64_t>(line.size() + 1));
+    EXPECT_EQ(list.prefaceCharacters, static_cast<int64_t>(line.size() / 3));
+    EXPECT_EQ(list.chapters[0].characters, 6);
+}
+
+TEST(ChapterList, StopsWhenAskedAndFailsOnAMissingFile) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 40000; ++i) text += "第" + std::to_string(i + 1) + "章\n" + std::string(100, 'a') + "\n";
+    folder.Put("big.txt", text);
+    HeadingRules rules;
+    ChapterList list;
+    SystemError error = 0;
+    ChapterListControl control;
+    control.stopRequested = [] { return true; };
+    EXPECT_EQ(ReadChapterList(folder.Path("big.txt"), {TextEncoding::Utf8, 0}, rules, &list, &error, control),
+              ChapterListResult::Stopped);
+    EXPECT_EQ(ReadChapterList(folder.Path("none.txt"), {TextEncoding::Utf8, 0}, rules, &list, &error),
+              ChapterListResult::ReadFailed);
+    EXPECT_NE(error, 0u);
+}
+
+std::vector<ChapterEntry> Entries(const std::vector<std::pair<std::u16string, int64_t>>& lines) {
+    std::vector<ChapterEntry> entries;
+    for (const auto& [heading, characters] : lines) {
+        ChapterEntry e;
+        e.heading = heading;
+        const std::optional<HeadingInfo> info = ReadHeading(heading);
+        e.kind = info ? info->kind : HeadingKind::Chapter;
+        e.number = info ? info->number : std::nullopt;
+        e.characters = characters;
+        entries.push_back(e);
+    }
+    return entries;
+}
+
+TEST(ChapterList, NumberingChecksOfTheSmallBook) {
+    std::vector<ChapterEntry> entries;
+    for (const Chapter& c : Book()) {
+        ChapterEntry e;
+        const std::u16string heading(c.text.begin(), c.text.begin() + static_cast<ptrdiff_t>(c.text.find(U'\r')));
+        e = Entries({{heading, c.characters}})[0];
+        entries.push_back(e);
+    }
+    entries[11].inParagraph = true;
+    const std::vector<ChapterFinding> expected = {
+        {.kind = Kind::Missing, .at = 3, .from = 3, .to = 3},
+        {.kind = Kind::Doubled, .at = 5, .other = 4},
+        {.kind = Kind::OutOfOrder, .at = 7},
+        {.kind = Kind::Short, .at = 10},
+        {.kind = Kind::InParagraph, .at = 11},
+    };
+    EXPECT_EQ(CheckChapters(entries), expected);
+}
+
+TEST(ChapterList, NumberingChecksTable) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::u16string, int64_t>> chapters;
+        std::vector<bool> ticked;
+        std::vector<ChapterFinding> expected;
+    };
+    const Case cases[] = {
+        {"a whole book", {{u"第1章", 500}, {u"第2章", 500}, {u"第3章", 500}}, {}, {}},
+        {"the first chapters missing", {{u"第3章", 500}, {u"第4章", 500}}, {}, {{.kind = Kind::Missing, .at = 0, .from = 1, .to = 2}}},
+        {"a run of missing numbers",
+         {{u"第1章", 500}, {u"第9章", 500}},
+         {},
+         {{.kind = Kind::Missing, .at = 1, .from = 2, .to = 8}}},
+        {"volumes that go on counting",
+         {{u"第一卷", 5}, {u"第1章", 500}, {u"第2章", 500}, {u"第二卷", 5}, {u"第3章", 500}},
+         {},
+         {}},
+        {"a volume counting again, with a gap of its own",
+         {{u"第一卷", 5}, {u"第1章", 500}, {u"第2章", 500}, {u"第二卷", 5}, {u"第1章", 500}, {u"第3章", 500}},
+         {},
+         {{.kind = Kind::Missing, .at = 5, .from = 2, .to = 2}}},
+        {"without a volume heading a 1 again is a double",
+         {{u"第1章", 500}, {u"第2章", 500}, {u"第1章", 500}},
+         {},
+         {{.kind = Kind::Doubled, .at = 2, .other = 0}}},
+        {"an unticked false heading is no double, and its text counts for the chapter before",
+         {{u"第1章", 150}, {u"第1章", 100}, {u"第2章", 500}},
+         {true, false, true},
+         {}},
+        {"named headings carry no number",
+         {{u"序章", 500}, {u"第1章", 500}, {u"番外", 500}},
+         {},
+         {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckChapters(Entries(c.chapters), c.ticked), c.expected) << c.what;
+}
+
+TEST(ChapterList, CharactersWithoutBlanksInEveryEncoding) {
+    const std::u32string text = U"　　第一章 开端\r\n\tAb 😀。\n";
+    for (const Encoding& e : kEncodings) {
+        const std::string bytes = EncodeAs(text, e.iconvName);
+        EXPECT_EQ(CountCharacters(e.encoding, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 9)
+            << e.iconvName;
+    }
+}
+
+}  // namespace
