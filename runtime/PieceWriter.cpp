@@ -128,8 +128,10 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
         const SplitMode mode =
             plan.chapters == 0 && plan.choice.mode == SplitMode::OneChapterEach ? SplitMode::BySizeAtLineEnds
                                                                                  : plan.choice.mode;
-        LineCutPlanner planner(source, plan.pieceSize, mode, false,
-                               [&](int64_t end, const std::u16string&) { return i < plan.count && writePiece(end); });
+        LineCutPlanner planner(
+            source, plan.pieceSize, mode, false,
+            [&](int64_t end, const std::u16string&) { return i < plan.count && writePiece(end); }, nullptr,
+            plan.choice.headings.get());
         if (planner.Run() == LineCutPlanner::Result::ReadFailed) return readFailure(planner.error());
     }
     if (readFailed) return readFailure(copier.readError());

@@ -11,12 +11,14 @@
 // (counted in the piece's size), so that each piece reads correctly on its own. Put together without
 // their repeated marks, the pieces are the file.
 
+#include "runtime/HeadingRules.h"
 #include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,6 +72,9 @@ enum class PieceNaming { Number, NumberAndHeading };
 struct SplitChoice {
     SplitMode mode = SplitMode::BySize;
     PieceNaming naming = PieceNaming::Number;
+    // What counts as a heading in the chapter modes: the user's styles and unticked lines for this
+    // file. None: the built-in rule alone.
+    std::shared_ptr<const HeadingRules> headings{};
 };
 
 // A text file about to be split: where it is, its encoding and its size when it was looked at.

@@ -5,6 +5,7 @@
 #include "runtime/ChapterHeadings.h"
 #include "runtime/CharacterCuts.h"
 #include "runtime/EncodingForm.h"
+#include "runtime/HeadingRules.h"
 #include "runtime/SourceWindow.h"
 #include "runtime/Split.h"
 
@@ -30,12 +31,14 @@ class LineReader {
 public:
     enum class Result { Line, End, Failed };
 
-    LineReader(const SplitSource& source, bool findHeadings)
+    // rules: what counts as a heading; null, the built-in rule alone.
+    LineReader(const SplitSource& source, bool findHeadings, const HeadingRules* rules)
         : encoding_(source.encoding.encoding),
           form_(FormOf(encoding_)),
           size_(source.size),
           pos_(source.encoding.bomLength),
-          findHeadings_(findHeadings) {}
+          findHeadings_(findHeadings),
+          rules_(rules) {}
 
     bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
     SystemError error() const { return window_.error(); }
@@ -60,7 +63,9 @@ public:
             if (!window_.Fill(start, end, kStreamCallLimit)) return Result::Failed;
             line->bytes = window_.At(start);
             line->length = end - start - (fed ? feedLength : 0);
-            line->heading = IsChapterHeading(encoding_, line->bytes, static_cast<size_t>(line->length));
+            const auto length = static_cast<size_t>(line->length);
+            line->heading = rules_ ? rules_->Match(encoding_, line->bytes, length) && !rules_->Excluded(start)
+                                   : IsChapterHeading(encoding_, line->bytes, length);
         }
         pos_ = end;
         return Result::Line;
@@ -85,6 +90,7 @@ private:
     int64_t size_;
     int64_t pos_;
     bool findHeadings_;
+    const HeadingRules* rules_;
     FileWindow window_;
 };
 
@@ -98,7 +104,7 @@ public:
     enum class Result { Done, Stopped, ReadFailed };
 
     LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink,
-                   const SplitControl* control = nullptr)
+                   const SplitControl* control = nullptr, const HeadingRules* rules = nullptr)
         : control_(control),
           source_(source),
           mode_(mode),
@@ -106,7 +112,7 @@ public:
           limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)),
           sink_(std::move(sink)),
           start_(source.encoding.bomLength),
-          lines_(source, mode != SplitMode::BySizeAtLineEnds),
+          lines_(source, mode != SplitMode::BySizeAtLineEnds, rules),
           characterCuts_(source, pieceSize) {}
 
     Result Run() {

@@ -22,7 +22,7 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
             return true;
         };
         const bool naming = choice.naming == PieceNaming::NumberAndHeading;
-        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep, &control);
+        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep, &control, choice.headings.get());
         const LineCutPlanner::Result result = planner.Run();
         if (result == LineCutPlanner::Result::ReadFailed) {
             *error = planner.error();

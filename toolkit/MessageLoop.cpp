@@ -1,6 +1,8 @@
 #include "toolkit/MessageLoop.h"
 
 #include "toolkit/LoadedWindows.h"
+#include "toolkit/MessageTarget.h"
+#include "toolkit/Window.h"
 
 #include <set>
 
@@ -47,6 +49,10 @@ bool PumpMessage(MSG& msg) {
             // control (an edit box would take Ctrl+Tab as a Tab).
             msg.hwnd = root;
             DispatchMessageW(&msg);
+            return true;
+        }
+        if (const auto* window = dynamic_cast<Window*>(WindowTarget(root));
+            window && window->Accelerators() && TranslateAcceleratorW(root, window->Accelerators(), &msg)) {
             return true;
         }
         if (IsLoadedWindow(root) && IsDialogMessageW(root, &msg)) {

@@ -73,6 +73,10 @@ bool Window::Create(HWND owner) {
     const Place& place = definition.place;
     dpi_ = SystemDpi();
     onFilesDropped_ = definition.onFilesDropped;
+    onAccelerator_ = definition.onAccelerator;
+    if (!definition.accelerators.empty())
+        accelerators_.reset(CreateAcceleratorTableW(definition.accelerators.data(),
+                                                    static_cast<int>(definition.accelerators.size())));
     // A drop goes to the window under the cursor or, when that one does not accept files, to its nearest
     // ancestor that does: accepting them here takes drops on every control too.
     const DWORD dropStyle = onFilesDropped_ ? WS_EX_ACCEPTFILES : 0;
@@ -150,6 +154,7 @@ void Window::Released() {
     }
     controls_.clear();
     byId_.clear();
+    accelerators_.reset();
     background_.Reset();
     hWnd_ = nullptr;
 }
@@ -184,6 +189,8 @@ bool Window::HandleMessage(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam
         // Enter and Esc reach the window as IDOK and IDCANCEL without a control; only Esc is answered.
         if (Control* control = lParam ? ControlById(LOWORD(wParam)) : nullptr) {
             control->OnCommand(HIWORD(wParam));
+        } else if (!lParam && HIWORD(wParam) == 1 && onAccelerator_) {
+            onAccelerator_(LOWORD(wParam));
         } else if (!lParam && LOWORD(wParam) == IDCANCEL && onEscape) {
             onEscape();
         }

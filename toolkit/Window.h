@@ -13,6 +13,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 class Window : public MessageTarget {
@@ -37,6 +39,8 @@ public:
     COLORREF BackgroundColor() const { return backgroundColor_; }
     // The DPI the window and its controls are laid out for (their figures are written for 96).
     int Dpi() const { return dpi_; }
+    // The window's keyboard commands, null when it has none.
+    HACCEL Accelerators() const { return accelerators_.get(); }
     // Closes the native window; its controls go with it.
     void Destroy();
 
@@ -66,6 +70,11 @@ private:
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
     std::function<void(const std::wstring&, size_t)> onFilesDropped_;
+    struct AcceleratorsDeleter {
+        void operator()(HACCEL table) const { DestroyAcceleratorTable(table); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HACCEL>, AcceleratorsDeleter> accelerators_;
+    std::function<void(WORD)> onAccelerator_;
     HWND lastFocus_ = nullptr;  // the control that had the focus when the window was last deactivated
 };
 

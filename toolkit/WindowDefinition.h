@@ -69,5 +69,8 @@ struct WindowDefinition {
     // Set: files and folders can be dropped anywhere on the window. Gets the first path dropped and how
     // many there were.
     std::function<void(const std::wstring& first, size_t count)> onFilesDropped{};
+    // Keys that give a command wherever the focus is in the window (Ctrl+L), and what each does.
+    std::vector<ACCEL> accelerators{};
+    std::function<void(WORD command)> onAccelerator{};
     std::vector<ControlRow> controls{};  // in creation order, which is also the Tab order
 };
