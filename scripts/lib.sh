@@ -10,7 +10,7 @@ export WINEARCH=win64 WINEDEBUG=${WINEDEBUG:--all}
 # Wine must not offer to download its browser and .NET runtimes while a prefix is made.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 
-TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev
+TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev dpkg-dev
   wine wine64 xvfb xauth xdotool xclip openbox imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
   coreutils procps"
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer run-times, and
@@ -19,8 +19,8 @@ TARNEL_FUZZ_PACKAGES="clang libclang-rt-14-dev llvm"
 
 tarnel_log() { printf '[tarnel] %s\n' "$*" >&2; }
 
-# Installs every package that is not installed yet (those named as arguments too), and the zh_CN.UTF-8
-# locale.
+# Installs every package that is not installed yet (those named as arguments too), the zh_CN.UTF-8
+# locale, and the sources of the libraries both trees build themselves (tarnel_fetch_source).
 tarnel_install() {
     local missing=() p
     for p in $TARNEL_PACKAGES "$@"; do
@@ -38,6 +38,94 @@ tarnel_install() {
         grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
         locale-gen >/dev/null
     fi
+    tarnel_fetch_source pcre2
+}
+
+# Where the fetched sources stay between builds: outside the tracked files, and kept by a fresh
+# configure of either tree.
+TARNEL_THIRD_PARTY=$TARNEL_ROOT/build/third_party
+
+# Adds a deb-src entry beside every entry of Debian's archive (deb822 .sources files and one-line .list
+# files alike), in files of our own, so that apt-get source reaches the same archive and suites the
+# packages come from. Other vendors' repositories are left out: most publish no sources.
+tarnel_add_deb_src() {
+    local dir=/etc/apt/sources.list.d f
+    local debian='/debian(-security)?/?([[:space:]]|$)'
+    local stanzas="" lines=""
+    for f in "$dir"/*.sources; do
+        [ -f "$f" ] || continue
+        [ "$f" = "$dir/tarnel-deb-src.sources" ] && continue
+        # A deb822 file is paragraphs of fields; comments go, continuation lines (a leading blank) stay.
+        stanzas+=$(awk -v debian="$debian" 'BEGIN { RS = ""; FS = "\n" } {
+            types = ""; uris = ""; body = ""; enabled = 1
+            for (i = 1; i <= NF; i++) {
+                if ($i ~ /^#/) continue
+                field = tolower($i)
+                if (field ~ /^types:/) { types = $i; continue }
+                if (field ~ /^uris:/) uris = $i
+                if (field ~ /^enabled:[[:space:]]*no/) enabled = 0
+                body = body $i "\n"
+            }
+            if (enabled && types ~ /[:[:space:]]deb([[:space:]]|$)/ && uris ~ debian)
+                printf "Types: deb-src\n%s\n", body
+        }' "$f")$'\n\n'
+    done
+    for f in /etc/apt/sources.list "$dir"/*.list; do
+        [ -f "$f" ] || continue
+        [ "$f" = "$dir/tarnel-deb-src.list" ] && continue
+        lines+=$(grep -E '^[[:space:]]*deb[[:space:]]' "$f" | grep -E "$debian" |
+            sed -E 's/^[[:space:]]*deb[[:space:]]/deb-src /' || true)$'\n'
+    done
+    if [ -z "${stanzas//$'\n'/}" ] && [ -z "${lines//$'\n'/}" ]; then
+        tarnel_log "no entry of Debian's archive in the APT sources: cannot add deb-src"
+        return 1
+    fi
+    [ -z "${stanzas//$'\n'/}" ] || printf '%s' "$stanzas" >"$dir/tarnel-deb-src.sources"
+    [ -z "${lines//$'\n'/}" ] || printf '%s' "$lines" >"$dir/tarnel-deb-src.list"
+}
+
+# Fetches the Debian source package NAME at the version cmake/NAME.pin names into
+# $TARNEL_THIRD_PARTY/NAME, once: its .dsc and upstream tarball must have the SHA-256 sums written
+# there, and apt-get source (dpkg-source) checks the other files against the .dsc and unpacks them with
+# Debian's patches applied. The folder is left alone when it holds that version already.
+tarnel_fetch_source() {
+    local name=$1 pin="$TARNEL_ROOT/cmake/$1.pin" key value
+    local version="" dsc_sha256="" orig="" orig_sha256=""
+    while IFS='=' read -r key value; do
+        case $key in
+        version) version=$value ;;
+        dsc_sha256) dsc_sha256=$value ;;
+        orig) orig=$value ;;
+        orig_sha256) orig_sha256=$value ;;
+        esac
+    done < <(grep -v '^#' "$pin")
+    local dest="$TARNEL_THIRD_PARTY/$name"
+    [ -f "$dest/.fetched-$version" ] && return 0
+    if ! apt-cache showsrc "$name" 2>/dev/null | grep -qx "Version: $version"; then
+        tarnel_add_deb_src
+        apt-get update -qq
+    fi
+    tarnel_log "fetching the source of $name $version"
+    local work="$TARNEL_THIRD_PARTY/.$name-fetch"
+    rm -rf "$work"
+    mkdir -p "$work"
+    # As root, apt downloads into a folder its sandbox user cannot write and says so: harmless.
+    if ! (cd "$work" && apt-get source -qq "$name=$version" >/dev/null 2>"$work.log"); then
+        cat "$work.log" >&2
+        tarnel_log "apt-get source $name=$version failed: is $version still in the archive? (cmake/$name.pin)"
+        return 1
+    fi
+    local dsc="$work/${name}_${version#*:}.dsc" sum file
+    for file in "$dsc:$dsc_sha256" "$work/$orig:$orig_sha256"; do
+        sum=$(sha256sum "${file%:*}" | cut -d' ' -f1)
+        if [ "$sum" != "${file##*:}" ]; then
+            tarnel_log "${file%:*}: SHA-256 $sum, not the ${file##*:} cmake/$name.pin expects"
+            return 1
+        fi
+    done
+    rm -rf "$dest" "$work.log"
+    mv "$work" "$dest"
+    touch "$dest/.fetched-$version"
 }
 
 # Makes $WINEPREFIX (default: build/wineprefix) once: a 64-bit prefix in which 宋体 and SimSun name an
