@@ -40,7 +40,7 @@ std::optional<POINT> VisiblePosition(HWND h, POINT position) {
 }  // namespace
 
 App::App(SkinEngine& engine, SettingsStore* store)
-    : splitPage(*this), replacePage(*this), skinPage(*this), engine_(engine), store_(store) {
+    : splitPage(*this), replacePage(*this), skinPage(*this), chapterWindow(*this), engine_(engine), store_(store) {
     if (store_) settings_ = ReadSettings(*store_);
     // Esc stops a running split or replace.
     mainWindow.onEscape = [this] {
@@ -50,6 +50,10 @@ App::App(SkinEngine& engine, SettingsStore* store)
     // What is written stays whole: a split ends after its current piece and tells what it wrote, a
     // replace stops with the file as it was; only then does the window close.
     mainWindow.onCloseRequest = [this] {
+        if (chapterWindow.Busy()) {
+            chapterWindow.Stop([this] { mainWindow.Destroy(); });
+            return false;
+        }
         if (splitPage.SplitRunning()) {
             splitPage.StopSplit([this] { mainWindow.Destroy(); });
             return false;
@@ -67,11 +71,12 @@ App::App(SkinEngine& engine, SettingsStore* store)
     };
     mainWindow.onMainMenuClick = [this] { OnMainMenuClick(); };
     mainWindow.onHelpClick = [] { ShowMessageBox(HelpMessage(), BUTTONS_OK); };
+    mainWindow.onChapterListKey = [this] { OpenChapterList(); };
 }
 
 App::~App() {
     // The pages first: a job still running is stopped and waited for by its page, before the windows go.
-    for (Window* window : std::initializer_list<Window*>{&splitPage, &replacePage, &skinPage, &mainWindow})
+    for (Window* window : std::initializer_list<Window*>{&chapterWindow, &splitPage, &replacePage, &skinPage, &mainWindow})
         window->Destroy();
 }
 
@@ -150,7 +155,22 @@ void App::OnMainMenuClick() {
         anchor = {cursor.x, cursor.y, cursor.x, cursor.y};
     }
     const OwnedMenu menu = BuildMainMenu(settings_);
-    if (RunMainMenuCommand(ShowPopupMenu(menu.Get(), h, anchor), settings_)) RememberSettings();
+    const UINT command = ShowPopupMenu(menu.Get(), h, anchor);
+    if (command == MENU_CHAPTER_LIST) OpenChapterList();
+    else if (RunMainMenuCommand(command, settings_)) RememberSettings();
+}
+
+void App::OpenChapterList() {
+    const std::wstring path = splitPage.打开路径编辑框.Text();
+    if (path.empty()) {
+        ShowMessageBox(L"请先在“文本切割”页选择要查看章节的文本。", BUTTONS_OK);
+        return;
+    }
+    chapterWindow.Open(std::filesystem::path(path), GetWindowHandle(mainWindow));
+}
+
+std::shared_ptr<const HeadingRules> App::HeadingRulesFor(const std::filesystem::path& file) {
+    return chapterWindow.RulesFor(file);
 }
 
 void App::ApplyRememberedSettings() {

@@ -4,6 +4,7 @@
 // the program's end (every window destroyed, a running split or replace stopped first by its page).
 // The skin engine it draws with is given and outlives it.
 
+#include "app/ChapterWindow.h"
 #include "app/MainWindow.h"
 #include "app/PageContext.h"
 #include "app/ReplacePage.h"
@@ -35,12 +36,17 @@ public:
     SplitPage splitPage;
     ReplacePage replacePage;
     SkinPage skinPage;
+    ChapterWindow chapterWindow;
+
+    // 章节目录 (the main menu, Ctrl+L): the window for the file on the split page.
+    void OpenChapterList();
 
 private:
     void RememberSettings() override;
     void ShowStatus(const std::wstring& text) override;
     SkinEngine& Engine() override { return engine_; }
     void OpenChatInvitation() override;
+    std::shared_ptr<const HeadingRules> HeadingRulesFor(const std::filesystem::path& file) override;
 
     void OnMainWindowCreated();
     void OnMainMenuClick();

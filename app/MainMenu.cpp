@@ -48,6 +48,7 @@ OwnedMenu BuildMainMenu(const AppSettings& settings) {
     Append(menu.Get(), MENU_RECYCLE_BEFORE_REPLACE, L"替换前的原文件放入回收站",
            settings.recycleBeforeReplace ? MF_CHECKED : MF_UNCHECKED);
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    Append(menu.Get(), MENU_CHAPTER_LIST, L"章节目录…\tCtrl+L");
     Append(menu.Get(), MENU_CONTACT_AUTHOR, L"联系作者");
     return menu;
 }
@@ -72,6 +73,8 @@ bool RunMainMenuCommand(UINT command, AppSettings& settings) {
         break;
     case MENU_CONTACT_AUTHOR:
         ShowMessageBox(MainMenuMessage(), BUTTONS_OK);
+        return false;
+    case MENU_CHAPTER_LIST:
         return false;
     default:
         break;

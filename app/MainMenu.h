@@ -1,6 +1,7 @@
 #pragma once
 // The main menu, dropped from the main-menu caption button (or by Alt or F10): the split mode, how
-// pieces are named, the two options, and the author's contact. Every choice is remembered.
+// pieces are named, the two options, the chapter list, and the author's contact. Every choice is
+// remembered.
 
 #include "app/Settings.h"
 #include "runtime/ScopedWin32.h"
@@ -14,6 +15,7 @@ enum : UINT {
     MENU_OPEN_FOLDER_AFTER_SPLIT = 120,
     MENU_RECYCLE_BEFORE_REPLACE = 121,
     MENU_CONTACT_AUTHOR = 130,
+    MENU_CHAPTER_LIST = 140,  // opens the 章节目录 window: the application carries it out
 };
 
 // The menu as the settings stand now: the mode and the naming with radio marks, the options with

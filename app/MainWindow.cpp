@@ -7,6 +7,9 @@ std::wstring HelpMessage() { return L"作者 ：Quenric"; }
 
 namespace {
 
+// The command Ctrl+L gives.
+constexpr WORD kChapterListCommand = 1;
+
 MainWindow* MainWindowOf(HWND hWnd) { return dynamic_cast<MainWindow*>(WindowTarget(hWnd)); }
 
 }  // namespace
@@ -20,6 +23,10 @@ WindowDefinition MainWindow::Definition() {
     definition.extraStyle = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
     definition.onCreated = [this] {
         if (onCreated) onCreated();
+    };
+    definition.accelerators = {{FCONTROL | FVIRTKEY, 'L', kChapterListCommand}};
+    definition.onAccelerator = [this](WORD command) {
+        if (command == kChapterListCommand && onChapterListKey) onChapterListKey();
     };
     definition.onFilesDropped = [this](const std::wstring& first, size_t count) {
         if (onFilesDropped) onFilesDropped(first, count);

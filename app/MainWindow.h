@@ -18,6 +18,8 @@ public:
     // The caption buttons drawn by the skin engine: the main menu and help.
     std::function<void()> onMainMenuClick;
     std::function<void()> onHelpClick;
+    // Ctrl+L anywhere in the window: the chapter list.
+    std::function<void()> onChapterListKey;
 
     // The skin engine's click routines for the caption buttons of a main window, hWnd.
     static void MainMenuClicked(HWND hWnd);

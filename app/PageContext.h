@@ -5,6 +5,10 @@
 
 #include "app/Settings.h"
 
+#include "runtime/HeadingRules.h"
+
+#include <filesystem>
+#include <memory>
 #include <string>
 
 class SkinEngine;
@@ -22,6 +26,9 @@ public:
     virtual SkinEngine& Engine() = 0;
     // A press on an advert label: the chat invitation is loaded.
     virtual void OpenChatInvitation() = 0;
+    // What counts as a chapter heading in file: the user's heading styles, and the lines unticked in
+    // the 章节目录 window when it shows that file as it still is. Never null.
+    virtual std::shared_ptr<const HeadingRules> HeadingRulesFor(const std::filesystem::path& file) = 0;
 
 protected:
     ~PageContext() = default;

@@ -5,6 +5,7 @@
 #include "toolkit/SettingsStore.h"
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 
 namespace {
@@ -20,10 +21,24 @@ constexpr wchar_t SkinColor[] = L"SkinColor";
 constexpr wchar_t SkinPicture[] = L"SkinPicture";
 constexpr wchar_t WindowLeft[] = L"WindowLeft";
 constexpr wchar_t WindowTop[] = L"WindowTop";
+// One value, so that a program ended while writing it leaves the old place or the new, never half.
+constexpr wchar_t ChapterWindowPlace[] = L"ChapterWindowPlace";
+constexpr wchar_t HeadingStyles[] = L"HeadingStyles";
 }  // namespace name
 
 // The longest piece size text kept: what anyone types in the box is far shorter.
 constexpr size_t kLongestSizeText = 32;
+// The longest list of heading styles kept.
+constexpr size_t kLongestStyles = 64 << 10;
+
+// "left,top,width,height", the size no smaller than a window can be.
+std::optional<Place> ReadPlace(const std::wstring& text) {
+    int left = 0, top = 0, width = 0, height = 0;
+    wchar_t end = 0;
+    if (swscanf(text.c_str(), L"%d,%d,%d,%d%lc", &left, &top, &width, &height, &end) != 4) return std::nullopt;
+    if (width < 200 || height < 150 || width > 20000 || height > 20000) return std::nullopt;
+    return Place{left, top, width, height};
+}
 
 std::optional<uint32_t> NumberAtMost(const SettingsStore& store, const wchar_t* name, uint32_t largest) {
     const std::optional<uint32_t> value = store.ReadNumber(name);
@@ -63,6 +78,9 @@ AppSettings ReadSettings(const SettingsStore& store) {
     const std::optional<uint32_t> top = store.ReadNumber(name::WindowTop);
     // Both or neither; a monitor left of or above the primary one has negative coordinates.
     if (left && top) settings.windowPosition = POINT{static_cast<int32_t>(*left), static_cast<int32_t>(*top)};
+    if (const auto place = Text(store, name::ChapterWindowPlace)) settings.chapterWindowPlace = ReadPlace(*place);
+    if (const auto styles = Text(store, name::HeadingStyles); styles && styles->size() <= kLongestStyles)
+        settings.headingStyles = *styles;
     return settings;
 }
 
@@ -79,4 +97,10 @@ void WriteSettings(SettingsStore& store, const AppSettings& settings) {
         store.WriteNumber(name::WindowLeft, static_cast<uint32_t>(settings.windowPosition->x));
         store.WriteNumber(name::WindowTop, static_cast<uint32_t>(settings.windowPosition->y));
     }
+    if (const std::optional<Place>& place = settings.chapterWindowPlace) {
+        store.WriteText(name::ChapterWindowPlace, std::to_wstring(place->left) + L"," + std::to_wstring(place->top) +
+                                                      L"," + std::to_wstring(place->width) + L"," +
+                                                      std::to_wstring(place->height));
+    }
+    store.WriteText(name::HeadingStyles, settings.headingStyles);
 }

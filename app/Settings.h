@@ -6,6 +6,7 @@
 
 #include <string>
 #include "runtime/Split.h"
+#include "toolkit/WindowDefinition.h"
 
 #include <windows.h>
 
@@ -25,6 +26,9 @@ struct AppSettings {
     std::optional<COLORREF> skinColor;
     std::wstring skinPicture;                 // a picture laid over the frame; it wins over the colour
     std::optional<POINT> windowPosition;  // the main window's top-left corner on the screen
+    // The 章节目录 window's place: its corner on the screen, its size at 96 DPI.
+    std::optional<Place> chapterWindowPlace;
+    std::wstring headingStyles;  // the user's heading styles as typed, one a line
 };
 
 AppSettings ReadSettings(const SettingsStore& store);

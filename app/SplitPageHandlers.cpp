@@ -180,6 +180,12 @@ SplitChoice EffectiveChoice(const SplitChoice& chosen) {
     return {chosen.mode, IsChapterMode(chosen.mode) ? chosen.naming : PieceNaming::Number};
 }
 
+// The choice with what counts as a heading in the file split.
+SplitChoice WithHeadings(SplitChoice choice, std::shared_ptr<const HeadingRules> headings) {
+    choice.headings = std::move(headings);
+    return choice;
+}
+
 // A split the user asked for, as the planning job takes it.
 struct SplitRequest {
     std::wstring path;
@@ -457,7 +463,8 @@ void SplitPage::OnSplitClick() {
                          .folder = folder,
                          .name = name,
                          .pieceSize = *pieceSize,
-                         .choice = EffectiveChoice(context.Settings().split),
+                         .choice = WithHeadings(EffectiveChoice(context.Settings().split),
+                                                context.HeadingRulesFor(std::filesystem::path(path))),
                          .found = found});
 }
 

@@ -183,14 +183,11 @@ private:
         entry.start = start;
         entry.heading = ChapterHeadingText(encoding_, line, length);
         entry.style = style;
-        if (const std::optional<HeadingInfo> info = ReadHeading(entry.heading)) {
-            entry.kind = info->kind;
-            entry.number = info->number;
-        }
-        if (style >= 0) {
-            if (static_cast<size_t>(style) >= list_->styleMatches.size()) list_->styleMatches.resize(style + 1);
+        const HeadingInfo info = rules_.Read(style, entry.heading);
+        entry.kind = info.kind;
+        entry.number = info.number;
+        if (style >= 0 && static_cast<size_t>(style) < list_->styleMatches.size())
             ++list_->styleMatches[static_cast<size_t>(style)];
-        }
         entry.inParagraph = !previousHeading_ && PreviousLineContinues();
         open_ = std::move(entry);
         characters_ = 0;
@@ -259,6 +256,7 @@ ChapterListResult ReadChapterList(const std::filesystem::path& path, const Detec
                                   const HeadingRules& rules, ChapterList* list, SystemError* error,
                                   const ChapterListControl& control) {
     *list = ChapterList{};
+    list->styleMatches.assign(rules.StyleCount(), 0);
     *error = 0;
     ChapterScanner scanner(encoding, rules, list, control);
     return scanner.Run(path, error);

@@ -22,4 +22,7 @@ public:
     void ShowStatus(const std::wstring& text) override { statuses.push_back(text); }
     SkinEngine& Engine() override { return recording.Engine(); }
     void OpenChatInvitation() override { ++chatInvitations; }
+    std::shared_ptr<const HeadingRules> HeadingRulesFor(const std::filesystem::path&) override {
+        return std::make_shared<HeadingRules>();
+    }
 };
