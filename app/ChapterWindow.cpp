@@ -83,14 +83,14 @@ WindowDefinition ChapterWindow::Definition() {
         context.Engine().Attach(h, Given(kCaptionHeight), Given(kStatusHeight), Given(true), Given(true), {}, {},
                                 Given(true), Given(kMinWidth), Given(kMinHeight));
         ShowStatus({});
-        章节列表.SetColumns({{L"序号", 50, Align::Right},
-                             {L"标题", 220},
-                             {L"章号", 56, Align::Right},
-                             {L"字数", 64, Align::Right},
-                             {L"大小(KB)", 66, Align::Right},
-                             {L"位置(KB)", 74, Align::Right},
-                             {L"检查", 150},
-                             {L"分片预览", 140}});
+        章节列表.SetColumns({{L"序号", 44, Align::Right},
+                             {L"标题", 190},
+                             {L"章号", 48, Align::Right},
+                             {L"字数", 60, Align::Right},
+                             {L"大小(KB)", 60, Align::Right},
+                             {L"位置(KB)", 64, Align::Right},
+                             {L"检查", 130},
+                             {L"分片预览", 100}});
         样式编辑框.SetText(context.Settings().headingStyles);
         Layout();
     };
@@ -259,7 +259,7 @@ void ChapterWindow::StartReading() {
                      previewRules->SetStyles(ReadHeadingStyles(Utf16(context.Settings().headingStyles)), &styleError);
                      choice.headings = previewRules;
                      SplitPlan plan;
-                     SplitControl splitControl{.stopRequested = [&work] { return work.StopRequested(); }};
+                     SplitControl splitControl{.stopRequested = [&work] { return work.StopRequested(); }, .progress = {}};
                      SystemError planError = 0;
                      if (choice.mode == SplitMode::BySize ||
                          !PlanSplit(source_, *pieceSize, &plan, &planError, choice, splitControl))
@@ -384,7 +384,14 @@ void ChapterWindow::Recheck() {
     }
     if (!complete_) text = L"（只读了一部分）" + text;
     检查结果标签.SetCaption(text);
-    ShowStatus(text);
+    // The status strip holds one line: the counts alone.
+    std::wstring counts = L"共" + NumberText(chapterCount) + L"章";
+    const std::pair<const wchar_t*, int64_t> kinds[] = {
+        {L"缺失", static_cast<int64_t>(missing.size())}, {L"重复", static_cast<int64_t>(doubled.size())},
+        {L"顺序颠倒", static_cast<int64_t>(outOfOrder.size())}, {L"过短", shortOnes}, {L"段落中", inParagraph}};
+    for (const auto& [what, count] : kinds)
+        if (count > 0) counts += L"，" + std::wstring(what) + NumberText(count) + L"处";
+    ShowStatus((complete_ ? L"" : L"（只读了一部分）") + counts);
     章节列表.Refresh();
 }
 
@@ -404,7 +411,7 @@ void ChapterWindow::Toggle(const std::vector<size_t>& rows) {
         job.Run({.work =
                      [this, choice, pieceSize](WorkContext& work) {
                          SplitPlan plan;
-                         SplitControl control{.stopRequested = [&work] { return work.StopRequested(); }};
+                         SplitControl control{.stopRequested = [&work] { return work.StopRequested(); }, .progress = {}};
                          SystemError error = 0;
                          if (!PlanSplit(source_, *pieceSize, &plan, &error, choice, control)) return;
                          std::vector<int64_t> starts{source_.encoding.bomLength};
@@ -434,8 +441,7 @@ std::wstring ChapterWindow::Cell(size_t row, int column) const {
     case kHeading:
         return Wide(c.heading);
     case kNumber:
-        if (c.kind == HeadingKind::Named) return L"—";
-        if (!c.number) return L"?";
+        if (c.kind == HeadingKind::Named || !c.number) return L"—";
         return (c.kind == HeadingKind::Volume ? L"卷" : L"") + NumberText(*c.number);
     case kCharacters:
         return NumberText(characters);

@@ -6,6 +6,7 @@
 // that the line is no heading; the user's own heading styles are typed below the list.
 
 #include "app/PageContext.h"
+#include "runtime/ChapterExport.h"
 #include "runtime/ChapterList.h"
 #include "runtime/HeadingRules.h"
 #include "runtime/Split.h"

@@ -23,7 +23,7 @@ constexpr std::u16string_view kAlphabet =
     u" \t\r　0123456789０１２３４５６７８９abcdefghijklmnopqrstuvwxyz"
     u"ABCDEFGHIJKLMNOPQRSTUVWXYZ.-"
     u"零〇一二两三四五六七八九十百千万萬兩壹贰貳叁參肆伍陆陸柒捌玖拾佰仟"
-    u"章回节節卷集部篇第之序楔子引尾声聲后後记記番外【〖[［课目合队门团幅";
+    u"章回节節卷集部篇第之序楔子引尾声聲后後记記番外【〖[［课目合队门团幅的";
 // The characters a heading may begin with after its blanks.
 constexpr std::u16string_view kFirst = u"第序楔引尾后後番卷Cc【〖[［";
 
@@ -314,8 +314,10 @@ std::optional<int64_t> NumeralFollows(Characters& line) {
 }
 
 // The chapter word and the character after it that together make an ordinary word: 第十二节课 is a
-// lesson, 第一回合 a round, 第三部队 an army unit; none of them is a heading.
+// lesson, 第一回合 a round, 第三部队 an army unit, 第一章的 begins a sentence; none of them is a heading.
 bool MakesWord(char32_t chapterWord, char32_t next) {
+    // 第一章的内容: a sentence about a chapter, whatever the word.
+    if (next == U'的') return true;
     static constexpr std::pair<char32_t, std::u32string_view> kWords[] = {
         {U'节', U"课目"}, {U'節', U"课目"}, {U'回', U"合"}, {U'部', U"队门"}, {U'集', U"团合"}, {U'篇', U"幅"},
     };

@@ -10,7 +10,8 @@
 //   - 第, a number, and one of 章回节節卷集部篇: the number in Arabic digits, full-width digits, Chinese
 //     numerals (零〇一二两三四五六七八九十百千万萬兩) or capital numerals (壹贰貳叁參肆伍陆陸柒捌玖拾佰仟),
 //     kinds mixed freely: 第12章, 第１２回, 第一百零二章, 第壹佰零贰章, 第十二節; unless the chapter word
-//     and the character after it make a word of their own (第十二节课, 第一回合, 第三部队);
+//     and the character after it make a word of their own (第十二节课, 第一回合, 第三部队) or begin a
+//     sentence (第一章的);
 //   - 卷之 and a number: 卷之一;
 //   - one of 序章, 楔子, 引子, 尾声, 尾聲, 后记, 後記, 番外;
 //   - "Chapter" in any case, optional spaces or a dot, and Arabic or full-width digits or an English

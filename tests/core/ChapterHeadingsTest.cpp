@@ -121,6 +121,7 @@ const HeadingCase kHeadingCases[] = {
     {U"第一回合", false},
     {U"第三部队", false},
     {U"第二集团军", false},
+    {U"第一章的内容很短", false},
     {U"第十二节 课后", true},
     // near misses of the new forms
     {U"【注释】", false},

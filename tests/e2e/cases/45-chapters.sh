@@ -10,7 +10,7 @@ import sys, os
 work = sys.argv[1]
 numerals = "一二三四五六七八九十"
 def body(n):
-    return "".join("　　第%d章的第%d段，江湖之上风起云涌，英雄辈出，各显神通。\r\n" % (n, p) for p in range(40))
+    return "".join("　　这是第%d段，江湖之上风起云涌，英雄辈出，各显神通。\r\n" % p for p in range(40))
 text = "江湖录\r\n作者：某人\r\n\r\n"
 for n in [1, 2, 3, 5, 6, 7, 7, 8, 9, 10, 11, 12]:
     name = numerals[n - 1] if n <= 10 else "十" + numerals[n - 11]
@@ -72,18 +72,15 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     if list=$(e2e_wait_window '章节目录' 20); then
         if e2e_check "no summary in the status strip" chapters_wait_status "$mark" "共" 30; then
             summary=$(e2e_traced_texts gdiplus:GdipDrawString all "$mark" | grep '^共' | tail -1)
-            e2e_check "summary: $summary" grep -qF "缺失：第4章、第13-19章" <<<"$summary" &&
-                e2e_check "summary: $summary" grep -qF "重复：第7章" <<<"$summary" &&
-                e2e_check "summary: $summary" grep -qF "可能在段落中：1处" <<<"$summary" && e2e_ok
+            # 第4章 and 第13-19章 missing, 第7章 doubled, 10, 11, 12 after 20, 第二十章 inside a paragraph.
+            e2e_check "summary: $summary" test "$summary" = "共13章，缺失2处，重复1处，顺序颠倒3处，段落中1处" && e2e_ok
         fi
 
         e2e_case "a style 【终章】* finds the closing chapter"
         mark=$(trace_size)
         e2e_paste_edit "$list" 100 430 "【终章】*"
         e2e_click "$list" 666 433                                               # 应用样式
-        if e2e_check "no new summary" chapters_wait_status "$mark" "共14章" 30; then
-            e2e_ok
-        fi
+        e2e_check "no new summary" chapters_wait_status "$mark" "共14章" 30 && e2e_ok
 
         e2e_case "unticking 第二十章 (the tenth row) takes the gap and the mark away"
         mark=$(trace_size)
@@ -93,8 +90,7 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         import -window root -crop 720x520+80+60 +repage "$E2E_OUT/chapter-list.png"
         if e2e_check "no new summary" chapters_wait_status "$mark" "共13章" 15; then
             summary=$(e2e_traced_texts gdiplus:GdipDrawString all "$mark" | grep '^共' | tail -1)
-            e2e_check "summary: $summary" grep -qF "缺失：第4章；" <<<"$summary" &&
-                e2e_check "summary: $summary" bash -c "! grep -qF '段落' <<<'$summary'" && e2e_ok
+            e2e_check "summary: $summary" test "$summary" = "共13章，缺失1处，重复1处" && e2e_ok
         fi
 
         e2e_case "每章一个文本 on the split page cuts only at the ticked headings"
