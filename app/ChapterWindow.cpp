@@ -257,12 +257,11 @@ void ChapterWindow::StartReading() {
                      auto previewRules = std::make_shared<HeadingRules>();
                      HeadingStyleError styleError;
                      previewRules->SetStyles(ReadHeadingStyles(Utf16(context.Settings().headingStyles)), &styleError);
-                     choice.headings = previewRules;
                      SplitPlan plan;
                      SplitControl splitControl{.stopRequested = [&work] { return work.StopRequested(); }, .progress = {}};
                      SystemError planError = 0;
                      if (choice.mode == SplitMode::BySize ||
-                         !PlanSplit(source_, *pieceSize, &plan, &planError, choice, splitControl))
+                         !PlanSplit(source_, *pieceSize, &plan, &planError, choice, splitControl, previewRules))
                          return;
                      std::vector<int64_t> starts{source_.encoding.bomLength};
                      for (size_t i = 0; i + 1 < plan.ends.size(); ++i) starts.push_back(plan.ends[i]);
@@ -403,17 +402,17 @@ void ChapterWindow::Toggle(const std::vector<size_t>& rows) {
     // The preview of the pieces follows the ticks: the split is planned again.
     if (complete_ && IsChapterMode(context.Settings().split.mode)) {
         pieces_.assign(list_.chapters.size(), std::wstring());
-        auto choice = context.Settings().split;
-        choice.headings = MakeRules(true);
+        const SplitChoice choice = context.Settings().split;
+        std::shared_ptr<const HeadingRules> rules = MakeRules(true);
         std::wstring sizeProblem;
         const std::optional<int64_t> pieceSize = ReadPieceSize(context.Settings().pieceSizeKb, &sizeProblem);
         if (!pieceSize) return;
         job.Run({.work =
-                     [this, choice, pieceSize](WorkContext& work) {
+                     [this, choice, pieceSize, rules](WorkContext& work) {
                          SplitPlan plan;
                          SplitControl control{.stopRequested = [&work] { return work.StopRequested(); }, .progress = {}};
                          SystemError error = 0;
-                         if (!PlanSplit(source_, *pieceSize, &plan, &error, choice, control)) return;
+                         if (!PlanSplit(source_, *pieceSize, &plan, &error, choice, control, rules)) return;
                          std::vector<int64_t> starts{source_.encoding.bomLength};
                          for (size_t i = 0; i + 1 < plan.ends.size(); ++i) starts.push_back(plan.ends[i]);
                          const std::lock_guard<std::mutex> hold(foundLock_);

@@ -180,12 +180,6 @@ SplitChoice EffectiveChoice(const SplitChoice& chosen) {
     return {chosen.mode, IsChapterMode(chosen.mode) ? chosen.naming : PieceNaming::Number};
 }
 
-// The choice with what counts as a heading in the file split.
-SplitChoice WithHeadings(SplitChoice choice, std::shared_ptr<const HeadingRules> headings) {
-    choice.headings = std::move(headings);
-    return choice;
-}
-
 // A split the user asked for, as the planning job takes it.
 struct SplitRequest {
     std::wstring path;
@@ -193,6 +187,8 @@ struct SplitRequest {
     std::wstring name;
     int64_t pieceSize = 0;
     SplitChoice choice;
+    // What counts as a heading in the file: the user's styles and the lines unticked in 章节目录.
+    std::shared_ptr<const HeadingRules> headings;
     FileEncoding found;  // what the file's head said
     // The encoding the user chose for a file that is UTF-8 only up to a point.
     std::optional<TextEncoding> chosenEncoding = std::nullopt;
@@ -277,7 +273,8 @@ PlanningOutcome Plan(SplitRequest request, WorkContext& context) {
         context.Report({.steps = 1, .bytes = p.bytesWritten, .totalBytes = p.totalBytes});
     };
     const SplitSource source{.path = request.path, .encoding = encoding, .size = request.found.size};
-    if (!PlanSplit(source, request.pieceSize, &outcome.plan, &outcome.error, request.choice, control)) {
+    if (!PlanSplit(source, request.pieceSize, &outcome.plan, &outcome.error, request.choice, control,
+                   request.headings)) {
         outcome.status = context.StopRequested() ? Status::Stopped : Status::Unreadable;
         return outcome;
     }
@@ -463,8 +460,8 @@ void SplitPage::OnSplitClick() {
                          .folder = folder,
                          .name = name,
                          .pieceSize = *pieceSize,
-                         .choice = WithHeadings(EffectiveChoice(context.Settings().split),
-                                                context.HeadingRulesFor(std::filesystem::path(path))),
+                         .choice = EffectiveChoice(context.Settings().split),
+                         .headings = context.HeadingRulesFor(std::filesystem::path(path)),
                          .found = found});
 }
 

@@ -131,7 +131,7 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
         LineCutPlanner planner(
             source, plan.pieceSize, mode, false,
             [&](int64_t end, const std::u16string&) { return i < plan.count && writePiece(end); }, nullptr,
-            plan.choice.headings.get());
+            plan.headingRules.get());
         if (planner.Run() == LineCutPlanner::Result::ReadFailed) return readFailure(planner.error());
     }
     if (readFailed) return readFailure(copier.readError());

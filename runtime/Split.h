@@ -72,9 +72,6 @@ enum class PieceNaming { Number, NumberAndHeading };
 struct SplitChoice {
     SplitMode mode = SplitMode::BySize;
     PieceNaming naming = PieceNaming::Number;
-    // What counts as a heading in the chapter modes: the user's styles and unticked lines for this
-    // file. None: the built-in rule alone.
-    std::shared_ptr<const HeadingRules> headings{};
 };
 
 // A text file about to be split: where it is, its encoding and its size when it was looked at.
@@ -99,6 +96,9 @@ struct SplitPlan {
     // their file names (empty for a piece without one; the pieces past them keep plain numbers).
     std::vector<int64_t> ends{};
     std::vector<std::u16string> headings{};
+    // What counts as a heading in the chapter modes (the user's styles, the lines unticked in this
+    // file); none: the built-in rule alone.
+    std::shared_ptr<const HeadingRules> headingRules{};
 };
 
 // How many piece ends and heading names a plan keeps at most (8 MiB and some 16 MiB), whatever the
@@ -152,7 +152,8 @@ struct SplitControl {
 // the size it had, or its stamp cannot be read. Outside BySize the whole file is read once here. control is asked now and then
 // whether to go on (false, with *error 0, when it says stop) and told how many bytes are planned.
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
-               SplitChoice choice = {}, const SplitControl& control = {});
+               SplitChoice choice = {}, const SplitControl& control = {},
+               std::shared_ptr<const HeadingRules> headingRules = {});
 
 struct SplitOutcome {
     enum class End {

@@ -6,12 +6,12 @@
 using namespace split_detail;
 
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
-               SplitChoice choice, const SplitControl& control) {
+               SplitChoice choice, const SplitControl& control, std::shared_ptr<const HeadingRules> headingRules) {
     const auto stopped = [error] {
         *error = 0;
         return false;
     };
-    *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice};
+    *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice, .headingRules = headingRules};
     if (!ReadFileStamp(source.path, &plan->stamp, error)) return false;
     const FileStamp stamp = plan->stamp;
     if (choice.mode != SplitMode::BySize) {
@@ -22,7 +22,7 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
             return true;
         };
         const bool naming = choice.naming == PieceNaming::NumberAndHeading;
-        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep, &control, choice.headings.get());
+        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep, &control, headingRules.get());
         const LineCutPlanner::Result result = planner.Run();
         if (result == LineCutPlanner::Result::ReadFailed) {
             *error = planner.error();
@@ -31,7 +31,8 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
         if (result == LineCutPlanner::Result::Stopped) return stopped();
         plan->chapters = planner.chapters();
         if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
-            *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice, .stamp = stamp};
+            *plan = SplitPlan{
+                .source = source, .pieceSize = pieceSize, .choice = choice, .stamp = stamp, .headingRules = headingRules};
             LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep, &control);
             const LineCutPlanner::Result again = atLineEnds.Run();
             if (again == LineCutPlanner::Result::ReadFailed) {

@@ -60,7 +60,7 @@ TEST(ChapterExport, UntickedHeadingsAreIgnoredByEveryChapterMode) {
     for (const Case& c : cases) {
         SplitPlan plan;
         SystemError error = 0;
-        ASSERT_TRUE(PlanSplit(source, c.pieceSize, &plan, &error, {.mode = c.mode, .headings = WithoutTheFalseHeading()}));
+        ASSERT_TRUE(PlanSplit(source, c.pieceSize, &plan, &error, {.mode = c.mode}, {}, WithoutTheFalseHeading()));
         EXPECT_EQ(plan.chapters, 4);
         ASSERT_EQ(WritePieces(plan, folder.Path("out"), u"p").written, plan.count);
         EXPECT_EQ(Pieces(folder, plan), c.expected) << static_cast<int>(c.mode);
