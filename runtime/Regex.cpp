@@ -10,7 +10,11 @@ namespace {
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 4 * 1024 * 1024;
 
-PCRE2_SPTR Units(std::u16string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
+// PCRE2 refuses a null text even when its length is 0, as that of an empty string_view may be.
+PCRE2_SPTR Units(std::u16string_view text) {
+    static constexpr char16_t kEmpty[] = u"";
+    return reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : kEmpty);
+}
 
 std::u16string ErrorMessage(int code) {
     PCRE2_UCHAR buffer[256];

@@ -244,6 +244,19 @@ TEST(Regex, AnOrdinaryPatternDoesNotGiveUpOnALongLine) {
     EXPECT_EQ(match.End(), text.size());
 }
 
+TEST(Regex, AnEmptyViewIsAnEmptyText) {
+    // A string_view made empty holds no pointer at all.
+    const std::u16string_view none;
+    Regex regex = Compiled(u"^(x*)$");
+    RegexMatch match;
+    EXPECT_EQ(regex.Search(none, 0, &match), RegexSearch::Found);
+    const RegexReplacement replaced = regex.ReplaceAll(none, none);
+    EXPECT_EQ(replaced.status, RegexReplacement::Status::Replaced);
+    EXPECT_EQ(replaced.count, 1u);
+    EXPECT_TRUE(replaced.text.empty());
+    EXPECT_TRUE(Regex::Compile(none).has_value());
+}
+
 TEST(Regex, IsCompiledToMachineCode) { EXPECT_TRUE(Compiled(u"第\\d+章").IsCompiledToMachineCode()); }
 
 TEST(Regex, MovesButDoesNotCopy) {
