@@ -3,8 +3,7 @@
 namespace {
 
 // The characters of a number, every kind together.
-constexpr std::u16string_view kNumeral =
-    u"[0-9０-９零〇一二两三四五六七八九十百千万亿壹贰叁肆伍陆柒捌玖拾佰仟萬兩]+";
+constexpr std::u16string_view kNumeral = u"[0-9０-９零〇一二两三四五六七八九十百千万亿壹贰叁肆伍陆柒捌玖拾佰仟萬兩]+";
 // Any run of blanks, half or full width, possibly none.
 constexpr std::u16string_view kBlanks = u"[ \\t\\x{3000}]*";
 

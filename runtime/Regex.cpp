@@ -1,5 +1,6 @@
 #include "runtime/Regex.h"
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -9,7 +10,11 @@ namespace {
 constexpr size_t kJitStackStart = 32 * 1024;
 constexpr size_t kJitStackMax = 4 * 1024 * 1024;
 
-PCRE2_SPTR Units(std::u16string_view text) { return reinterpret_cast<PCRE2_SPTR>(text.data()); }
+// PCRE2 refuses a null text even when its length is 0, as that of an empty string_view may be.
+PCRE2_SPTR Units(std::u16string_view text) {
+    static constexpr char16_t kEmpty[] = u"";
+    return reinterpret_cast<PCRE2_SPTR>(text.data() ? text.data() : kEmpty);
+}
 
 std::u16string ErrorMessage(int code) {
     PCRE2_UCHAR buffer[256];
@@ -21,8 +26,12 @@ std::u16string ErrorMessage(int code) {
 }  // namespace
 
 std::optional<Regex> Regex::Compile(std::u16string_view pattern, const RegexOptions& options, RegexError* error) {
+    const auto outOfMemory = [error] {
+        if (error) *error = {ErrorMessage(PCRE2_ERROR_NOMEMORY), 0};
+        return std::nullopt;
+    };
     Pcre2CompileContext compileContext(pcre2_compile_context_create(nullptr));
-    if (!compileContext) return std::nullopt;
+    if (!compileContext) return outOfMemory();
     pcre2_set_newline(compileContext.get(), PCRE2_NEWLINE_ANYCRLF);
     // \C matches one code unit, half of a surrogate pair: it would cut characters.
     uint32_t flags = PCRE2_UTF | PCRE2_UCP | PCRE2_MATCH_INVALID_UTF | PCRE2_NEVER_BACKSLASH_C;
@@ -38,7 +47,7 @@ std::optional<Regex> Regex::Compile(std::u16string_view pattern, const RegexOpti
     }
     regex.context_.reset(pcre2_match_context_create(nullptr));
     regex.data_.reset(pcre2_match_data_create_from_pattern(regex.code_.get(), nullptr));
-    if (!regex.context_ || !regex.data_) return std::nullopt;
+    if (!regex.context_ || !regex.data_) return outOfMemory();
     pcre2_set_match_limit(regex.context_.get(), options.matchLimit);
     pcre2_set_depth_limit(regex.context_.get(), options.depthLimit);
     pcre2_set_heap_limit(regex.context_.get(), options.heapLimitKiB);
@@ -108,8 +117,8 @@ RegexReplacement Regex::ReplaceAll(std::u16string_view text, std::u16string_view
             PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH | PCRE2_SUBSTITUTE_UNSET_EMPTY;
         length = output.size();
         return pcre2_substitute(code_.get(), Units(text), text.size(), 0, flags, data_.get(), context_.get(),
-                                Units(replacement), replacement.size(),
-                                reinterpret_cast<PCRE2_UCHAR*>(output.data()), &length);
+                                Units(replacement), replacement.size(), reinterpret_cast<PCRE2_UCHAR*>(output.data()),
+                                &length);
     };
     // A first guess at the result's size; when it is short, PCRE2 says how much is needed (its
     // terminating zero included) and the replacement runs again into that much.

@@ -21,8 +21,9 @@
 
 struct RegexOptions {
     bool caseless = false;
-    // The bounds of one search; a search that would pass one gives up. The work of a search that
-    // finds or rules out a match on a line of a novel is a few hundred steps.
+    // The bounds of one search; a search that would pass one gives up. The steps are PCRE2's own
+    // default: "(a+)+$" on 30 a's and a b reaches them in about a tenth of a second. The depth and the
+    // memory bound a pattern that nests deeply rather than long.
     uint32_t matchLimit = 10'000'000;  // match steps (backtracking points)
     uint32_t depthLimit = 1'000'000;   // nested backtracking points
     uint32_t heapLimitKiB = 256 * 1024;

@@ -86,8 +86,8 @@ tarnel_add_deb_src() {
 
 # Fetches the Debian source package NAME at the version cmake/NAME.pin names into
 # $TARNEL_THIRD_PARTY/NAME, once: its .dsc and upstream tarball must have the SHA-256 sums written
-# there, and apt-get source (dpkg-source) checks the other files against the .dsc and unpacks them with
-# Debian's patches applied. The folder is left alone when it holds that version already.
+# there before anything is unpacked; dpkg-source then checks the other files against the .dsc and
+# unpacks them with Debian's patches applied. The folder is left alone when it holds that version.
 tarnel_fetch_source() {
     local name=$1 pin="$TARNEL_ROOT/cmake/$1.pin" key value
     local version="" dsc_sha256="" orig="" orig_sha256=""
@@ -106,12 +106,12 @@ tarnel_fetch_source() {
         apt-get update -qq
     fi
     tarnel_log "fetching the source of $name $version"
-    local work="$TARNEL_THIRD_PARTY/.$name-fetch"
+    local work="$TARNEL_THIRD_PARTY/.$name-fetch" log="$TARNEL_THIRD_PARTY/.$name-fetch.log"
     rm -rf "$work"
     mkdir -p "$work"
     # As root, apt downloads into a folder its sandbox user cannot write and says so: harmless.
-    if ! (cd "$work" && apt-get source -qq "$name=$version" >/dev/null 2>"$work.log"); then
-        cat "$work.log" >&2
+    if ! (cd "$work" && apt-get source -qq --download-only "$name=$version" >"$log" 2>&1); then
+        cat "$log" >&2
         tarnel_log "apt-get source $name=$version failed: is $version still in the archive? (cmake/$name.pin)"
         return 1
     fi
@@ -123,7 +123,14 @@ tarnel_fetch_source() {
             return 1
         fi
     done
-    rm -rf "$dest" "$work.log"
+    # The .dsc's signature cannot be checked without Debian's developer keys (apt checked the
+    # archive's); its sums of the other files can.
+    if ! (cd "$work" && dpkg-source -x "$dsc" >"$log" 2>&1); then
+        cat "$log" >&2
+        tarnel_log "dpkg-source could not unpack $dsc"
+        return 1
+    fi
+    rm -rf "$dest" "$log"
     mv "$work" "$dest"
     touch "$dest/.fetched-$version"
 }

@@ -21,6 +21,12 @@ Regex Compiled(std::u16string_view pattern, const RegexOptions& options = {}) {
     return std::move(*regex);
 }
 
+std::u16string Repeated(std::u16string_view piece, size_t times) {
+    std::u16string text;
+    for (size_t i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 // Thirty a then a b: "(a+)+$" tries every way of cutting the a's into groups, 2^29 of them, before it
 // can tell that the b stops every one.
 const std::u16string kRunaway = u"(a+)+$";
@@ -173,11 +179,7 @@ const ReplaceCase kReplaceCases[] = {
     {u"x*", u"-", u"abc", u"-a-b-c-", 4},
     {u"风", u"", u"风云风", u"云", 2},
     // Far longer than the text: the result does not fit the first guess at its size.
-    {u".", u"0123456789", std::u16string(1000, u'a'), [] {
-         std::u16string s;
-         for (int i = 0; i < 1000; ++i) s += u"0123456789";
-         return s;
-     }(), 1000},
+    {u".", u"0123456789", std::u16string(1000, u'a'), Repeated(u"0123456789", 1000), 1000},
 };
 
 TEST(Regex, ReplaceAllSubstitutesGroupsByNumberAndName) {
@@ -235,15 +237,24 @@ TEST(Regex, TheBoundsAreTheOptionsGiven) {
 
 TEST(Regex, AnOrdinaryPatternDoesNotGiveUpOnALongLine) {
     // A paragraph of 20,000 characters, every one a backtracking point of the group's repeat.
-    const std::u16string text = [] {
-        std::u16string s;
-        for (int i = 0; i < 10'000; ++i) s += u"风云";
-        return s + u"。";
-    }();
+    const std::u16string text = Repeated(u"风云", 10'000) + u"。";
     Regex regex = Compiled(u"^(风|云)*。$");
     RegexMatch match;
     ASSERT_EQ(regex.Search(text, 0, &match), RegexSearch::Found);
     EXPECT_EQ(match.End(), text.size());
+}
+
+TEST(Regex, AnEmptyViewIsAnEmptyText) {
+    // A string_view made empty holds no pointer at all.
+    const std::u16string_view none;
+    Regex regex = Compiled(u"^(x*)$");
+    RegexMatch match;
+    EXPECT_EQ(regex.Search(none, 0, &match), RegexSearch::Found);
+    const RegexReplacement replaced = regex.ReplaceAll(none, none);
+    EXPECT_EQ(replaced.status, RegexReplacement::Status::Replaced);
+    EXPECT_EQ(replaced.count, 1u);
+    EXPECT_TRUE(replaced.text.empty());
+    EXPECT_TRUE(Regex::Compile(none).has_value());
 }
 
 TEST(Regex, IsCompiledToMachineCode) { EXPECT_TRUE(Compiled(u"第\\d+章").IsCompiledToMachineCode()); }
