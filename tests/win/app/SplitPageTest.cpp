@@ -19,7 +19,7 @@ namespace {
 
 // n bytes of ASCII text, so that the pieces of a GBK split are exact multiples of the size.
 std::string Ascii(size_t n) {
-    static const std::string pattern = "Chapter one: call me Ishmael.\r\n";
+    static const std::string pattern = "Call me Ishmael, the first chapter said.\r\n";
     std::string text;
     while (text.size() < n) text += pattern;
     text.resize(n);
