@@ -82,7 +82,10 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
         }
         OutputFile piece;
         const std::filesystem::path path = PlannedPiecePath(plan, folder, name, ++i);
-        bool written = piece.Create(path, OutputFile::Existing::Overwrite) &&
+        // Each piece is written under its temporary name and takes its own once it is whole and on the
+        // disk: a split stopped by anything (a crash, the power) leaves whole pieces and at most one
+        // temporary file, never a piece cut short under a piece's name.
+        bool written = piece.CreateInPlaceOf(path) &&
                        (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
         if (written) {
             const PieceCopier::Result result = copier.Copy(pos, cut, piece);
@@ -90,7 +93,7 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
                 readFailed = true;
                 return false;
             }
-            written = result == PieceCopier::Result::Copied && piece.Finish();
+            written = result == PieceCopier::Result::Copied && piece.Flush() && piece.Finish();
         }
         if (written) {
             if (outcome.written++ == 0) outcome.firstWritten = path;
