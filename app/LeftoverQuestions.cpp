@@ -25,13 +25,15 @@ const wchar_t* WhatItIs(const Leftover& leftover) {
 
 // Offers the backup its file's name back; true when it has it now.
 bool OfferRestore(const Leftover& backup, const std::wstring& br) {
-    const std::wstring question = L"上次替换没有完成：原文件不见了，替换前的原文件还在：" + br + backup.path.wstring() + br +
-                                  L"要把它改回原来的名字吗？" + br + backup.madeFor.wstring() + br + L"选“否”则保留原样。";
+    const std::wstring question = L"上次替换没有完成：原文件不见了，替换前的原文件还在：" + br + backup.path.wstring() +
+                                  br + L"要把它改回原来的名字吗？" + br + backup.madeFor.wstring() + br +
+                                  L"选“否”则保留原样。";
     if (ShowMessageBox(question, BUTTONS_YES_NO) != ANSWER_YES) return false;
     SystemError error = 0;
     if (RestoreBackup(backup, &error)) return true;
-    ShowMessageBox(L"无法改回原来的名字，文件保留原样：" + br + backup.path.wstring() + br + L"原因：" + ReasonText(error),
-                   BUTTONS_OK);
+    ShowMessageBox(
+        L"无法改回原来的名字，文件保留原样：" + br + backup.path.wstring() + br + L"原因：" + ReasonText(error),
+        BUTTONS_OK);
     return false;
 }
 
@@ -51,7 +53,8 @@ std::optional<std::wstring> OfferLeftovers(const std::vector<Leftover>& leftover
     }
     if (rest.empty()) return restored;
 
-    std::wstring question = L"上次替换或分割没有完成，留下了" + NumberText(static_cast<int64_t>(rest.size())) + L"个文件：";
+    std::wstring question =
+        L"上次替换或分割没有完成，留下了" + NumberText(static_cast<int64_t>(rest.size())) + L"个文件：";
     for (size_t i = 0; i < rest.size() && i < kNamed; ++i)
         question += br + rest[i]->path.wstring() + L"（" + WhatItIs(*rest[i]) + L"）";
     if (rest.size() > kNamed) question += br + L"……";

@@ -9,7 +9,6 @@
 
 #include <string>
 
-
 namespace {
 
 namespace fs = std::filesystem;

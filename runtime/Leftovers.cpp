@@ -18,8 +18,7 @@ fs::path BackupNameOf(const fs::path& path, int64_t n) {
     const fs::path::string_type& whole = path.native();
     const size_t folderEnd = whole.find_last_of(fs::path::string_type{fs::path::preferred_separator, '/'});
     const size_t dot = whole.rfind('.');
-    const size_t stemEnd =
-        dot != whole.npos && (folderEnd == whole.npos || dot > folderEnd + 1) ? dot : whole.size();
+    const size_t stemEnd = dot != whole.npos && (folderEnd == whole.npos || dot > folderEnd + 1) ? dot : whole.size();
     fs::path name = fs::path::string_type(whole, 0, stemEnd);
     name += u"（替换前";
     if (n != 1) name += ToText(n);

@@ -85,8 +85,8 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
         // Each piece is written under its temporary name and takes its own once it is whole and on the
         // disk: a split stopped by anything (a crash, the power) leaves whole pieces and at most one
         // temporary file, never a piece cut short under a piece's name.
-        bool written = piece.CreateInPlaceOf(path) &&
-                       (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
+        bool written =
+            piece.CreateInPlaceOf(path) && (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
         if (written) {
             const PieceCopier::Result result = copier.Copy(pos, cut, piece);
             if (result == PieceCopier::Result::ReadFailed) {

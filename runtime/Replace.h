@@ -45,9 +45,7 @@ struct ReplaceOutcome {
         NotUtf8,         // it was taken for UTF-8 but is UTF-8 only up to validBytes: nothing was changed
         Unencodable,     // a character of the find or replacement text has no form in the encoding
         Refused,         // the file cannot be replaced now: read-only or held by a program (error)
-        // Another program has the file open for writing, or changed it while it was read (its size or
-        // last write differ from when it was opened): nothing was replaced.
-        Busy,
+        Busy,            // another program writes it, or changed it while it was read: nothing was replaced
         WriteFailed,     // the new file could not be written or swapped in; the original is whole (error)
         OriginalMoved,   // the swap stopped halfway: the original is whole under movedTo (error)
         Stopped,         // the progress callback stopped the work

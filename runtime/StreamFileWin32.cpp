@@ -75,7 +75,8 @@ bool InputFile::Open(const fs::path& path, Sharing sharing) {
     // other in, and two copies of the program would read the same file at once. Nothing is written.
     const bool keepOut = sharing == Sharing::KeepWritersOut;
     const DWORD access = keepOut ? GENERIC_READ | FILE_WRITE_DATA : GENERIC_READ;
-    const DWORD share = keepOut ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const DWORD share =
+        keepOut ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     HANDLE h = Faulted(FileCall::Open) ? INVALID_HANDLE_VALUE
                                        : CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING,
                                                      FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
@@ -149,6 +150,21 @@ bool OutputFile::Create(const fs::path& path, Existing existing) {
 }
 
 bool OutputFile::CreateInPlaceOf(const fs::path& path) {
+    // The rename in Finish would go over a file that others hold open with delete sharing (the file
+    // being split, when a piece has its name) or that is read-only to writing; a file that could not be
+    // written over in place is refused here as it would be then, before anything is written.
+    const std::wstring wide = Win32Path(path);
+    HANDLE existing = wide.empty() ? INVALID_HANDLE_VALUE
+                                   : CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD refused = wide.empty() ? ERROR_INVALID_NAME : GetLastError();
+    if (existing != INVALID_HANDLE_VALUE) {
+        CloseHandle(existing);
+    } else if (refused != ERROR_FILE_NOT_FOUND) {
+        Discard();
+        error_ = refused;
+        return false;
+    }
     if (!Create(TemporaryNameOf(path), Existing::Overwrite)) return false;
     final_ = path;
     return true;

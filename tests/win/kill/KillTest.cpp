@@ -41,8 +41,8 @@ public:
         std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --kill-child " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        started_ = CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                  &process_);
+        started_ =
+            CreateProcessW(self, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_);
     }
     ~Child() {
         if (started_) {
@@ -89,8 +89,8 @@ private:
 };
 
 std::string Utf8Bytes(const std::wstring& text) {
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                      nullptr);
+    const int n =
+        WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
     return out;
@@ -125,8 +125,12 @@ struct ReplaceTexts {
 };
 
 ReplaceTexts MakeReplaceTexts(std::mt19937& random, int lines) {
-    static const wchar_t* const kLines[] = {L"天下大势，分久必合，合久必分。", L"第一回　宴桃园豪杰三结义",
-                                            L"话说天下大势，分久必合。", L"　　却说张飞拍马赶到关下。", L"", L"　　"};
+    static const wchar_t* const kLines[] = {L"天下大势，分久必合，合久必分。",
+                                            L"第一回　宴桃园豪杰三结义",
+                                            L"话说天下大势，分久必合。",
+                                            L"　　却说张飞拍马赶到关下。",
+                                            L"",
+                                            L"　　"};
     ReplaceTexts texts;
     std::uniform_int_distribution<int> pick(0, 5);
     for (int i = 0; i < lines; ++i) {
@@ -173,9 +177,9 @@ testing::AssertionResult CheckReplace(const TestFolder& folder, const std::strin
     } else if (now == result) {
         *end = ReplaceEnd::Result;
     } else {
-        return testing::AssertionFailure() << "the file is neither the original nor the result (" << now.size()
-                                           << " bytes; original " << original.size() << ", result " << result.size()
-                                           << ")";
+        return testing::AssertionFailure()
+               << "the file is neither the original nor the result (" << now.size() << " bytes; original "
+               << original.size() << ", result " << result.size() << ")";
     }
     return testing::AssertionSuccess();
 }
@@ -202,7 +206,8 @@ std::vector<int64_t> KillPoints(const std::vector<std::string>& calls) {
     std::vector<int64_t> writes;
     for (size_t i = 0; i < calls.size(); ++i) {
         if (calls[i] == "write") writes.push_back(static_cast<int64_t>(i) + 1);
-        if (calls[i] != "read" && calls[i] != "write" && calls[i] != "open") points.push_back(static_cast<int64_t>(i) + 1);
+        if (calls[i] != "read" && calls[i] != "write" && calls[i] != "open")
+            points.push_back(static_cast<int64_t>(i) + 1);
     }
     if (!writes.empty()) {
         points.push_back(writes.front());
@@ -336,8 +341,9 @@ public:
             if (i < newPieces_.size() && now == newPieces_[i]) {
                 isNew[i] = true;
             } else if (i >= oldPieces_.size() || now != oldPieces_[i]) {
-                return testing::AssertionFailure() << "a piece that is neither whole nor the earlier one: "
-                                                   << testing::PrintToString(name) << ", " << now.size() << " bytes";
+                return testing::AssertionFailure()
+                       << "a piece that is neither whole nor the earlier one: " << testing::PrintToString(name) << ", "
+                       << now.size() << " bytes";
             }
         }
         // The new pieces are written in order: those there are the first ones.
@@ -346,7 +352,8 @@ public:
             return testing::AssertionFailure() << "a new piece without those before it";
         if (temporary > 1) return testing::AssertionFailure() << temporary << " temporary pieces";
         // The earlier split has as many pieces: each name holds the one or the other, none is missing.
-        if (pieces != oldPieces_.size()) return testing::AssertionFailure() << pieces << " pieces of " << oldPieces_.size();
+        if (pieces != oldPieces_.size())
+            return testing::AssertionFailure() << pieces << " pieces of " << oldPieces_.size();
         ++(newOnes == newPieces_.size() ? tally.result : tally.original);
         return testing::AssertionSuccess();
     }
@@ -394,7 +401,8 @@ TEST(KillTest, AReplaceKilledAtAnyStepLeavesTheOriginalOrTheWholeResult) {
             KillReplace work(folder, encoding, deleteBlanks, texts);
             const std::vector<std::string> calls = work.Calls();
             ASSERT_FALSE(calls.empty());
-            for (const int64_t at : KillPoints(calls)) EXPECT_TRUE(work.Kill(at, 0, tally)) << "killed before call " << at << " (" << calls[at - 1] << ")";
+            for (const int64_t at : KillPoints(calls))
+                EXPECT_TRUE(work.Kill(at, 0, tally)) << "killed before call " << at << " (" << calls[at - 1] << ")";
         }
     }
     Clear(folder);
@@ -412,7 +420,8 @@ TEST(KillTest, ASplitKilledAtAnyStepLeavesWholePiecesOnly) {
         KillSplit work(folder, encoding, 3600, 16384);
         const std::vector<std::string> calls = work.Calls();
         ASSERT_FALSE(calls.empty());
-        for (const int64_t at : KillPoints(calls)) EXPECT_TRUE(work.Kill(at, 0, tally)) << "killed before call " << at << " (" << calls[at - 1] << ")";
+        for (const int64_t at : KillPoints(calls))
+            EXPECT_TRUE(work.Kill(at, 0, tally)) << "killed before call " << at << " (" << calls[at - 1] << ")";
     }
     Clear(folder);
     std::printf("split: %s\n", tally.Line().c_str());
@@ -436,18 +445,22 @@ TEST(KillSoak, RandomKillsUntilTheTimeIsUp) {
             const ReplaceTexts texts = MakeReplaceTexts(random, 1000 + static_cast<int>(random() % 60000));
             KillReplace work(folder, encoding, random() % 2 == 0, texts);
             calls = work.Calls();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             const int64_t at = timed ? 0 : 1 + static_cast<int64_t>(random() % (calls.size() + 1));
             const DWORD ms = static_cast<DWORD>(random() % (took.count() + 1));
-            EXPECT_TRUE(work.Kill(at, ms, tally)) << EncodingName(encoding) << ", at call " << at << ", after " << ms << " ms";
+            EXPECT_TRUE(work.Kill(at, ms, tally))
+                << EncodingName(encoding) << ", at call " << at << ", after " << ms << " ms";
         } else {
             const Encoding splitEncoding = encoding == Encoding::Utf8 ? Encoding::Gbk : encoding;
             KillSplit work(folder, splitEncoding, 200 + static_cast<int>(random() % 5000), 2048 * (1 + random() % 8));
             calls = work.Calls();
-            const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+            const auto took =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
             const int64_t at = timed ? 0 : 1 + static_cast<int64_t>(random() % (calls.size() + 1));
             const DWORD ms = static_cast<DWORD>(random() % (took.count() + 1));
-            EXPECT_TRUE(work.Kill(at, ms, tally)) << "split " << EncodingName(splitEncoding) << ", at call " << at << ", after " << ms << " ms";
+            EXPECT_TRUE(work.Kill(at, ms, tally))
+                << "split " << EncodingName(splitEncoding) << ", at call " << at << ", after " << ms << " ms";
         }
         ++rounds;
     }
