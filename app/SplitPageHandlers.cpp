@@ -381,6 +381,15 @@ void StartPlanning(SplitPage& page, const SplitRequest& request) {
 }  // namespace
 
 void SplitPage::ChooseFileToSplit(const std::wstring& path) {
+    // What an interrupted replace of the file left beside it is told about when it is chosen (also at
+    // start, from the command line), as on 文本替换; a backup chosen in its missing file's place can
+    // take that name back and is chosen under it.
+    if (!IsFolder(path)) {
+        if (const std::optional<std::wstring> restored = OfferLeftovers(FindReplaceLeftovers(path), L"\n")) {
+            ChooseFileToSplit(*restored);
+            return;
+        }
+    }
     打开路径编辑框.SetText(path);
     // A folder the user chose for the pieces before stays; else they go beside the file.
     const AppSettings& settings = context.Settings();

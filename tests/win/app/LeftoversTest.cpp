@@ -130,7 +130,9 @@ TEST_F(ReplaceLeftoversTest, OpeningAFileNamesWhatAnInterruptedReplaceLeftAndKee
     EXPECT_EQ(folder.Names(), std::set<std::wstring>{L"留下.txt"});
     EXPECT_EQ(folder.Get(L"留下.txt"), "XX");
     const std::optional<std::filesystem::path> trash = WineTrash();
-    if (trash) EXPECT_TRUE(std::filesystem::exists(*trash / "files" / L"留下.txt.1.tmp"));
+    if (trash) {
+        EXPECT_TRUE(std::filesystem::exists(*trash / "files" / L"留下.txt.1.tmp"));
+    }
 }
 
 TEST_F(ReplaceLeftoversTest, ABackupOpenedInPlaceOfItsMissingFileIsRestoredOnYesAndOpened) {

@@ -24,9 +24,15 @@ std::string LongText() {
     return text;
 }
 
-std::string Replaced(std::string text) {
-    for (size_t at = text.find("ab"); at != std::string::npos; at = text.find("ab", at + 1)) text.replace(at, 2, "X");
-    return text;
+// Every "ab" as "X".
+std::string Replaced(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool ab = text.compare(i, 2, "ab") == 0;
+        out += ab ? 'X' : text[i];
+        i += ab ? 1 : 0;
+    }
+    return out;
 }
 
 struct Holder {

@@ -59,7 +59,7 @@ bool Split(wchar_t** args, int count) {
     if (found.status != FileEncoding::Status::Text) return false;
     SplitPlan plan;
     SystemError error = 0;
-    if (!PlanSplit({source, found.detected, found.size}, _wtoll(args[3]), &plan, &error)) return false;
+    if (!PlanSplit({source, found.detected, found.size}, _wtoi64(args[3]), &plan, &error)) return false;
     const SplitOutcome outcome = WritePieces(plan, args[1], Utf16(args[2]));
     return outcome.end == SplitOutcome::End::Finished && outcome.failed == 0 && outcome.written == plan.count;
 }
@@ -68,7 +68,7 @@ bool Split(wchar_t** args, int count) {
 
 int RunKillChild(wchar_t** args, int count) {
     if (count < 1) return 3;
-    killAt = _wtoll(Variable(L"TARNEL_KILL_AT").c_str());
+    killAt = _wtoi64(Variable(L"TARNEL_KILL_AT").c_str());
     const std::wstring event = Variable(L"TARNEL_KILL_EVENT");
     if (killAt > 0) killEvent = OpenEventW(EVENT_MODIFY_STATE, FALSE, event.c_str());
     ArmFileFaults({});

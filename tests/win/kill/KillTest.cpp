@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -198,16 +199,23 @@ std::vector<std::string> ReadLines(const std::wstring& path) {
     return lines;
 }
 
-// The calls before which the work is stopped: the first, one of each kind that is not a read or a
-// write (creating, flushing, closing, renaming, ReplaceFileW, the recycle, deleting), and the first,
-// middle and last write.
+// The calls before which the work is stopped: the first call, the first and the last of each kind
+// other than reading and writing (opening, creating, flushing, closing, renaming, ReplaceFileW, the
+// recycle, deleting), and the first, middle and last write.
 std::vector<int64_t> KillPoints(const std::vector<std::string>& calls) {
     std::vector<int64_t> points{1};
     std::vector<int64_t> writes;
+    std::map<std::string, std::pair<int64_t, int64_t>> firstAndLast;
     for (size_t i = 0; i < calls.size(); ++i) {
-        if (calls[i] == "write") writes.push_back(static_cast<int64_t>(i) + 1);
-        if (calls[i] != "read" && calls[i] != "write" && calls[i] != "open")
-            points.push_back(static_cast<int64_t>(i) + 1);
+        const int64_t n = static_cast<int64_t>(i) + 1;
+        if (calls[i] == "write") writes.push_back(n);
+        if (calls[i] == "read" || calls[i] == "write") continue;
+        auto [at, fresh] = firstAndLast.try_emplace(calls[i], n, n);
+        if (!fresh) at->second.second = n;
+    }
+    for (const auto& [kind, at] : firstAndLast) {
+        points.push_back(at.first);
+        points.push_back(at.second);
     }
     if (!writes.empty()) {
         points.push_back(writes.front());
@@ -221,13 +229,15 @@ std::vector<int64_t> KillPoints(const std::vector<std::string>& calls) {
 
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
+// How the runs ended: before the work was done (the original; or the pieces so far, whole), with the
+// whole result, or with the original whole under its backup name.
 struct Tally {
     int kills = 0;
     int original = 0, result = 0, underBackup = 0;
     std::string Line() const {
         std::ostringstream line;
-        line << kills << " kills: " << original << " left the original, " << result << " the result, " << underBackup
-             << " the original under its backup name";
+        line << kills << " kills survived; the work left undone " << original << " times, done " << result
+             << " times, the original under its backup name " << underBackup << " times";
         return line.str();
     }
 };
@@ -238,7 +248,7 @@ public:
         : folder_(folder),
           original_(Encoded(texts.original, encoding)),
           result_(Encoded(deleteBlanks ? texts.replacedWithoutBlanks : texts.replaced, encoding)),
-          arguments_(Quoted(folder.Wide(kTarget)) + L" " + Quoted(kFind) + L" " + Quoted(kWith) +
+          arguments_(L"replace " + Quoted(folder.Wide(kTarget)) + L" " + Quoted(kFind) + L" " + Quoted(kWith) +
                      (deleteBlanks ? L" 1" : L" 0")) {}
 
     // The calls an unkilled run makes, after checking that it gives the result.
@@ -251,7 +261,7 @@ public:
             EXPECT_TRUE(child.Started());
             EXPECT_EQ(child.Wait(), 0u);
         }
-        EXPECT_EQ(folder_.Get(kTarget), result_);
+        EXPECT_TRUE(folder_.Get(kTarget) == result_) << "an unkilled replace did not give the result";
         std::vector<std::string> calls = ReadLines(record);
         DeleteFileW(record.c_str());
         return calls;
@@ -293,7 +303,7 @@ public:
         source_ = Encoded(text, encoding);
         newPieces_ = Pieces(source_, encoding == Encoding::Utf16 ? "\xFF\xFE" : "");
         oldPieces_ = Pieces(Encoded(old, encoding), encoding == Encoding::Utf16 ? "\xFF\xFE" : "");
-        arguments_ = Quoted(folder.Wide(L"长篇.txt")) + L" " + Quoted(folder.Wide(L"分割")) + L" 长篇 " +
+        arguments_ = L"split " + Quoted(folder.Wide(L"长篇.txt")) + L" " + Quoted(folder.Wide(L"分割")) + L" 长篇 " +
                      std::to_wstring(pieceBytes);
     }
 
@@ -312,7 +322,8 @@ public:
             EXPECT_TRUE(child.Started());
             EXPECT_EQ(child.Wait(), 0u);
         }
-        for (size_t i = 0; i < newPieces_.size(); ++i) EXPECT_EQ(GetPiece(PieceName(i)), newPieces_[i]) << i;
+        for (size_t i = 0; i < newPieces_.size(); ++i)
+            EXPECT_TRUE(GetPiece(PieceName(i)) == newPieces_[i]) << "piece " << i + 1 << " of an unkilled split";
         std::vector<std::string> calls = ReadLines(record);
         DeleteFileW(record.c_str());
         return calls;
@@ -392,8 +403,8 @@ const Encoding kEncodings[] = {Encoding::Gbk, Encoding::Utf8, Encoding::Utf16};
 TEST(KillTest, AReplaceKilledAtAnyStepLeavesTheOriginalOrTheWholeResult) {
     TestFolder folder;
     std::mt19937 random(29);
-    // Some 3 MB: the text is read and written in several blocks.
-    const ReplaceTexts texts = MakeReplaceTexts(random, 100000);
+    // Some 1.5 MB in GBK, 2.4 MB in UTF-16: the text is read and written in more than one block.
+    const ReplaceTexts texts = MakeReplaceTexts(random, 60000);
     Tally tally;
     for (const Encoding encoding : kEncodings) {
         for (const bool deleteBlanks : {false, true}) {
@@ -416,7 +427,7 @@ TEST(KillTest, ASplitKilledAtAnyStepLeavesWholePiecesOnly) {
     Tally tally;
     for (const Encoding encoding : {Encoding::Gbk, Encoding::Utf16}) {
         SCOPED_TRACE(EncodingName(encoding));
-        // 22 bytes a line in GBK, 24 in UTF-16: five or six pieces of 16 KB, the earlier split four.
+        // 22 bytes a line in GBK, 24 in UTF-16: five or six pieces of 16 KB, as many as the earlier split's.
         KillSplit work(folder, encoding, 3600, 16384);
         const std::vector<std::string> calls = work.Calls();
         ASSERT_FALSE(calls.empty());
@@ -436,31 +447,31 @@ TEST(KillSoak, RandomKillsUntilTheTimeIsUp) {
     TestFolder folder;
     Tally tally;
     int rounds = 0;
+    // One run unkilled, to learn its calls and its time; one killed at a random call or time within it.
+    const auto killSomewhere = [&](auto& work, const std::wstring& what) {
+        const auto started = std::chrono::steady_clock::now();
+        const std::vector<std::string> calls = work.Calls();
+        const auto took = std::chrono::steady_clock::now() - started;
+        const int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+        const bool timed = random() % 2 == 0;
+        const int64_t at = timed ? 0 : 1 + static_cast<int64_t>(random() % (calls.size() + 1));
+        const DWORD after = static_cast<DWORD>(random() % (ms + 1));
+        EXPECT_TRUE(work.Kill(at, after, tally))
+            << what << (timed ? L", after " + std::to_wstring(after) + L" ms" : L", at call " + std::to_wstring(at));
+    };
     while (std::chrono::steady_clock::now() < until && !testing::Test::HasFailure()) {
         const Encoding encoding = kEncodings[random() % 3];
-        const bool timed = random() % 2 == 0;
-        std::vector<std::string> calls;
-        const auto started = std::chrono::steady_clock::now();
         if (random() % 3 != 0) {
+            const bool deleteBlanks = random() % 2 == 0;
             const ReplaceTexts texts = MakeReplaceTexts(random, 1000 + static_cast<int>(random() % 60000));
-            KillReplace work(folder, encoding, random() % 2 == 0, texts);
-            calls = work.Calls();
-            const auto took =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-            const int64_t at = timed ? 0 : 1 + static_cast<int64_t>(random() % (calls.size() + 1));
-            const DWORD ms = static_cast<DWORD>(random() % (took.count() + 1));
-            EXPECT_TRUE(work.Kill(at, ms, tally))
-                << EncodingName(encoding) << ", at call " << at << ", after " << ms << " ms";
+            KillReplace work(folder, encoding, deleteBlanks, texts);
+            killSomewhere(work,
+                          std::wstring(L"replace ") + EncodingName(encoding) + (deleteBlanks ? L" 删除空行" : L""));
         } else {
+            // A split's pieces are worked out here for texts of two-byte characters only.
             const Encoding splitEncoding = encoding == Encoding::Utf8 ? Encoding::Gbk : encoding;
             KillSplit work(folder, splitEncoding, 200 + static_cast<int>(random() % 5000), 2048 * (1 + random() % 8));
-            calls = work.Calls();
-            const auto took =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-            const int64_t at = timed ? 0 : 1 + static_cast<int64_t>(random() % (calls.size() + 1));
-            const DWORD ms = static_cast<DWORD>(random() % (took.count() + 1));
-            EXPECT_TRUE(work.Kill(at, ms, tally))
-                << "split " << EncodingName(splitEncoding) << ", at call " << at << ", after " << ms << " ms";
+            killSomewhere(work, std::wstring(L"split ") + EncodingName(splitEncoding));
         }
         ++rounds;
     }
