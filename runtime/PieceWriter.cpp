@@ -82,9 +82,11 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
         }
         OutputFile piece;
         const std::filesystem::path path = PlannedPiecePath(plan, folder, name, ++i);
-        // Each piece is written under its temporary name and takes its own once it is whole and on the
-        // disk: a split stopped by anything (a crash, the power) leaves whole pieces and at most one
-        // temporary file, never a piece cut short under a piece's name.
+        // Each piece is written under its temporary name and takes its own once it is whole: a split
+        // ended at any moment leaves whole pieces and at most one temporary file, never a piece cut
+        // short under a piece's name. Pieces are not flushed one by one (that would cost a disk wait
+        // each, minutes for thousands of pieces): the source is only read, so whatever a power cut
+        // takes from the last pieces, a new split gives back.
         bool written =
             piece.CreateInPlaceOf(path) && (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
         if (written) {
@@ -93,7 +95,7 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
                 readFailed = true;
                 return false;
             }
-            written = result == PieceCopier::Result::Copied && piece.Flush() && piece.Finish();
+            written = result == PieceCopier::Result::Copied && piece.Finish();
         }
         if (written) {
             if (outcome.written++ == 0) outcome.firstWritten = path;

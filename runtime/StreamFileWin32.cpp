@@ -207,10 +207,9 @@ bool OutputFile::Finish() {
     handle_ = kNoHandle;
     // A close that fails has still let the handle go, so the file can be deleted.
     bool kept = CloseHandle(h) && !Faulted(FileCall::Close);
-    // The rename is written through, so that the file's new name is on the disk when the work goes on.
     if (kept && !final_.empty())
-        kept = !Faulted(FileCall::Move) && MoveFileExW(Win32Path(path_).c_str(), Win32Path(final_).c_str(),
-                                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        kept = !Faulted(FileCall::Move) &&
+               MoveFileExW(Win32Path(path_).c_str(), Win32Path(final_).c_str(), MOVEFILE_REPLACE_EXISTING);
     if (!kept) {
         error_ = GetLastError();
         if (!Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
