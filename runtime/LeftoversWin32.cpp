@@ -48,8 +48,9 @@ void ListFiles(const fs::path& folder, const std::wstring& start, const std::fun
 
 // The stem and the extension of a file name as BackupNameOf divides them.
 std::pair<std::wstring, std::wstring> StemAndExtension(const std::wstring& fileName) {
+    // The mark goes in before the extension: the last one in the backup's name is the one put there.
     const std::wstring backup = BackupNameOf(fileName, 1).wstring();
-    const size_t mark = backup.find(L"（替换前）");
+    const size_t mark = backup.rfind(L"（替换前）");
     return {fileName.substr(0, mark), fileName.substr(mark)};
 }
 
