@@ -6,7 +6,6 @@
 #include "runtime/FileSwap.h"
 #include "runtime/Leftovers.h"
 #include "runtime/StreamReplacer.h"
-#include "runtime/TextOps.h"
 #include "runtime/Transcode.h"
 
 #include <memory>
