@@ -1,5 +1,6 @@
 #include "app/ReplacePage.h"
 
+#include "app/LeftoverQuestions.h"
 #include "app/TextMessages.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Replace.h"
@@ -16,6 +17,7 @@ constexpr wchar_t kNotTextMessage[] = L"此文件含有零字节，不是文本�
 constexpr wchar_t kUnreadableMessage[] = L"无法读取此文件：";
 constexpr wchar_t kNoFileMessage[] = L"请先打开一个文本";
 constexpr wchar_t kRefusedMessage[] = L"无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：";
+constexpr wchar_t kBusyMessage[] = L"文件正被另一个程序修改，没有替换：";
 
 // The file's name without its folder.
 std::wstring FileName(const std::wstring& path) { return path.substr(path.rfind(L'\\') + 1); }
@@ -29,6 +31,12 @@ std::wstring BaseName(const std::wstring& path) {
 
 // The system's reason, on a line of its own.
 std::wstring Reason(SystemError error) { return L"\r\n" + ReasonText(error); }
+
+// The reason, and the drive when it is the drive that went away.
+std::wstring Reason(const std::wstring& path, SystemError error) {
+    const std::wstring drive = DriveGoneNote(path, error);
+    return Reason(error) + (drive.empty() ? L"" : L"\r\n" + drive);
+}
 
 void ShowFileStart(ReplacePage& page, const std::wstring& path) {
     const std::u16string start = path.empty() ? std::u16string() : FileTextStart(path, kShownTextLimit);
@@ -90,7 +98,7 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
         }
         return;
     case Status::Unreadable:
-        ShowMessageBox(kUnreadableMessage + path + Reason(outcome.error), BUTTONS_OK);
+        ShowMessageBox(kUnreadableMessage + path + Reason(path, outcome.error), BUTTONS_OK);
         return;
     case Status::NotText:
         ShowMessageBox(kNotTextMessage, BUTTONS_OK);
@@ -103,8 +111,11 @@ void ShowAnswer(const ReplaceRequest& request, const ReplaceOutcome& outcome) {
     case Status::Refused:
         ShowMessageBox(kRefusedMessage + path, BUTTONS_OK);
         return;
+    case Status::Busy:
+        ShowMessageBox(kBusyMessage + path, BUTTONS_OK);
+        return;
     case Status::WriteFailed:
-        ShowMessageBox(L"无法写入新的文本，文件保持原样：" + path + Reason(outcome.error), BUTTONS_OK);
+        ShowMessageBox(L"无法写入新的文本，文件保持原样：" + path + Reason(path, outcome.error), BUTTONS_OK);
         return;
     case Status::OriginalMoved:
         ShowMessageBox(L"替换未能完成。原文件完好，现在的名字是：" + outcome.movedTo.wstring() + Reason(outcome.error),
@@ -136,9 +147,12 @@ void ReplacePage::OpenFileToReplace(const std::wstring& path) {
                        BUTTONS_OK);
         return;
     }
-    openedPath = path;
-    标签3.SetCaption(BaseName(path));
-    ShowFileStart(*this, path);
+    // An earlier replace of this file that was cut off (the program ended, the power went) is told
+    // about before anything else; a backup opened in its original's absence can take its name back.
+    const std::wstring opened = OfferLeftovers(FindReplaceLeftovers(path), L"\r\n").value_or(path);
+    openedPath = opened;
+    标签3.SetCaption(BaseName(opened));
+    ShowFileStart(*this, opened);
 }
 
 void ReplacePage::OnOpenTextClick() {
@@ -188,6 +202,7 @@ void ReplacePage::OnReplaceClick() {
         ShowMessageBox(kNoFileMessage, BUTTONS_OK);
         return;
     }
+    OfferLeftovers(FindReplaceLeftovers(openedPath), L"\r\n");
     StartReplace(*this, {
                            .path = openedPath,
                            .find = Utf16(编辑框1.Text()),

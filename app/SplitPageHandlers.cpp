@@ -1,5 +1,6 @@
 #include "app/SplitPage.h"
 
+#include "app/LeftoverQuestions.h"
 #include "app/SplitChoiceNames.h"
 #include "app/SplitInputs.h"
 #include "app/TextMessages.h"
@@ -90,13 +91,15 @@ std::wstring SourceChangedMessage(const SplitPlan& plan, const SplitOutcome& out
 std::wstring OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
     if (outcome.sourceChanged) return SourceChangedMessage(plan, outcome);
     const std::wstring written = L"已写入" + NumberText(outcome.written) + L"个文本（共" + NumberText(plan.count) + L"个）";
+    const std::wstring drive = DriveGoneNote(outcome.failedPath.wstring(), outcome.error);
+    const std::wstring driveLine = drive.empty() ? drive : L"\n" + drive;
     if (outcome.sourceFailed) {
         return L"分割未完成：" + written + L"。\n读取原文本时出错：\n" + outcome.failedPath.wstring() + L"\n原因：" +
-               ReasonText(outcome.error);
+               ReasonText(outcome.error) + driveLine;
     }
     if (outcome.failed != 0) {
         return L"分割未完成：" + written + L"，" + NumberText(outcome.failed) + L"个未能写入，第一个是：\n" +
-               outcome.failedPath.wstring() + L"\n原因：" + ReasonText(outcome.error);
+               outcome.failedPath.wstring() + L"\n原因：" + ReasonText(outcome.error) + driveLine;
     }
     if (outcome.end == SplitOutcome::End::Stopped) return L"分割已停止：" + written + L"，其余的没有写入。";
     return L"分割完毕\n" + ModeLine(plan);
@@ -381,6 +384,15 @@ void StartPlanning(SplitPage& page, const SplitRequest& request) {
 }  // namespace
 
 void SplitPage::ChooseFileToSplit(const std::wstring& path) {
+    // What an interrupted replace of the file left beside it is told about when it is chosen (also at
+    // start, from the command line), as on 文本替换; a backup chosen in its missing file's place can
+    // take that name back and is chosen under it.
+    if (!IsFolder(path)) {
+        if (const std::optional<std::wstring> restored = OfferLeftovers(FindReplaceLeftovers(path), L"\n")) {
+            ChooseFileToSplit(*restored);
+            return;
+        }
+    }
     打开路径编辑框.SetText(path);
     // A folder the user chose for the pieces before stays; else they go beside the file.
     const AppSettings& settings = context.Settings();
@@ -456,6 +468,8 @@ void SplitPage::OnSplitClick() {
         return;
     }
 
+    // Pieces a split cut off left unfinished in the folder are told about before a new split.
+    OfferLeftovers(FindSplitLeftovers(folder, Utf16(name)), L"\n");
     StartPlanning(*this, {.path = path,
                          .folder = folder,
                          .name = name,

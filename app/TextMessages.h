@@ -14,6 +14,9 @@ std::wstring NumberText(int64_t n);
 std::wstring MegabytesOf(int64_t bytes);
 // The system's reason for a failure, as the system words it.
 std::wstring ReasonText(SystemError error);
+// When error says the drive that holds path is gone (a USB stick pulled, a network drive lost), a line
+// naming that drive ("E:", "\\server\share"); else empty.
+std::wstring DriveGoneNote(const std::wstring& path, SystemError error);
 // "GBK", "GB18030", "UTF-8", "UTF-16LE", ...
 std::wstring EncodingText(TextEncoding encoding);
 std::wstring EncodingText(const DetectedEncoding& detected);

@@ -10,12 +10,14 @@ std::mutex guard;
 std::vector<FileFaultRule> rules;
 std::vector<FileCall> made;
 int64_t madeOfKind[static_cast<int>(FileCall::Move) + 1] = {};
+FileCallWatcher watcher = nullptr;
 
 }  // namespace
 
 SystemError file_fault_detail::Decide(FileCall call) {
     const std::lock_guard<std::mutex> lock(guard);
     made.push_back(call);
+    if (watcher) watcher(call, static_cast<int64_t>(made.size()));
     const int64_t ofKind = ++madeOfKind[static_cast<int>(call)];
     for (const FileFaultRule& rule : rules) {
         const int64_t count = rule.call ? (*rule.call == call ? ofKind : 0) : static_cast<int64_t>(made.size());
@@ -36,6 +38,11 @@ void DisarmFileFaults() {
     const std::lock_guard<std::mutex> lock(guard);
     file_fault_detail::armed.store(false, std::memory_order_relaxed);
     rules.clear();
+}
+
+void WatchFileCalls(FileCallWatcher watching) {
+    const std::lock_guard<std::mutex> lock(guard);
+    watcher = watching;
 }
 
 std::vector<FileCall> FileCallsMade() {

@@ -48,6 +48,10 @@ inline SystemError InjectedFault(FileCall call) {
 // the record only while no split or replace runs.
 void ArmFileFaults(std::vector<FileFaultRule> rules);
 void DisarmFileFaults();
+// Called, while armed, before each call is decided, with its kind and its number among all the calls
+// (1-based); nullptr stops it. The kill test stops a process here, at a chosen call.
+using FileCallWatcher = void (*)(FileCall call, int64_t n);
+void WatchFileCalls(FileCallWatcher watcher);
 // The kinds of the calls made since ArmFileFaults, in order, the failed ones included.
 std::vector<FileCall> FileCallsMade();
 const char* FileCallName(FileCall call);

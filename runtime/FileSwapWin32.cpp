@@ -1,6 +1,7 @@
 // Swapping a file in on Windows: ReplaceFileW with a backup name, then the backup to the Recycle Bin.
 #include "runtime/FileFaultWin32.h"
 #include "runtime/FileSwap.h"
+#include "runtime/Leftovers.h"
 #include "runtime/LongPathWin32.h"
 #include "runtime/RecycleBinWin32.h"
 
@@ -17,15 +18,8 @@ bool Exists(const fs::path& path) { return GetFileAttributesW(Win32Path(path).c_
 // A free name beside the file for its previous version, as it will show in the Recycle Bin:
 // "长篇.txt" gives "长篇（替换前）.txt", then "长篇（替换前2）.txt" and so on.
 fs::path BackupNameFor(const fs::path& path) {
-    const std::wstring& wide = path.native();
-    const size_t folderEnd = wide.find_last_of(L"\\/");
-    const size_t dot = wide.rfind(L'.');
-    const size_t stemEnd =
-        dot != std::wstring::npos && (folderEnd == std::wstring::npos || dot > folderEnd + 1) ? dot : wide.size();
-    const std::wstring stem = wide.substr(0, stemEnd);
-    const std::wstring extension = wide.substr(stemEnd);
-    for (unsigned n = 1;; ++n) {
-        const fs::path name = stem + L"（替换前" + (n == 1 ? L"" : std::to_wstring(n)) + L"）" + extension;
+    for (int64_t n = 1;; ++n) {
+        const fs::path name = BackupNameOf(path, n);
         if (!Exists(name)) return name;
     }
 }

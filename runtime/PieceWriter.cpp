@@ -82,8 +82,13 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
         }
         OutputFile piece;
         const std::filesystem::path path = PlannedPiecePath(plan, folder, name, ++i);
-        bool written = piece.Create(path, OutputFile::Existing::Overwrite) &&
-                       (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
+        // Each piece is written under its temporary name and takes its own once it is whole: a split
+        // ended at any moment leaves whole pieces and at most one temporary file, never a piece cut
+        // short under a piece's name. Pieces are not flushed one by one (that would cost a disk wait
+        // each, minutes for thousands of pieces): the source is only read, so whatever a power cut
+        // takes from the last pieces, a new split gives back.
+        bool written =
+            piece.CreateInPlaceOf(path) && (bom.empty() || piece.Write(bom.data(), static_cast<int64_t>(bom.size())));
         if (written) {
             const PieceCopier::Result result = copier.Copy(pos, cut, piece);
             if (result == PieceCopier::Result::ReadFailed) {

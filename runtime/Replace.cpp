@@ -4,8 +4,8 @@
 #include "runtime/ChunkSink.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/FileSwap.h"
+#include "runtime/Leftovers.h"
 #include "runtime/StreamReplacer.h"
-#include "runtime/TextOps.h"
 #include "runtime/Transcode.h"
 
 #include <memory>
@@ -34,10 +34,7 @@ private:
 // A name beside the file for its new version while it is written.
 bool CreateBeside(const std::filesystem::path& path, OutputFile& file) {
     for (int64_t n = 1; n < 1000; ++n) {
-        std::filesystem::path name = path;
-        name += u".";
-        name += ToText(n);
-        name += u".tmp";
+        const std::filesystem::path name = ReplacementNameOf(path, n);
         if (PathExists(name)) continue;
         if (file.Create(name, OutputFile::Existing::Fail)) return true;
         // Only a name taken meanwhile is worth another try: any other failure (the disk full, the
@@ -119,14 +116,20 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         return outcome;
     }
     if (!CanReplaceFile(request.path, &outcome.error)) {
-        outcome.status = Status::Refused;
+        outcome.status = WrittenByAnother(request.path) ? Status::Busy : Status::Refused;
         return outcome;
     }
 
+    // Others may go on reading the file, but none may write it until the result is in its place.
     InputFile input;
-    if (!input.Open(request.path)) {
-        outcome.status = Status::Unreadable;
+    FileStamp read;
+    if (!input.Open(request.path, InputFile::Sharing::KeepWritersOut)) {
         outcome.error = input.error();
+        outcome.status = WrittenByAnother(request.path) ? Status::Busy : Status::Unreadable;
+        return outcome;
+    }
+    if (!ReadFileStamp(request.path, &read, &outcome.error)) {
+        outcome.status = Status::Unreadable;
         return outcome;
     }
     OutputFile output;
@@ -162,7 +165,6 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
     if (!StreamFile(input, replacer ? &*replacer : nullptr, filter ? &*filter : nullptr, validator, progress,
                     markLength, outcome))
         return outcome;
-    input.Close();
     if (toFilter) toFilter->Flush();
     if (filter) filter->Finish();
     outcome.replacements = replacer ? replacer->replacements() : 0;
@@ -172,7 +174,23 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         return outcome;
     }
     const std::filesystem::path fresh = output.path();
-    if (!toFile.Flush() || !output.Flush() || !output.Finish()) {
+    if (!toFile.Flush() || !output.Flush()) {
+        outcome.status = Status::WriteFailed;
+        outcome.error = output.error();
+        return outcome;
+    }
+    // The file is let go only now, and must still be the one read: a writer that got past the sharing
+    // (natively, where there is none; a program that changes files without opening them to write)
+    // would otherwise lose its change to the swap, or find it mixed into a result made from before it.
+    FileStamp now;
+    const bool unchanged = ReadFileStamp(request.path, &now, &outcome.error) && now == read;
+    input.Close();
+    if (!unchanged) {
+        output.Discard();
+        outcome.status = Status::Busy;
+        return outcome;
+    }
+    if (!output.Finish()) {
         outcome.status = Status::WriteFailed;
         outcome.error = output.error();
         return outcome;

@@ -5,7 +5,9 @@
 // afresh): the text streams from the file through the replacement and, if asked, the deletion of
 // blank lines into a new file beside it, in blocks of at most 1 MiB through one buffer, whatever the
 // file's size. Only when something changed is the new file flushed and swapped in (FileSwap.h); the
-// original stays whole byte for byte in every failure. The call does not touch any window, so it can
+// original stays whole byte for byte in every failure. While the file is read no other program may
+// write to it (a second copy of this one included), and it is swapped only if it is still the file
+// that was read. The call does not touch any window, so it can
 // run on a worker thread.
 
 #include "runtime/FileSwap.h"
@@ -43,6 +45,7 @@ struct ReplaceOutcome {
         NotUtf8,         // it was taken for UTF-8 but is UTF-8 only up to validBytes: nothing was changed
         Unencodable,     // a character of the find or replacement text has no form in the encoding
         Refused,         // the file cannot be replaced now: read-only or held by a program (error)
+        Busy,            // another program writes it, or changed it while it was read: nothing was replaced
         WriteFailed,     // the new file could not be written or swapped in; the original is whole (error)
         OriginalMoved,   // the swap stopped halfway: the original is whole under movedTo (error)
         Stopped,         // the progress callback stopped the work

@@ -20,7 +20,8 @@ std::u16string SystemMessage(SystemError error);
 // access denied, the folder or device gone), so a run of writes should stop rather than go on.
 bool ErrorWillRepeat(SystemError error);
 
-// A file opened for reading, others free to read and write it meanwhile.
+// A file opened for reading: others free to read and write it meanwhile, or (KeepWritersOut) free
+// only to read it, as long as it is open here.
 class InputFile {
 public:
     InputFile() = default;
@@ -28,8 +29,11 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // False (with error()) when the file cannot be opened; a folder is not a file.
-    bool Open(const std::filesystem::path& path);
+    enum class Sharing { Everyone, KeepWritersOut };
+    // False (with error()) when the file cannot be opened; a folder is not a file. KeepWritersOut
+    // fails while another program has the file open for writing, and keeps out any that tries while
+    // it is open here (on Windows; natively files have no sharing modes).
+    bool Open(const std::filesystem::path& path, Sharing sharing = Sharing::Everyone);
     // The file's size when opened, in bytes.
     int64_t Size() const { return size_; }
     // Reads up to size bytes (at most kStreamCallLimit a call) at the current position: the number
@@ -57,6 +61,10 @@ public:
 
     enum class Existing { Fail, Overwrite };
     bool Create(const std::filesystem::path& path, Existing existing);
+    // Writes the file under its temporary name (TemporaryNameOf) and gives it path's name in Finish,
+    // over any file of that name: whatever stops the work, path holds the whole file or what it held
+    // before, never a part. A temporary file of an earlier, interrupted run is written over.
+    bool CreateInPlaceOf(const std::filesystem::path& path);
     // Writes every byte, in calls of at most kStreamCallLimit; false (with error()) otherwise.
     bool Write(const void* data, int64_t size);
     // Flushes to the disk (FlushFileBuffers / fsync).
@@ -65,7 +73,8 @@ public:
     // waits only for the last part. Natively sync_file_range; Windows' cache writes behind by itself.
     // Only a head start: a failure shows up in Flush.
     void StartFlush();
-    // Closes the file and keeps it; false when the close itself fails (the file is then deleted).
+    // Closes the file and keeps it (under its final name, after CreateInPlaceOf); false when the close or
+    // the rename fails (the file is then deleted).
     bool Finish();
     // Closes and deletes the file: nothing of a failed write is left behind.
     void Discard();
@@ -75,8 +84,12 @@ public:
 private:
     intptr_t handle_ = -1;
     std::filesystem::path path_;
+    std::filesystem::path final_;  // CreateInPlaceOf: the name the file takes when finished
     SystemError error_ = 0;
 };
+
+// The name a file is written under until it is whole: path + ".tmp".
+std::filesystem::path TemporaryNameOf(const std::filesystem::path& path);
 
 // Whether a file or folder exists at path; IsFolder whether it is a folder.
 bool PathExists(const std::filesystem::path& path);
@@ -93,5 +106,8 @@ struct FileStamp {
 // The stamp of the file at path now; false (with *error) when it cannot be looked at. Looked up by the
 // path, so that a file saved over this one by renaming counts as changed as well as one written in place.
 bool ReadFileStamp(const std::filesystem::path& path, FileStamp* stamp, SystemError* error);
+// True when another program has the file at path open for writing (or holds it without letting
+// others read); always false natively.
+bool WrittenByAnother(const std::filesystem::path& path);
 // True when the two paths name the same existing file (same volume and file id, or inode natively).
 bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -57,7 +57,7 @@ bool ErrorWillRepeat(SystemError error) {
 
 InputFile::~InputFile() { Close(); }
 
-bool InputFile::Open(const fs::path& path) {
+bool InputFile::Open(const fs::path& path, Sharing) {
     Close();
     const int fd = OpenPath(path, O_RDONLY);
     if (fd < 0) {
@@ -112,7 +112,14 @@ bool OutputFile::Create(const fs::path& path, Existing existing) {
     }
     handle_ = fd;
     path_ = path;
+    final_.clear();
     error_ = 0;
+    return true;
+}
+
+bool OutputFile::CreateInPlaceOf(const fs::path& path) {
+    if (!Create(TemporaryNameOf(path), Existing::Overwrite)) return false;
+    final_ = path;
     return true;
 }
 
@@ -151,14 +158,15 @@ bool OutputFile::Finish() {
     if (handle_ < 0) return false;
     const int fd = static_cast<int>(handle_);
     handle_ = -1;
-    if (::close(fd) == 0) {
-        path_.clear();
-        return true;
+    bool kept = ::close(fd) == 0;
+    if (kept && !final_.empty()) kept = ::rename(path_.c_str(), final_.c_str()) == 0;
+    if (!kept) {
+        error_ = static_cast<SystemError>(errno);
+        ::unlink(path_.c_str());
     }
-    error_ = static_cast<SystemError>(errno);
-    ::unlink(path_.c_str());
     path_.clear();
-    return false;
+    final_.clear();
+    return kept;
 }
 
 void OutputFile::Discard() {
@@ -167,6 +175,13 @@ void OutputFile::Discard() {
     handle_ = -1;
     ::unlink(path_.c_str());
     path_.clear();
+    final_.clear();
+}
+
+fs::path TemporaryNameOf(const fs::path& path) {
+    fs::path name = path;
+    name += ".tmp";
+    return name;
 }
 
 bool PathExists(const fs::path& path) {
@@ -208,6 +223,8 @@ bool ReadFileStamp(const fs::path& path, FileStamp* stamp, SystemError* error) {
     stamp->lastWrite = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     return true;
 }
+
+bool WrittenByAnother(const fs::path&) { return false; }
 
 bool SameFile(const fs::path& a, const fs::path& b) {
     struct stat sa, sb;

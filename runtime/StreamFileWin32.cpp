@@ -51,6 +51,7 @@ bool ErrorWillRepeat(SystemError error) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_NOT_READY:
     case ERROR_DEV_NOT_EXIST:
+    case ERROR_DEVICE_NOT_CONNECTED:
     case ERROR_NETNAME_DELETED:
     case ERROR_BAD_NETPATH:
     case ERROR_INVALID_DRIVE:
@@ -62,17 +63,23 @@ bool ErrorWillRepeat(SystemError error) {
 
 InputFile::~InputFile() { Close(); }
 
-bool InputFile::Open(const fs::path& path) {
+bool InputFile::Open(const fs::path& path, Sharing sharing) {
     Close();
     const std::wstring wide = Win32Path(path);
     if (wide.empty()) {
         error_ = ERROR_INVALID_NAME;
         return false;
     }
-    HANDLE h = Faulted(FileCall::Open)
-                   ? INVALID_HANDLE_VALUE
-                   : CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    // Keeping writers out takes asking for write access as well: sharing modes are checked against
+    // the access each handle holds, so two readers that both refuse writers would still let each
+    // other in, and two copies of the program would read the same file at once. Nothing is written.
+    const bool keepOut = sharing == Sharing::KeepWritersOut;
+    const DWORD access = keepOut ? GENERIC_READ | FILE_WRITE_DATA : GENERIC_READ;
+    const DWORD share =
+        keepOut ? FILE_SHARE_READ | FILE_SHARE_DELETE : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE h = Faulted(FileCall::Open) ? INVALID_HANDLE_VALUE
+                                       : CreateFileW(wide.c_str(), access, share, nullptr, OPEN_EXISTING,
+                                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         error_ = GetLastError();
         return false;
@@ -137,7 +144,29 @@ bool OutputFile::Create(const fs::path& path, Existing existing) {
     }
     handle_ = reinterpret_cast<intptr_t>(h);
     path_ = path;
+    final_.clear();
     error_ = 0;
+    return true;
+}
+
+bool OutputFile::CreateInPlaceOf(const fs::path& path) {
+    // The rename in Finish would go over a file that others hold open with delete sharing (the file
+    // being split, when a piece has its name) or that is read-only to writing; a file that could not be
+    // written over in place is refused here as it would be then, before anything is written.
+    const std::wstring wide = Win32Path(path);
+    HANDLE existing = wide.empty() ? INVALID_HANDLE_VALUE
+                                   : CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD refused = wide.empty() ? ERROR_INVALID_NAME : GetLastError();
+    if (existing != INVALID_HANDLE_VALUE) {
+        CloseHandle(existing);
+    } else if (refused != ERROR_FILE_NOT_FOUND) {
+        Discard();
+        error_ = refused;
+        return false;
+    }
+    if (!Create(TemporaryNameOf(path), Existing::Overwrite)) return false;
+    final_ = path;
     return true;
 }
 
@@ -177,14 +206,17 @@ bool OutputFile::Finish() {
     HANDLE h = AsHandle(handle_);
     handle_ = kNoHandle;
     // A close that fails has still let the handle go, so the file can be deleted.
-    if (CloseHandle(h) && !Faulted(FileCall::Close)) {
-        path_.clear();
-        return true;
+    bool kept = CloseHandle(h) && !Faulted(FileCall::Close);
+    if (kept && !final_.empty())
+        kept = !Faulted(FileCall::Move) &&
+               MoveFileExW(Win32Path(path_).c_str(), Win32Path(final_).c_str(), MOVEFILE_REPLACE_EXISTING);
+    if (!kept) {
+        error_ = GetLastError();
+        if (!Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
     }
-    error_ = GetLastError();
-    if (!Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
     path_.clear();
-    return false;
+    final_.clear();
+    return kept;
 }
 
 void OutputFile::Discard() {
@@ -193,6 +225,13 @@ void OutputFile::Discard() {
     handle_ = kNoHandle;
     if (!Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
     path_.clear();
+    final_.clear();
+}
+
+fs::path TemporaryNameOf(const fs::path& path) {
+    fs::path name = path;
+    name += L".tmp";
+    return name;
 }
 
 bool PathExists(const fs::path& path) {
@@ -252,6 +291,19 @@ bool ReadFileStamp(const fs::path& path, FileStamp* stamp, SystemError* error) {
     stamp->lastWrite = static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                                             data.ftLastWriteTime.dwLowDateTime);
     return true;
+}
+
+bool WrittenByAnother(const fs::path& path) {
+    const std::wstring wide = Win32Path(path);
+    if (wide.empty()) return false;
+    // Refusing to share writing fails exactly while some handle holds write access.
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return false;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 bool SameFile(const fs::path& a, const fs::path& b) {

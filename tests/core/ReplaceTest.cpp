@@ -2,6 +2,7 @@
 // on decoded text, blank lines, the answers' counts, and the file left whole whenever nothing is done.
 #include "runtime/Replace.h"
 
+#include "runtime/Leftovers.h"
 #include "tests/common/GbkText.h"
 #include "tests/core/ReplaceReference.h"
 #include "tests/core/TempFolder.h"
@@ -11,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 using namespace std::string_literals;
@@ -187,6 +189,43 @@ TEST_F(ReplaceFileTest, ProgressIsToldAndCanStopTheWork) {
     EXPECT_EQ(stopped.status, Status::Stopped);
     EXPECT_EQ(folder_.Get("t.txt"), std::string(text.size(), 'b'));
     EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
+}
+
+// Natively nothing keeps another writer out: the change it makes while the file is read is found
+// before the swap, and kept.
+TEST_F(ReplaceFileTest, AFileWrittenByAnotherWhileItIsReadIsNotReplaced) {
+    const std::string text(3 * 1024 * 1024, 'a');
+    folder_.Put("t.txt", text);
+    bool written = false;
+    const ReplaceOutcome outcome = ReplaceInFile({folder_.Path("t.txt"), u"a", u"b", false}, [&](int64_t, int64_t) {
+        if (!written) std::ofstream(folder_.Path("t.txt"), std::ios::binary | std::ios::app) << "more";
+        written = true;
+        return true;
+    });
+    EXPECT_EQ(outcome.status, Status::Busy);
+    EXPECT_EQ(folder_.Get("t.txt"), text + "more");
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
+}
+
+TEST(ReplaceNames, TheNewVersionAndTheBackupAreNamedAfterTheFile) {
+    const struct {
+        const char* path;
+        int64_t n;
+        const char* replacement;
+        const char* backup;
+    } cases[] = {
+        {"/书/长篇.txt", 1, "/书/长篇.txt.1.tmp", "/书/长篇（替换前）.txt"},
+        {"/书/长篇.txt", 2, "/书/长篇.txt.2.tmp", "/书/长篇（替换前2）.txt"},
+        {"/书/a.b.txt", 12, "/书/a.b.txt.12.tmp", "/书/a.b（替换前12）.txt"},
+        {"/书/README", 1, "/书/README.1.tmp", "/书/README（替换前）"},
+        // A dot that begins the name, or is in a folder's name, begins no extension.
+        {"/书/.profile", 1, "/书/.profile.1.tmp", "/书/.profile（替换前）"},
+        {"/书.d/长篇", 1, "/书.d/长篇.1.tmp", "/书.d/长篇（替换前）"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReplacementNameOf(c.path, c.n).native(), c.replacement);
+        EXPECT_EQ(BackupNameOf(c.path, c.n).native(), c.backup);
+    }
 }
 
 TEST_F(ReplaceFileTest, TheStartShownIsDecodedAndEndsOnAWholeCharacter) {

@@ -44,6 +44,31 @@ TEST(OutputFile, ExistingFilesAreKeptUnlessOverwriteIsAsked) {
     EXPECT_EQ(folder.Get("a.txt"), "new");
 }
 
+// Written in place of a file, the file holds its old bytes until the new ones are whole, and the
+// temporary name is gone either way.
+TEST(OutputFile, AFileWrittenInPlaceOfAnotherReplacesItOnlyWhenFinished) {
+    TempFolder folder;
+    folder.Put("a.txt", "old");
+    folder.Put("a.txt.tmp", "left by a run that was cut off");
+    {
+        OutputFile file;
+        ASSERT_TRUE(file.CreateInPlaceOf(folder.Path("a.txt")));
+        ASSERT_TRUE(file.Write("half", 4));
+        EXPECT_EQ(folder.Get("a.txt"), "old");
+        EXPECT_EQ(folder.Get("a.txt.tmp"), "half");
+    }  // never finished
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"a.txt"});
+    EXPECT_EQ(folder.Get("a.txt"), "old");
+    for (const char* name : {"a.txt", "b.txt"}) {
+        OutputFile file;
+        ASSERT_TRUE(file.CreateInPlaceOf(folder.Path(name)));
+        ASSERT_TRUE(file.Write("new", 3));
+        ASSERT_TRUE(file.Finish());
+        EXPECT_EQ(folder.Get(name), "new");
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
 TEST(StreamFiles, ErrorsKeepTheSystemsReason) {
     TempFolder folder;
     OutputFile out;
