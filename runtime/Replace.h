@@ -3,8 +3,8 @@
 //
 // Each call works on what the file holds at that moment, in the file's own encoding (detected
 // afresh): the text streams from the file through the replacement and, if asked, the deletion of
-// blank lines into a new file beside it, in blocks of at most 1 MiB through one buffer, whatever the
-// file's size. Only when something changed is the new file flushed and swapped in (FileSwap.h); the
+// blank lines into a new file beside it, in blocks of at most kStreamCallLimit bytes through one
+// buffer, whatever the file's size. Only when something changed is the new file flushed and swapped in (FileSwap.h); the
 // original stays whole byte for byte in every failure. The call does not touch any window, so it can
 // run on a worker thread.
 

@@ -17,6 +17,7 @@
 // that agrees everywhere but in its last byte, one that repeats itself).
 
 #include "runtime/ChunkSink.h"
+#include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
 #include <cstddef>
@@ -41,7 +42,7 @@ public:
     int64_t replacements() const { return replacements_; }
 
 private:
-    static constexpr size_t kBlock = size_t{1} << 20;
+    static constexpr size_t kBlock = static_cast<size_t>(kStreamCallLimit);
     // Find texts up to this long are compared whole at every position of a block.
     static constexpr size_t kMostComparedWhole = 16;
     // Bytes past the end of what was read that the comparisons may load (and then ignore).
