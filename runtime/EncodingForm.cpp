@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -41,8 +44,36 @@ size_t GbkCutBefore(const unsigned char* text, size_t length, size_t limit) {
     return cut;
 }
 
+// Whether some position p < end holds a GB18030 four-byte form: bytes 81-FE, 30-39, 81-FE, 30-39.
+// Looked for 16 positions at once, from end + 18 bytes of b on.
+bool HoldsFourBytePattern(const unsigned char* b, size_t end) {
+    // 0x81-0xFE are the signed bytes -127 to -2.
+    const auto lead = [](__m128i v) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-128)), _mm_cmplt_epi8(v, _mm_set1_epi8(-1)));
+    };
+    const auto digit = [](__m128i v) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x2F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x3A)));
+    };
+    const auto at = [b](size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)); };
+    for (size_t p = 0; p < end; p += 16) {
+        const __m128i pattern =
+            _mm_and_si128(_mm_and_si128(lead(at(p)), digit(at(p + 1))), _mm_and_si128(lead(at(p + 2)), digit(at(p + 3))));
+        if (_mm_movemask_epi8(pattern) != 0) return true;
+    }
+    return false;
+}
+
 size_t GbkFindFourByte(const unsigned char* b, size_t n, bool* found) {
     size_t i = 0;
+    // A four-byte character is the pattern at a character start, so where the pattern shows nowhere
+    // none begins; and then a byte below 0x40 is a character of its own (no second byte of a two-byte
+    // character is below 0x40), so the walk below need only start after the last one.
+    const size_t checked = n >= 64 ? (n - 19) & ~size_t{15} : 0;
+    if (checked > 0 && !HoldsFourBytePattern(b, checked)) {
+        size_t q = checked;
+        while (q > 0 && b[q - 1] >= 0x40) --q;
+        i = q;
+    }
     while (i < n) {
         if (b[i] < 0x81) {
             ++i;

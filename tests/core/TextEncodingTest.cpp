@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,46 @@ std::vector<size_t> Boundaries(const std::u32string& text, const char* encoding)
     std::vector<size_t> ends{0};
     for (char32_t c : text) ends.push_back(ends.back() + EncodeAs(std::u32string(1, c), encoding).size());
     return ends;
+}
+
+struct FourByteCase {
+    const char* what;
+    std::string bytes;
+    bool fourByte;
+};
+
+std::string Repeated(const std::string& part, size_t times) {
+    std::string whole;
+    for (size_t i = 0; i < times; ++i) whole += part;
+    return whole;
+}
+
+// Whether a GBK text holds a four-byte character of GB18030, told as the text streams through in
+// blocks of every size: long runs where lead bytes stand before digits (第12章, 中1) but none begins a
+// four-byte character, and one four-byte character anywhere, a block's end cutting it or not.
+TEST(EncodingValidator, TellsAFourByteCharacterOfGb18030AnywhereInALongText) {
+    const std::string novel = Repeated(EncodeAs(U"第12章 江湖\r\n中1文2，3衡4天下第一百零二回\r\n", "GB18030"), 40);
+    const std::string face = EncodeAs(U"😀", "GB18030");
+    const FourByteCase cases[] = {
+        {"digits after lead bytes, no four-byte character", novel, false},
+        {"a lone lead byte before a digit, then a character", novel + "\x81" "2" + novel, false},
+        {"a lone lead byte, a digit, another lead byte and a letter", novel + "\x81" "2\x81" "a" + novel, false},
+        {"one at the start", face + novel, true},
+        {"one in the middle", novel + face + novel, true},
+        {"one at the end", novel + face, true},
+        {"one cut short by the end", novel + face.substr(0, 3), false},
+        {"one after a character ending in a second byte above 0x80", novel + EncodeAs(U"衡", "GB18030") + face, true},
+    };
+    for (const FourByteCase& c : cases) {
+        for (size_t block : {size_t{1}, size_t{3}, size_t{64}, size_t{100}, size_t{4096}, c.bytes.size()}) {
+            EncodingValidator validator(TextEncoding::Gbk);
+            const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+            for (size_t at = 0; at < c.bytes.size(); at += block)
+                ASSERT_TRUE(validator.Take(data + at, std::min(block, c.bytes.size() - at))) << c.what;
+            ASSERT_TRUE(validator.Finish()) << c.what;
+            EXPECT_EQ(validator.fourByteCharacters(), c.fourByte) << c.what << ", blocks of " << block;
+        }
+    }
 }
 
 TEST(CutBefore, IsTheLastCharacterBoundaryAtOrBeforeEveryLimit) {
