@@ -146,6 +146,47 @@ TEST(EncodingValidator, TellsAFourByteCharacterOfGb18030AnywhereInALongText) {
     }
 }
 
+struct BrokenCase {
+    const char* what;
+    std::string bytes;
+    EncodingValidator::Fault fault;
+};
+
+// Where a UTF-8 text stops being well-formed, with the fault at every offset from the start of a long
+// run of whole characters of one to four bytes, checked as the text streams through in blocks.
+TEST(EncodingValidator, FindsTheFirstBrokenUtf8SequenceWhereverItFalls) {
+    using Fault = EncodingValidator::Fault;
+    const BrokenCase cases[] = {
+        {"a lone continuation byte", "\x80", Fault::NotUtf8},
+        {"an overlong two-byte form", "\xC0\x80", Fault::NotUtf8},
+        {"an overlong three-byte form", "\xE0\x80\x80", Fault::NotUtf8},
+        {"a surrogate", "\xED\xA0\x80", Fault::NotUtf8},
+        {"a byte that never begins a character", "\xF5\x80\x80\x80", Fault::NotUtf8},
+        {"a three-byte character cut short", "\xE4\xB8" "a", Fault::NotUtf8},
+        {"a two-byte lead before another lead", "\xC3\xC3\xA9", Fault::NotUtf8},
+        {"a four-byte character cut short", "\xF0\x9F\x98" "a", Fault::NotUtf8},
+        {"a zero byte", std::string(1, '\0'), Fault::ZeroByte},
+    };
+    const std::string whole = EncodeAs(U"江湖 text 衡é😀第一百零二回，", "UTF-8");
+    for (const BrokenCase& c : cases) {
+        for (size_t lead = 0; lead < 40; ++lead) {
+            const std::string before = Repeated(whole, 3) + std::string(lead, 'a') + Repeated(whole, 2);
+            const std::string bytes = before + c.bytes + Repeated(whole, 3);
+            for (size_t block : {size_t{5}, size_t{64}, bytes.size()}) {
+                EncodingValidator validator(TextEncoding::Utf8);
+                const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+                bool taken = true;
+                for (size_t at = 0; taken && at < bytes.size(); at += block)
+                    taken = validator.Take(data + at, std::min(block, bytes.size() - at));
+                EXPECT_FALSE(taken && validator.Finish()) << c.what;
+                EXPECT_EQ(validator.fault(), c.fault) << c.what << " after " << lead;
+                EXPECT_EQ(validator.faultOffset(), static_cast<int64_t>(before.size()))
+                    << c.what << " after " << lead << ", blocks of " << block;
+            }
+        }
+    }
+}
+
 TEST(CutBefore, IsTheLastCharacterBoundaryAtOrBeforeEveryLimit) {
     // Line breaks, ASCII, characters whose bytes are below 0x40 or 0x80 inside GB18030 four-byte forms,
     // U+xx00, surrogate pairs and long runs without a byte below 0x30.
