@@ -9,6 +9,9 @@
 //   tarnel_bench generate-replace FILE BYTES gbk|utf8   a text for the replace benchmark
 //   tarnel_bench replace FILE FIND WITH [blank-lines]   press 开始替换 as ReplacePage does (FIND and
 //                                                       WITH in UTF-8), written back durably
+//   tarnel_bench calls FILE FOLDER [ROUNDS]             times copying FILE into pieces with calls of
+//                                                       64 KiB to 1 MiB (CallSizeBench.h)
+#include "bench/CallSizeBench.h"
 #include "bench/GbkTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
 #include "runtime/FileEncoding.h"
@@ -29,7 +32,8 @@ int Usage() {
                  "usage: tarnel_bench generate FILE BYTES [chapters]\n"
                  "       tarnel_bench split FILE FOLDER SIZE_KB NAME [size|lines|chapters|each-chapter]\n"
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
-                 "       tarnel_bench replace FILE FIND WITH [blank-lines]\n");
+                 "       tarnel_bench replace FILE FIND WITH [blank-lines]\n"
+                 "       tarnel_bench calls FILE FOLDER [ROUNDS]\n");
     return 2;
 }
 
@@ -115,5 +119,7 @@ int main(int argc, char** argv) {
                    : 1;
     if (command == "replace" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "blank-lines") == 0)))
         return Replace(argv[2], argv[3], argv[4], argc == 6);
+    if (command == "calls" && (argc == 4 || argc == 5))
+        return TimeCallSizes(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 5);
     return Usage();
 }

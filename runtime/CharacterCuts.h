@@ -1,6 +1,6 @@
 #pragma once
-// Where a piece cut by size ends between two whole characters, found from a little of the source
-// around the cut: part of the split's inner workings. Portable.
+// Where a piece cut by size ends between two whole characters, or at the last line end that fits,
+// found from a little of the source around the cut: part of the split's inner workings. Portable.
 
 #include "runtime/EncodingForm.h"
 #include "runtime/SourceWindow.h"
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace split_detail {
 
@@ -31,6 +32,24 @@ public:
     bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
     SystemError error() const { return window_.error(); }
 
+    // The end of the piece that begins at pos when pieces end at line ends: after the last line feed
+    // within the piece's limit, looked for backwards from the limit a little at a time, so that the
+    // rest of the file is not read; Cut's when the piece would not hold one whole line. -1 when the
+    // file cannot be read.
+    int64_t CutAtLineEnd(int64_t pos) {
+        if (limit_ >= size_ - pos) return size_;
+        for (int64_t to = pos + limit_; to > pos;) {
+            int64_t from = std::max(pos, to - kLookBack);
+            // Units begin a whole number of units after pos.
+            from += (from - pos) % form_.unit;
+            if (!window_.Fill(from, to, Wanted(to - from))) return -1;
+            const size_t end = LastLineFeedEnd(window_.At(from), static_cast<size_t>(to - from));
+            if (end != 0) return from + static_cast<int64_t>(end);
+            to = from;
+        }
+        return Cut(pos);
+    }
+
     // The end of the piece that begins at pos, a character boundary before the end of the file: the
     // last boundary within the piece's limit, or the end of pos's character when not even that fits.
     // -1 when the file cannot be read.
@@ -51,6 +70,15 @@ public:
     }
 
 private:
+    // Where the last line feed of text[0, length) ends, text beginning a unit; 0 when there is none.
+    // No byte of a multi-byte GBK or UTF-8 character is 0x0A, so only whole units need comparing.
+    size_t LastLineFeedEnd(const unsigned char* text, size_t length) const {
+        const size_t unit = static_cast<size_t>(form_.unit);
+        for (size_t end = length - length % unit; end >= unit; end -= unit)
+            if (std::memcmp(text + end - unit, form_.lineFeed.data(), unit) == 0) return end;
+        return 0;
+    }
+
     // Small pieces read a whole buffer at once, so that the next cuts are found in it; large ones read
     // only what the cut needs.
     int64_t Wanted(int64_t needed) const { return limit_ < kStreamCallLimit / 4 ? kStreamCallLimit : needed; }

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -41,8 +44,36 @@ size_t GbkCutBefore(const unsigned char* text, size_t length, size_t limit) {
     return cut;
 }
 
+// Whether some position p < end holds a GB18030 four-byte form: bytes 81-FE, 30-39, 81-FE, 30-39.
+// Looked for 16 positions at once, from end + 18 bytes of b on.
+bool HoldsFourBytePattern(const unsigned char* b, size_t end) {
+    // 0x81-0xFE are the signed bytes -127 to -2.
+    const auto lead = [](__m128i v) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-128)), _mm_cmplt_epi8(v, _mm_set1_epi8(-1)));
+    };
+    const auto digit = [](__m128i v) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x2F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x3A)));
+    };
+    const auto at = [b](size_t i) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)); };
+    for (size_t p = 0; p < end; p += 16) {
+        const __m128i pattern =
+            _mm_and_si128(_mm_and_si128(lead(at(p)), digit(at(p + 1))), _mm_and_si128(lead(at(p + 2)), digit(at(p + 3))));
+        if (_mm_movemask_epi8(pattern) != 0) return true;
+    }
+    return false;
+}
+
 size_t GbkFindFourByte(const unsigned char* b, size_t n, bool* found) {
     size_t i = 0;
+    // A four-byte character is the pattern at a character start, so where the pattern shows nowhere
+    // none begins; and then a byte below 0x40 is a character of its own (no second byte of a two-byte
+    // character is below 0x40), so the walk below need only start after the last one.
+    const size_t checked = n >= 64 ? (n - 19) & ~size_t{15} : 0;
+    if (checked > 0 && !HoldsFourBytePattern(b, checked)) {
+        size_t q = checked;
+        while (q > 0 && b[q - 1] >= 0x40) --q;
+        i = q;
+    }
     while (i < n) {
         if (b[i] < 0x81) {
             ++i;
@@ -119,11 +150,47 @@ bool StartsUtf8Sequence(const unsigned char* t, size_t available) {
     return length != 0 && available < static_cast<size_t>(length);
 }
 
+// How many bytes from t on, at most 16 of which are looked at, are certainly whole well-formed
+// characters of one to three bytes, none of them zero; 0 when that is not plain from the 16 bytes
+// (t must hold 16). Lead bytes whose second byte has a narrower range (E0, ED), four-byte leads,
+// C0, C1 and F5-FF are left to the walk one character at a time.
+size_t Utf8PlainRun(const unsigned char* t) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    const auto bits = [](__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); };
+    const auto top = [&](int mask, int value) {
+        return bits(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(mask))),
+                                   _mm_set1_epi8(static_cast<char>(value))));
+    };
+    const uint32_t zero = bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+    const uint32_t high = bits(v);
+    if (high == 0) return zero == 0 ? 16 : 0;
+    const uint32_t rare = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) |
+                          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1)))) |
+                          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0)))) |
+                          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED)))) | top(0xF0, 0xF0);
+    if ((zero | rare) != 0) return 0;
+    const uint32_t continuation = top(0xC0, 0x80);
+    const uint32_t two = top(0xE0, 0xC0);
+    const uint32_t three = top(0xF0, 0xE0);
+    // Each lead asks for continuation bytes right after it, and nothing else may be one.
+    const uint32_t wanted = (two << 1) | (three << 1) | (three << 2);
+    if (((wanted ^ continuation) & 0xFFFF) != 0) return 0;
+    if ((wanted >> 16) == 0) return 16;
+    // The last character goes on past these bytes: the run ends before its lead.
+    return static_cast<size_t>(31 - __builtin_clz(two | three));
+}
+
 size_t Utf8WellFormedRun(const unsigned char* t, size_t length) {
     constexpr uint64_t kHighBits = 0x8080808080808080ull;
     constexpr uint64_t kLowBits = 0x0101010101010101ull;
     size_t i = 0;
     while (i < length) {
+        // Sixteen bytes at a time while they are plainly whole characters (ASCII or Chinese, say).
+        while (i + 16 <= length) {
+            const size_t plain = Utf8PlainRun(t + i);
+            if (plain == 0) break;
+            i += plain;
+        }
         // Eight bytes at a time while they are ASCII and none is zero.
         while (i + 8 <= length) {
             uint64_t word;

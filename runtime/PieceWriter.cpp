@@ -119,9 +119,9 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
 
     // A source that reads short of its planned size has changed; one that cannot be read has failed.
     const auto readFailure = [&](SystemError error) { return error == 0 ? changed() : sourceFailed(error); };
-    if (plan.choice.mode == SplitMode::BySize) {
+    if (plan.choice.mode == SplitMode::BySize || plan.choice.mode == SplitMode::BySizeAtLineEnds) {
         while (i < plan.count && pos < source.size) {
-            const int64_t cut = cuts.Cut(pos);
+            const int64_t cut = plan.choice.mode == SplitMode::BySize ? cuts.Cut(pos) : cuts.CutAtLineEnd(pos);
             if (cut < 0) return readFailure(cuts.error());
             if (!writePiece(cut)) break;
         }

@@ -22,13 +22,20 @@ public:
     bool Take(const unsigned char* data, size_t size) override {
         if (!file_.Write(data, static_cast<int64_t>(size))) return false;
         // The new file is flushed before it takes the original's place: the disk starts on each
-        // chunk at once, so that the flush at the end waits only for the last ones.
-        file_.StartFlush();
+        // megabyte at once, so that the flush at the end waits only for the last ones. (Each start
+        // looks through the file's pages, so not on every chunk.)
+        unflushed_ += size;
+        if (unflushed_ >= kFlushStep) {
+            file_.StartFlush();
+            unflushed_ = 0;
+        }
         return true;
     }
 
 private:
+    static constexpr size_t kFlushStep = size_t{1} << 20;
     OutputFile& file_;
+    size_t unflushed_ = 0;
 };
 
 // A name beside the file for its new version while it is written.

@@ -3,11 +3,11 @@
 //
 // Each call works on what the file holds at that moment, in the file's own encoding (detected
 // afresh): the text streams from the file through the replacement and, if asked, the deletion of
-// blank lines into a new file beside it, in blocks of at most 1 MiB through one buffer, whatever the
-// file's size. Only when something changed is the new file flushed and swapped in (FileSwap.h); the
-// original stays whole byte for byte in every failure. While the file is read no other program may
-// write to it (a second copy of this one included), and it is swapped only if it is still the file
-// that was read. The call does not touch any window, so it can
+// blank lines into a new file beside it, in blocks of at most kStreamCallLimit bytes through one
+// buffer, whatever the file's size. Only when something changed is the new file flushed and swapped
+// in (FileSwap.h); the original stays whole byte for byte in every failure. While the file is read no
+// other program may write to it (a second copy of this one included), and it is swapped only if it is
+// still the file that was read. The call does not touch any window, so it can
 // run on a worker thread.
 
 #include "runtime/FileSwap.h"

@@ -3,9 +3,9 @@
 // its own file named folder + separator + name + "_" + number (+ "_" + the piece's first chapter
 // heading) + ".txt". Portable: SplitPage, the tests and the benchmark all call it.
 //
-// The file is streamed, never held: by size, the cuts are found by looking at a little of the file
-// around each one; at line ends and by chapters, one pass over the file's lines (ChapterHeadings.h)
-// finds them all before anything is written. Each piece is copied through one reused buffer of at
+// The file is streamed, never held: by size and at line ends, the cuts are found by looking at a
+// little of the file around each one (back from the piece's limit to the last line feed); by chapters,
+// one pass over the file's lines (ChapterHeadings.h) finds them all before anything is written. Each piece is copied through one reused buffer of at
 // most kStreamCallLimit bytes. Every piece ends between two whole characters of the file's encoding,
 // no piece is empty, and when the file begins with a byte-order mark every piece begins with it
 // (counted in the piece's size), so that each piece reads correctly on its own. Put together without
@@ -91,7 +91,7 @@ struct SplitPlan {
     // source still has them (and its size is still source.size).
     FileStamp stamp{};
     int64_t chapters = 0;   // chapter headings found (chapter modes only)
-    // Outside BySize: where the first pieces end (WritePieces finds the others again), and, when the
+    // In the chapter modes: where the first pieces end (WritePieces finds the others again), and, when the
     // pieces are named by their headings in a chapter mode, the first pieces' headings as they go into
     // their file names (empty for a piece without one; the pieces past them keep plain numbers).
     std::vector<int64_t> ends{};
@@ -149,7 +149,7 @@ struct SplitControl {
 // Finds every cut of the source in pieces of pieceSize bytes (> 0) where choice.mode says, and counts
 // the pieces (and, in the chapter modes, the headings). A piece too small for its byte-order mark and
 // one character still takes one whole character. False (with *error) when the file cannot be read to
-// the size it had, or its stamp cannot be read. Outside BySize the whole file is read once here. control is asked now and then
+// the size it had, or its stamp cannot be read. In the chapter modes the whole file is read once here. control is asked now and then
 // whether to go on (false, with *error 0, when it says stop) and told how many bytes are planned.
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
                SplitChoice choice = {}, const SplitControl& control = {},

@@ -14,7 +14,8 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
     *plan = SplitPlan{.source = source, .pieceSize = pieceSize, .choice = choice, .headingRules = headingRules};
     if (!ReadFileStamp(source.path, &plan->stamp, error)) return false;
     const FileStamp stamp = plan->stamp;
-    if (choice.mode != SplitMode::BySize) {
+    const bool bySize = choice.mode == SplitMode::BySize || choice.mode == SplitMode::BySizeAtLineEnds;
+    if (!bySize) {
         const auto keep = [plan](int64_t end, std::u16string heading) {
             if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(end);
             if (plan->headings.size() < kKeptPieceHeadings) plan->headings.push_back(std::move(heading));
@@ -57,7 +58,7 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
             if (control.stopRequested && control.stopRequested()) return stopped();
             if (control.progress) control.progress({0, 0, pos, source.size});
         }
-        pos = cuts.Cut(pos);
+        pos = choice.mode == SplitMode::BySize ? cuts.Cut(pos) : cuts.CutAtLineEnd(pos);
         if (pos < 0) {
             *error = cuts.error();
             return false;

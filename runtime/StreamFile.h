@@ -1,5 +1,5 @@
 #pragma once
-// Files read and written as streams, in calls of at most 1 MiB, so that a novel of any size passes
+// Files read and written as streams, in calls of at most 128 KiB, so that a novel of any size passes
 // through a small buffer and is never held whole. Each failure keeps the system's error code, and SystemMessage turns
 // it into the system's own words for the user.
 
@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <string>
 
-// Largest number of bytes one read or write call moves.
-inline constexpr int64_t kStreamCallLimit = int64_t{1} << 20;
+// Largest number of bytes one read or write call moves, and the size of the buffers streams pass
+// through. Chosen by measurement (bench/README.md): a buffer this small stays in the processor's own
+// cache between the read that fills it and the write that empties it, so that a busy machine, whose
+// other work takes the shared cache and the memory bus, slows the copy far less than with 1 MiB.
+inline constexpr int64_t kStreamCallLimit = int64_t{128} << 10;
 
 // A system error code: GetLastError() on Windows, errno natively. 0 means none.
 using SystemError = uint32_t;

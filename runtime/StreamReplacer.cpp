@@ -81,15 +81,14 @@ StreamReplacer::StreamReplacer(TextEncoding encoding, const std::string& find, c
       buffer_(new unsigned char[kBlock + find.size() + 8 + kOverread]) {
     want_ = find;
     for (size_t i = 0; i < want_.size(); ++i) want_[i] = static_cast<char>(want_[i] | fold_[i]);
-    unsigned char word[8] = {}, fold[8] = {}, length[8] = {};
-    for (size_t i = 0; i < want_.size() && i < 8; ++i) {
-        word[i] = static_cast<unsigned char>(want_[i]);
-        fold[i] = static_cast<unsigned char>(fold_[i]);
-        length[i] = 0xFF;
+    if (want_.size() <= kMostComparedWhole) return;
+    border_.assign(want_.size() + 1, 0);
+    for (size_t j = 2, k = 0; j <= want_.size(); ++j) {
+        while (k > 0 && want_[k] != want_[j - 1]) k = border_[k];
+        if (want_[k] == want_[j - 1]) ++k;
+        border_[j] = static_cast<uint32_t>(k);
     }
-    std::memcpy(&wantWord_, word, 8);
-    std::memcpy(&foldWord_, fold, 8);
-    std::memcpy(&lengthMask_, length, 8);
+    startBits_.assign((kBlock + find.size() + 8) / kBlockBits + 2, 0);
 }
 
 void StreamReplacer::Commit(size_t size) {
@@ -99,21 +98,8 @@ void StreamReplacer::Commit(size_t size) {
 
 void StreamReplacer::Finish() { Process(true); }
 
-bool StreamReplacer::AgreesAt(const unsigned char* p) const {
-    uint64_t text;
-    std::memcpy(&text, p, 8);
-    if (((text | foldWord_) & lengthMask_) != wantWord_) return false;
-    for (size_t j = 8; j < want_.size(); ++j) {
-        if (static_cast<char>(p[j] | fold_[j]) != want_[j]) return false;
-    }
-    return true;
-}
-
-uint64_t StreamReplacer::AgreementsIn(size_t base) const {
+uint64_t StreamReplacer::AgreementsIn(size_t base, size_t compared) const {
     const unsigned char* p = buffer_.get() + base;
-    // A short find text is compared whole at every position; a longer one by its first two bytes,
-    // and each candidate then checked with AgreesAt.
-    const size_t compared = want_.size() <= kMostComparedWhole ? want_.size() : 2;
     uint64_t agree = ~uint64_t{0};
     for (size_t j = 0; j < compared; ++j) {
         const __m128i fold = _mm_set1_epi8(fold_[j]);
@@ -121,6 +107,26 @@ uint64_t StreamReplacer::AgreementsIn(size_t base) const {
         agree &= MaskOf(p + j, [&](__m128i v) { return _mm_cmpeq_epi8(_mm_or_si128(v, fold), want); });
     }
     return agree;
+}
+
+uint64_t StreamReplacer::FoldsIn(size_t base, uint64_t starts) const {
+    const unsigned char* block = buffer_.get() + base;
+    const uint64_t letters = MaskOf(block, [](__m128i v) {
+        const __m128i lower = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        return _mm_and_si128(_mm_cmpgt_epi8(lower, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(lower, _mm_set1_epi8('z' + 1)));
+    });
+    switch (encoding_) {
+    case TextEncoding::Gbk:
+    case TextEncoding::Utf8:
+        return letters & starts;
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be:
+        break;
+    }
+    // A letter is the low byte of a unit whose high byte is 0: the byte after it, or before it.
+    const auto zero = [](__m128i v) { return _mm_cmpeq_epi8(v, _mm_setzero_si128()); };
+    if (encoding_ == TextEncoding::Utf16Le) return letters & kEvenBits & MaskOf(block + 1, zero);
+    return letters & kOddBits & (MaskOf(block, zero) << 1);
 }
 
 uint64_t StreamReplacer::StartsIn(size_t base, size_t length) {
@@ -192,6 +198,56 @@ size_t StreamReplacer::CharacterStartBefore(size_t q) const {
     return at;
 }
 
+void StreamReplacer::Replace(size_t k, size_t* emitted, size_t* resume) {
+    const unsigned char* p = buffer_.get();
+    out_.AppendPadded(p + *emitted, k - *emitted);
+    out_.AppendPadded(reinterpret_cast<const unsigned char*>(with_.data()), withSize_);
+    ++replacements_;
+    *emitted = *resume = k + want_.size();
+}
+
+// The automaton reads the text with each letter that is a character of its own in lower case, as
+// want_ holds them: there the text agrees with the find text from a character start exactly where it
+// matches, since a letter's case never changes where characters start. Where the automaton is at its
+// start it skips to the next byte that agrees with the find text's first, as nothing before it can
+// begin a match.
+void StreamReplacer::ScanLong(size_t scanEnd, size_t length, size_t* emitted, size_t* resume, size_t* lastStart) {
+    const unsigned char* p = buffer_.get();
+    const size_t m = want_.size();
+    if (scanEnd == 0) return;
+    // Every match that begins before scanEnd has ended by here.
+    const size_t feedEnd = std::min(length, scanEnd + m - 1);
+    size_t state = 0;
+    for (size_t base = 0; base < feedEnd; base += kBlockBits) {
+        const uint64_t starts = StartsIn(base, length);
+        startBits_[base / kBlockBits] = starts;
+        if (base < scanEnd) {
+            const uint64_t before = starts & LowBits(scanEnd - base);
+            if (before) *lastStart = base + static_cast<size_t>(63 - __builtin_clzll(before));
+        }
+        const uint64_t folds = FoldsIn(base, starts);
+        const uint64_t firsts = AgreementsIn(base, 1);
+        const size_t blockEnd = std::min(base + kBlockBits, feedEnd);
+        for (size_t i = base; i < blockEnd;) {
+            if (state == 0) {
+                const uint64_t ahead = firsts & ~LowBits(i - base);
+                if (ahead == 0) break;
+                i = base + static_cast<size_t>(__builtin_ctzll(ahead));
+                if (i >= blockEnd) break;
+            }
+            const char c = static_cast<char>(p[i] | (((folds >> (i - base)) & 1) << 5));
+            while (state > 0 && want_[state] != c) state = border_[state];
+            if (want_[state] == c) ++state;
+            ++i;
+            if (state < m) continue;
+            state = border_[m];
+            const size_t k = i - m;
+            if (k < scanEnd && k >= *resume && ((startBits_[k / kBlockBits] >> (k % kBlockBits)) & 1) != 0)
+                Replace(k, emitted, resume);
+        }
+    }
+}
+
 void StreamReplacer::Process(bool atEnd) {
     unsigned char* p = buffer_.get();
     const size_t length = filled_;
@@ -209,22 +265,20 @@ void StreamReplacer::Process(bool atEnd) {
     size_t resume = 0;     // bytes before this are inside the last match
     size_t lastStart = 0;  // a character start before scanEnd, the last one known
     carry_ = 0;
-    for (size_t base = 0; base < scanEnd; base += kBlockBits) {
-        const uint64_t starts = StartsIn(base, length);
-        const uint64_t before = LowBits(scanEnd - base);
-        if (starts & before) lastStart = base + static_cast<size_t>(63 - __builtin_clzll(starts & before));
-        uint64_t found = AgreementsIn(base) & starts & before;
-        if (resume > base) found &= ~LowBits(resume - base);
-        while (found != 0) {
-            const size_t k = base + static_cast<size_t>(__builtin_ctzll(found));
-            found &= found - 1;
-            if (m > kMostComparedWhole && !AgreesAt(p + k)) continue;
-            out_.AppendPadded(p + emitted, k - emitted);
-            out_.AppendPadded(reinterpret_cast<const unsigned char*>(with_.data()), withSize_);
-            ++replacements_;
-            emitted = resume = k + m;
-            // A find text that can overlap itself ("aa") may agree again inside this match.
+    if (m > kMostComparedWhole) {
+        ScanLong(scanEnd, length, &emitted, &resume, &lastStart);
+    } else {
+        for (size_t base = 0; base < scanEnd; base += kBlockBits) {
+            const uint64_t starts = StartsIn(base, length);
+            const uint64_t before = LowBits(scanEnd - base);
+            if (starts & before) lastStart = base + static_cast<size_t>(63 - __builtin_clzll(starts & before));
+            uint64_t found = AgreementsIn(base, m) & starts & before;
             if (resume > base) found &= ~LowBits(resume - base);
+            while (found != 0) {
+                Replace(base + static_cast<size_t>(__builtin_ctzll(found)), &emitted, &resume);
+                // A find text that can overlap itself ("aa") may agree again inside this match.
+                found &= ~LowBits(resume - base);
+            }
         }
     }
     if (atEnd) {

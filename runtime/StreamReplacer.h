@@ -11,15 +11,20 @@
 // The text is looked at 64 bytes at a time: where the find text agrees with it (compared 16 positions
 // at once), and where its characters start, which in GBK is settled for the whole block with a few
 // word operations (StartsIn). Replacing a short text that occurs every few bytes therefore costs
-// about the same as copying.
+// about the same as copying. A find text longer than 16 bytes is not compared at every position: a
+// prefix automaton (Knuth-Morris-Pratt) reads the text once, its letters folded where they are
+// characters of their own, so that the time stays linear in the text whatever the find text (one
+// that agrees everywhere but in its last byte, one that repeats itself).
 
 #include "runtime/ChunkSink.h"
+#include "runtime/StreamFile.h"
 #include "runtime/TextEncoding.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class StreamReplacer {
 public:
@@ -37,17 +42,20 @@ public:
     int64_t replacements() const { return replacements_; }
 
 private:
-    static constexpr size_t kBlock = size_t{1} << 20;
+    static constexpr size_t kBlock = static_cast<size_t>(kStreamCallLimit);
     // Find texts up to this long are compared whole at every position of a block.
     static constexpr size_t kMostComparedWhole = 16;
     // Bytes past the end of what was read that the comparisons may load (and then ignore).
     static constexpr size_t kOverread = 64 + kMostComparedWhole + 16;
 
     void Process(bool atEnd);
-    // Bit i set where the find text agrees with the text from base + i on (for a long find text:
-    // where its first two bytes do).
-    uint64_t AgreementsIn(size_t base) const;
-    bool AgreesAt(const unsigned char* p) const;
+    // Where the matches of a long find text begin before scanEnd: hands them on like Process.
+    void ScanLong(size_t scanEnd, size_t length, size_t* emitted, size_t* resume, size_t* lastStart);
+    void Replace(size_t k, size_t* emitted, size_t* resume);
+    // Bit i set where the first `compared` bytes of the find text agree with the text from base + i on.
+    uint64_t AgreementsIn(size_t base, size_t compared) const;
+    // Bit i set where the byte at base + i is an ASCII letter that is a character of its own.
+    uint64_t FoldsIn(size_t base, uint64_t starts) const;
     // Bit i set where a character starts at base + i; blocks are asked for in order from 0.
     uint64_t StartsIn(size_t base, size_t length);
     // UTF-8 and UTF-16: a character start at or before q.
@@ -58,7 +66,10 @@ private:
     std::string fold_;  // 0x20 where want_ holds such a letter, else 0
     std::string with_;  // followed by ChunkBuffer::kPadding zero bytes, for AppendPadded
     size_t withSize_;
-    uint64_t wantWord_ = 0, foldWord_ = 0, lengthMask_ = 0;  // the first 8 bytes of want_ and fold_
+    // Long find texts: border_[j] is the length of the longest proper prefix of want_[0, j) that is
+    // also its suffix; startBits_ the character starts of the block (bit i of word i / 64).
+    std::vector<uint32_t> border_;
+    std::vector<uint64_t> startBits_;
     ChunkBuffer& out_;
     std::unique_ptr<unsigned char[]> buffer_;
     size_t filled_ = 0;

@@ -188,7 +188,7 @@ TEST_F(SplitModes, PiecesAreNamedByTheirFirstHeading) {
     }
 }
 
-// A novel of a few MiB, so that lines and headings fall across the 1 MiB blocks the file is read in:
+// A novel of a few MiB, so that lines and headings fall across the blocks the file is read in:
 // lines of every length up to 400 characters, a heading every 37 lines, and one line longer than a block.
 struct LongNovel {
     std::u32string text;

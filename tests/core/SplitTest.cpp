@@ -368,7 +368,7 @@ void ChangeFile(const std::string& path, Change change) {
 }
 
 TEST_F(SplitFiles, ASourceChangedBetweenPlanningAndTheEndOfWritingStopsTheSplitKeepingWhatWasWritten) {
-    // Five pieces of 1 MiB, each read in a call of its own. The change comes after `after` pieces (0:
+    // Five pieces of 1 MiB, each read in calls of its own. The change comes after `after` pieces (0:
     // before the first); a source cut to 1500 bytes is found short when the third piece is read.
     constexpr size_t kMiB = size_t{1} << 20;
     struct Case {

@@ -185,6 +185,54 @@ TEST(StreamReplacer, GbkCharacterEdgesWorkedOutByHand) {
     }
 }
 
+std::u32string Times(const std::u32string& part, size_t n) {
+    std::u32string whole;
+    for (size_t i = 0; i < n; ++i) whole += part;
+    return whole;
+}
+
+struct LongFindCase {
+    const char* what;
+    std::u32string text;
+    std::u32string find;
+};
+
+// Find texts longer than those compared whole at every position, made to agree with the text almost
+// everywhere or with themselves: the cases where restarting the comparison at each position costs
+// the text's length times the find text's.
+TEST(StreamReplacer, LongFindTextsThatAgreeAlmostEverywhereMatchTheReference) {
+    const LongFindCase cases[] = {
+        {"agrees everywhere but in its last character", Times(U"a", 5000), Times(U"a", 3999) + U"b"},
+        {"the same, matched once at the end", Times(U"a", 5000) + U"b", Times(U"a", 3999) + U"b"},
+        {"the same, its letters in the other case", Times(U"A", 3000) + U"b", Times(U"a", 999) + U"B"},
+        {"one character over and over, non-overlapping", Times(U"a", 1001), Times(U"a", 100)},
+        {"a period of two", Times(U"ab", 300) + U"a", Times(U"ab", 40)},
+        {"a period of two, cut short", Times(U"ab", 300), Times(U"ab", 40) + U"a"},
+        {"its first half repeats at its end", Times(Times(U"ab", 20) + U"c" + Times(U"ab", 20), 30),
+         Times(U"ab", 20) + U"c" + Times(U"ab", 20)},
+        {"a Chinese period", Times(U"中文中", 400), Times(U"中文中", 30) + U"中"},
+        {"letters that are second bytes in GBK", Times(U"癮", 500), U"a" + Times(U"癮", 30)},
+        {"the same, found where a character begins", U"a" + Times(U"癮", 500), U"a" + Times(U"癮", 30)},
+        {"second bytes differing in case only", Times(U"丄", 600), Times(U"乤", 40)},
+        {"second bytes of the same case", Times(U"丄", 600), Times(U"丄", 40)},
+        {"blanks and line breaks", Times(U" \u3000\r\n", 400), Times(U" \u3000\r\n", 25) + U" "},
+    };
+    for (const Encoding& e : kEncodings) {
+        for (const LongFindCase& c : cases) {
+            int64_t replaced = 0;
+            const std::u32string expected = reference::Replace(c.text, c.find, U"<>", &replaced);
+            for (size_t most : {size_t{7}, size_t{997}, size_t{1} << 20}) {
+                std::mt19937 random(most);
+                const Streamed got = Stream(e.encoding, EncodeAs(c.text, e.iconvName), EncodeAs(c.find, e.iconvName),
+                                            EncodeAs(U"<>", e.iconvName), false, random, most);
+                SCOPED_TRACE(std::string(e.iconvName) + ", " + c.what + ", pieces of up to " + std::to_string(most));
+                EXPECT_EQ(got.bytes, EncodeAs(expected, e.iconvName));
+                EXPECT_EQ(got.replacements, replaced);
+            }
+        }
+    }
+}
+
 TEST(BlankLineFilter, OnlyWholeBlanksMakeABlankLine) {
     const ByteCase cases[] = {
         // 衡 in UTF-8 is E8 A1 A1: its last two bytes are not a GBK full-width space.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -103,6 +104,87 @@ std::vector<size_t> Boundaries(const std::u32string& text, const char* encoding)
     std::vector<size_t> ends{0};
     for (char32_t c : text) ends.push_back(ends.back() + EncodeAs(std::u32string(1, c), encoding).size());
     return ends;
+}
+
+struct FourByteCase {
+    const char* what;
+    std::string bytes;
+    bool fourByte;
+};
+
+std::string Repeated(const std::string& part, size_t times) {
+    std::string whole;
+    for (size_t i = 0; i < times; ++i) whole += part;
+    return whole;
+}
+
+// Whether a GBK text holds a four-byte character of GB18030, told as the text streams through in
+// blocks of every size: long runs where lead bytes stand before digits (第12章, 中1) but none begins a
+// four-byte character, and one four-byte character anywhere, a block's end cutting it or not.
+TEST(EncodingValidator, TellsAFourByteCharacterOfGb18030AnywhereInALongText) {
+    const std::string novel = Repeated(EncodeAs(U"第12章 江湖\r\n中1文2，3衡4天下第一百零二回\r\n", "GB18030"), 40);
+    const std::string face = EncodeAs(U"😀", "GB18030");
+    const FourByteCase cases[] = {
+        {"digits after lead bytes, no four-byte character", novel, false},
+        {"a lone lead byte before a digit, then a character", novel + "\x81" "2" + novel, false},
+        {"a lone lead byte, a digit, another lead byte and a letter", novel + "\x81" "2\x81" "a" + novel, false},
+        {"one at the start", face + novel, true},
+        {"one in the middle", novel + face + novel, true},
+        {"one at the end", novel + face, true},
+        {"one cut short by the end", novel + face.substr(0, 3), false},
+        {"one after a character ending in a second byte above 0x80", novel + EncodeAs(U"衡", "GB18030") + face, true},
+    };
+    for (const FourByteCase& c : cases) {
+        for (size_t block : {size_t{1}, size_t{3}, size_t{64}, size_t{100}, size_t{4096}, c.bytes.size()}) {
+            EncodingValidator validator(TextEncoding::Gbk);
+            const auto* data = reinterpret_cast<const unsigned char*>(c.bytes.data());
+            for (size_t at = 0; at < c.bytes.size(); at += block)
+                ASSERT_TRUE(validator.Take(data + at, std::min(block, c.bytes.size() - at))) << c.what;
+            ASSERT_TRUE(validator.Finish()) << c.what;
+            EXPECT_EQ(validator.fourByteCharacters(), c.fourByte) << c.what << ", blocks of " << block;
+        }
+    }
+}
+
+struct BrokenCase {
+    const char* what;
+    std::string bytes;
+    EncodingValidator::Fault fault;
+};
+
+// Where a UTF-8 text stops being well-formed, with the fault at every offset from the start of a long
+// run of whole characters of one to four bytes, checked as the text streams through in blocks.
+TEST(EncodingValidator, FindsTheFirstBrokenUtf8SequenceWhereverItFalls) {
+    using Fault = EncodingValidator::Fault;
+    const BrokenCase cases[] = {
+        {"a lone continuation byte", "\x80", Fault::NotUtf8},
+        {"an overlong two-byte form", "\xC0\x80", Fault::NotUtf8},
+        {"an overlong three-byte form", "\xE0\x80\x80", Fault::NotUtf8},
+        {"a surrogate", "\xED\xA0\x80", Fault::NotUtf8},
+        {"a byte that never begins a character", "\xF5\x80\x80\x80", Fault::NotUtf8},
+        {"a three-byte character cut short", "\xE4\xB8" "a", Fault::NotUtf8},
+        {"a two-byte lead before another lead", "\xC3\xC3\xA9", Fault::NotUtf8},
+        {"a four-byte character cut short", "\xF0\x9F\x98" "a", Fault::NotUtf8},
+        {"a zero byte", std::string(1, '\0'), Fault::ZeroByte},
+    };
+    const std::string whole = EncodeAs(U"江湖 text 衡é😀第一百零二回，", "UTF-8");
+    for (const BrokenCase& c : cases) {
+        for (size_t lead = 0; lead < 40; ++lead) {
+            const std::string before = Repeated(whole, 3) + std::string(lead, 'a') + Repeated(whole, 2);
+            const std::string bytes = before + c.bytes + Repeated(whole, 3);
+            for (size_t block : {size_t{5}, size_t{64}, bytes.size()}) {
+                EncodingValidator validator(TextEncoding::Utf8);
+                const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+                bool taken = true;
+                for (size_t at = 0; taken && at < bytes.size(); at += block)
+                    taken = validator.Take(data + at, std::min(block, bytes.size() - at));
+                EXPECT_FALSE(taken && validator.Finish()) << c.what;
+                EXPECT_EQ(validator.fault(), c.fault) << c.what << " after " << lead;
+                EXPECT_EQ(validator.faultOffset(), static_cast<int64_t>(before.size()))
+                    << c.what << " after " << lead << ", blocks of " << block;
+            }
+        }
+    }
 }
 
 TEST(CutBefore, IsTheLastCharacterBoundaryAtOrBeforeEveryLimit) {

@@ -191,8 +191,8 @@ TEST_F(SplitFaultTest, APieceThatIsTheSourceIsNotWrittenOverWhenItsIdentityCanno
 }
 
 // A text to replace in, with its expected result. The GBK one is larger than one read and one write
-// (1 MiB), so that a fault can fall between two of them; the UTF-16 one is small, as those calls do
-// not depend on the encoding.
+// (kStreamCallLimit), so that a fault can fall between two of them; the UTF-16 one is small, as those
+// calls do not depend on the encoding.
 struct ReplaceFixture {
     const wchar_t* name;
     std::string bytes;
