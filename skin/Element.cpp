@@ -5,8 +5,8 @@
 #include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/HaloTextCache.h"
-#include "skin/Resources.h"
 #include "skin/ScaledResources.h"
+#include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"
 
 namespace {
@@ -76,7 +76,7 @@ void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
         const int32_t captionHeight = px(kTabCaptionHeight);
         DrawCachedHaloText({hdc, graphics}, element.Text, FrameFont(false, dpi), element.nLeft,
                            element.nTop + element.nHeight - captionHeight, element.nWidth, captionHeight,
-                           centeredFormat, px(1));
+                           Resources().centered.Get(), px(1));
     }
 }
 
@@ -93,7 +93,7 @@ void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
     case ELEMENT_STATUS:
         if (!element.Text.empty()) {
             DrawCachedHaloText({hdc, graphics}, element.Text, FrameFont(false, dpi), element.nLeft, element.nTop,
-                               element.nWidth, element.nHeight, leftFormat, ScaleFigure(1, dpi));
+                               element.nWidth, element.nHeight, Resources().left.Get(), ScaleFigure(1, dpi));
         }
         break;
     default:

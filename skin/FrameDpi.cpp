@@ -7,11 +7,11 @@
 #include <vector>
 
 void ApplyFrameDpi(HWND hWnd, int32_t dpi) {
-    SetWindowValue(hWnd, prop::Dpi, dpi);
-    if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
-        ScaleCaptionButtons(*record, dpi);
-        ScalePageTabs(*record, dpi);
-    }
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return;
+    frame->dpi = dpi;
+    ScaleCaptionButtons(frame->record, dpi);
+    ScalePageTabs(frame->record, dpi);
 }
 
 LRESULT OnDpiChanged(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {

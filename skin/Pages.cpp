@@ -2,8 +2,7 @@
 // makes its child and shows, one at a time, in the panel between the banner and the status strip.
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
-#include "skin/Properties.h"
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 
 #include <vector>
 
@@ -26,7 +25,7 @@ HICON TabIcon(const ByteBuffer& iconData) {
     } else {
         icon = IconFromIcoData(iconData, 0);
     }
-    return icon ? icon : defaultPageIcon;
+    return icon ? icon : Resources().defaultPageIcon;
 }
 
 // Makes a page window a plain child of the skinned window. Not moved here: PlacePageWindow fits it
@@ -119,7 +118,7 @@ void SwitchPage(HWND hWnd, int32_t index) {
     const HWND page = record->Element(index).hWndPage;
 
     for (HWND other : others) ShowWindow(other, SW_HIDE);
-    SetWindowValue(hWnd, prop::ChildWindow, reinterpret_cast<intptr_t>(page));
+    if (SkinnedFrame* frame = FrameOf(hWnd)) frame->shownPage = page;
     if (!IsWindow(page)) return;
     AdoptPageWindow(hWnd, page);
     PlacePageWindow(hWnd);
@@ -128,15 +127,16 @@ void SwitchPage(HWND hWnd, int32_t index) {
 }
 
 void PlacePageWindow(HWND hWnd) {
-    const auto page = reinterpret_cast<HWND>(GetWindowValue(hWnd, prop::ChildWindow));
-    if (!IsWindow(page)) return;
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame || !IsWindow(frame->shownPage)) return;
+    const HWND page = frame->shownPage;
     RECT window{};
     GetWindowRect(hWnd, &window);
     const int32_t width = window.right - window.left;
     const int32_t height = window.bottom - window.top;
-    const FrameScale px(hWnd);
-    const int32_t banner = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::BannerHeight)));
-    const int32_t status = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::StatusHeight)));
+    const FrameScale px(frame->dpi);
+    const int32_t banner = px(frame->bannerHeight);
+    const int32_t status = px(frame->statusHeight);
     // A window shorter than the banner, the status strip and their margins leaves no panel at all.
     int32_t panelHeight = height - (banner + px(1)) - status - px(3);
     if (panelHeight < 0) panelHeight = 0;

@@ -3,20 +3,23 @@
 // its mouse messages itself (subclassing the window for the tooltip would stack a procedure over ours
 // that OnDestroy could not take out cleanly).
 #include "skin/Engine.h"
-#include "skin/Properties.h"
 
 #include <commctrl.h>
 
 namespace {
 
-HWND ToolTipOf(HWND hWnd) { return reinterpret_cast<HWND>(GetWindowValue(hWnd, prop::ToolTip)); }
+HWND ToolTipOf(HWND hWnd) {
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    return frame ? frame->toolTip : nullptr;
+}
 
 // Owned by the window, so it goes when the window does.
-HWND MakeToolTip(HWND hWnd) {
+HWND MakeToolTip(SkinnedFrame& frame) {
+    const HWND hWnd = frame.hWnd;
     const HWND tip =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (tip) SetWindowValue(hWnd, prop::ToolTip, reinterpret_cast<intptr_t>(tip));
+    frame.toolTip = tip;
     return tip;
 }
 
@@ -31,10 +34,11 @@ TTTOOLINFOW ToolOf(HWND hWnd, int32_t index) {
 }  // namespace
 
 void SyncToolTips(HWND hWnd) {
-    const SkinnedWindow* record = SkinnedRecord(hWnd);
-    if (!record) return;
-    HWND tip = ToolTipOf(hWnd);
-    if (!IsWindow(tip) && !(tip = MakeToolTip(hWnd))) return;
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return;
+    const SkinnedWindow* record = &frame->record;
+    HWND tip = frame->toolTip;
+    if (!IsWindow(tip) && !(tip = MakeToolTip(*frame))) return;
     for (int32_t i = 1; i <= record->nElementCount; ++i) {
         const FrameElement& element = record->Element(i);
         if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;

@@ -40,7 +40,7 @@ protected:
         return selected;
     }
 
-    static HWND ShownPage(HWND hWnd) { return reinterpret_cast<HWND>(Value(hWnd, prop::ChildWindow)); }
+    static HWND ShownPage(HWND hWnd) { return Frame(hWnd).shownPage; }
 };
 
 TEST_F(PagesTest, TabsLineUpFromTheLeftAndThePagesBecomeHiddenChildren) {
@@ -112,14 +112,14 @@ TEST_F(PagesTest, TabIconFromHandleOrIcoDataOrTheDefault) {
     for (const IconCase& c : cases) ASSERT_TRUE(engine_->AddPage(hWnd, std::wstring(c.name), c.data));
 
     const SkinnedWindow* record = SkinnedRecord(hWnd);
-    ASSERT_NE(defaultPageIcon, nullptr);
+    ASSERT_NE(Resources().defaultPageIcon, nullptr);
     EXPECT_EQ(record->Element(kFirstTab).hIcon, reinterpret_cast<HICON>(static_cast<intptr_t>(0x10050)));
-    EXPECT_EQ(record->Element(kFirstTab + 1).hIcon, defaultPageIcon);
-    EXPECT_EQ(record->Element(kFirstTab + 2).hIcon, defaultPageIcon);
-    EXPECT_EQ(record->Element(kFirstTab + 3).hIcon, defaultPageIcon);
+    EXPECT_EQ(record->Element(kFirstTab + 1).hIcon, Resources().defaultPageIcon);
+    EXPECT_EQ(record->Element(kFirstTab + 2).hIcon, Resources().defaultPageIcon);
+    EXPECT_EQ(record->Element(kFirstTab + 3).hIcon, Resources().defaultPageIcon);
     const HICON fromFile = record->Element(kFirstTab + 4).hIcon;
     EXPECT_NE(fromFile, nullptr);
-    EXPECT_NE(fromFile, defaultPageIcon);
+    EXPECT_NE(fromFile, Resources().defaultPageIcon);
     EXPECT_TRUE(IconInfo(fromFile).Found());
 }
 
