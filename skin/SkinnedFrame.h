@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 struct SkinnedFrame {
@@ -39,6 +40,8 @@ struct SkinnedFrame {
     bool tracking = false;
     HWND shownPage = nullptr;
     HWND toolTip = nullptr;
+    // The caption buttons that have a tool in the tooltip, by element index, with the tool's rectangle.
+    std::map<int32_t, RECT> toolRects;
     int32_t dpi = kDesignDpi;
 
     // A press on the drag zone that moves the window once the mouse moves far enough (Mouse.cpp).

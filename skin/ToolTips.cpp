@@ -6,6 +6,8 @@
 
 #include <commctrl.h>
 
+#include <map>
+
 namespace {
 
 HWND ToolTipOf(HWND hWnd) {
@@ -38,18 +40,33 @@ void SyncToolTips(HWND hWnd) {
     if (!frame) return;
     const SkinnedWindow* record = &frame->record;
     HWND tip = frame->toolTip;
-    if (!IsWindow(tip) && !(tip = MakeToolTip(*frame))) return;
+    if (!IsWindow(tip)) {
+        if (!(tip = MakeToolTip(*frame))) return;
+        frame->toolRects.clear();
+    }
+    // Only what changed goes to the tooltip: while an edge is dragged the buttons move at every step.
+    // A button keeps its kind, and so its name, for as long as it has a tool.
+    std::map<int32_t, RECT>& tools = frame->toolRects;
     for (int32_t i = 1; i <= record->nElementCount; ++i) {
         const FrameElement& element = record->Element(i);
         if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
         TTTOOLINFOW tool = ToolOf(hWnd, i);
-        SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        if (element.bVisible != 1) continue;
-        std::wstring name = ElementName(element);
-        tool.uFlags = 0;
         tool.rect = *element.rcHit;
-        tool.lpszText = name.data();
-        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        const auto held = tools.find(i);
+        if (element.bVisible != 1) {
+            if (held == tools.end()) continue;
+            SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+            tools.erase(held);
+        } else if (held == tools.end()) {
+            std::wstring name = ElementName(element);
+            tool.uFlags = 0;
+            tool.lpszText = name.data();
+            SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+            tools.emplace(i, tool.rect);
+        } else if (!EqualRect(&held->second, &tool.rect)) {
+            SendMessageW(tip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+            held->second = tool.rect;
+        }
     }
 }
 
