@@ -310,7 +310,7 @@ TEST_F(AttachTest, HandlerSettersStoreTheRoutineOnTheWindowsFrame) {
     FireEventHandler(other, Frame(other).helpClick);
     EXPECT_EQ(helpCalls, 1);
     const HWND unskinned = NewWindow();
-    engine_->SetHelpClickHandler(unskinned, [] { ++otherCalls; });
+    engine_->SetHelpClickHandler(unskinned, [](HWND) { ++otherCalls; });
     EXPECT_EQ(FrameOf(unskinned), nullptr);
 }
 
