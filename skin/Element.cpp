@@ -9,6 +9,8 @@
 #include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kTabIconSize = 32;
@@ -74,9 +76,13 @@ void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
     DrawIconEx(hdc, iconX, element.nTop + px(2), element.hIcon, iconSize, iconSize, 0, nullptr, DI_NORMAL);
     if (!element.Text.empty()) {
         const int32_t captionHeight = px(kTabCaptionHeight);
+        const int32_t halo = px(1);
+        // Where a one-pixel halo rounds up to more pixels than the scale's whole part (2 at 150 %), its
+        // bottom row would reach the highlight's bottom edge: the caption rises by what the rounding added.
+        const int32_t rise = std::max(0, halo - std::max(1, dpi / kDesignDpi));
         DrawCachedHaloText({hdc, graphics}, element.Text, FrameFont(false, dpi), element.nLeft,
-                           element.nTop + element.nHeight - captionHeight, element.nWidth, captionHeight,
-                           Resources().centered.Get(), px(1));
+                           element.nTop + element.nHeight - captionHeight - rise, element.nWidth, captionHeight,
+                           Resources().centered.Get(), halo);
     }
 }
 

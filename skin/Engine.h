@@ -113,6 +113,11 @@ void SuspendToolTip(HWND hWnd, bool suspended);
 bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage);
 bool SelectPage(HWND hWnd, const std::wstring& name);
 void SwitchPage(HWND hWnd, int32_t index);
+// Fits the shown page to the panel, its controls in the middle of a panel larger than the one it was
+// added to.
 void PlacePageWindow(HWND hWnd);
+// Puts every page's controls back where the page placed them, before the pages lay them out again for
+// another DPI; PlacePageWindow centres them again.
+void UncentrePageContents(HWND hWnd);
 // The page tabs' places and sizes at a DPI, in the order they were added.
 void ScalePageTabs(SkinnedWindow& record, int32_t dpi);

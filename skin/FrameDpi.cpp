@@ -35,6 +35,7 @@ LRESULT OnDpiChanged(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (element.nGroup == ELEMENT_PAGE_TAB && IsWindow(element.hWndPage)) pages.push_back(element.hWndPage);
         }
     }
+    UncentrePageContents(hWnd);
     for (HWND page : pages) SendMessageW(page, kDpiChangedAfterParent, static_cast<WPARAM>(dpi), 0);
     PlacePageWindow(hWnd);
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);

@@ -39,6 +39,14 @@ struct SkinnedFrame {
     // A WM_MOUSELEAVE has been asked for.
     bool tracking = false;
     HWND shownPage = nullptr;
+    // A page's controls keep their place in the panel the page was added to; in a larger panel they
+    // move together to its middle (Pages.cpp).
+    struct PageContent {
+        int32_t width = 0;  // the panel the page was added to, in 96-DPI figures
+        int32_t height = 0;
+        POINT shift{};  // how far its controls are moved now, in pixels
+    };
+    std::map<HWND, PageContent> pageContents;
     HWND toolTip = nullptr;
     // The caption buttons that have a tool in the tooltip, by element index, with the tool's rectangle.
     std::map<int32_t, RECT> toolRects;
