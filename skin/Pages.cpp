@@ -52,7 +52,7 @@ RECT PagePanel(const SkinnedFrame& frame) {
     const int32_t status = px(frame.statusHeight);
     const int32_t height = window.bottom - window.top - (banner + px(1)) - status - px(3);
     const int32_t top = banner + px(1);
-    return {px(3), top, window.right - window.left - px(3), top + (height < 0 ? 0 : height)};
+    return {px(3), top, px(3) + window.right - window.left - px(6), top + (height < 0 ? 0 : height)};
 }
 
 // A length in pixels at a DPI as a 96-DPI figure, to the nearest.
