@@ -121,8 +121,8 @@ bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Op
     ShowWindow(page, SW_HIDE);
     if (SkinnedFrame* frame = FrameOf(hWnd)) {
         const RECT panel = PagePanel(*frame);
-        frame->pageContents[page] = {DesignFigure(panel.right - panel.left, frame->dpi),
-                                     DesignFigure(panel.bottom - panel.top, frame->dpi), {}};
+        frame->pageContents[page] = {
+            DesignFigure(panel.right - panel.left, frame->dpi), DesignFigure(panel.bottom - panel.top, frame->dpi), {}};
     }
     return true;
 }
