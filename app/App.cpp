@@ -96,7 +96,8 @@ void App::OpenChatInvitation() { NavigateBrowser(skinPage.超文本浏览框1, k
 
 void App::OnMainWindowCreated() {
     HWND h = GetWindowHandle(mainWindow);
-    engine_.Attach(h, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
+    engine_.Attach(
+        h, {.minimizeBox = true, .maximizeBox = true, .helpButton = true, .mainMenuButton = true, .sizeBox = true});
     engine_.SetMainMenuClickHandler(h, MainWindow::MainMenuClicked);
     engine_.SetHelpClickHandler(h, MainWindow::HelpClicked);
     engine_.SetStatusText(h, StatusText());

@@ -4,7 +4,6 @@
 // elements with child ids 1..k (the visible caption buttons and the tabs, in element order). The
 // standard object's own children (the hosted page windows) follow with their ids moved up by k.
 #include "skin/Engine.h"
-#include "skin/Properties.h"
 
 #include <oleacc.h>
 

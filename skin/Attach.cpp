@@ -4,7 +4,6 @@
 #include "runtime/Invariant.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
-#include "skin/Properties.h"
 
 namespace {
 
@@ -27,38 +26,21 @@ bool WindowOffersMaximize(HWND hWnd, LONG_PTR style) {
     return (state & (MF_DISABLED | MF_GRAYED)) == 0;
 }
 
-// The index of the last record of hWnd, 0 when the window has none.
-int32_t FindRecord(HWND hWnd) {
-    int32_t found = 0;
-    for (int32_t i = 1; i <= windowCount; ++i) {
-        const SkinnedWindow* record = RecordAt(i);
-        // windowCount counts the table's records.
-        if (INVARIANT(record != nullptr) && record->hWnd == hWnd) found = i;
-    }
-    return found;
-}
-
-// Sets an integer property; true when its value changed.
-bool UpdateValue(HWND hWnd, const wchar_t* name, intptr_t value) {
-    if (GetWindowValue(hWnd, name) == value) return false;
-    SetWindowValue(hWnd, name, value);
-    return true;
-}
-
 void AddCaptionButton(SkinnedWindow& record, int32_t kind) {
     AddElement(record, ELEMENT_CAPTION_BUTTON, kind, 0, kButtonTop, kButtonWidth, kButtonHeight, std::wstring(), {});
 }
 
-// The buttons, the status strip, the sizing and the table entry of a window attached for the first
-// time. The buttons start at (0, 1); ComposeFrame lays them out.
-void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool minimizeBox, bool maximizeBox,
-                 bool helpButton, bool mainMenuButton, bool sizeBox, int32_t minWidth, int32_t minHeight) {
+// The buttons, the status strip and the sizing of a window attached for the first time. The buttons
+// start at (0, 1); ComposeFrame lays them out.
+void EnrolWindow(SkinnedFrame& frame, int32_t statusHeight, bool minimizeBox, bool maximizeBox, bool helpButton,
+                 bool mainMenuButton, bool sizeBox, int32_t minWidth, int32_t minHeight) {
+    const HWND hWnd = frame.hWnd;
+    SkinnedWindow& record = frame.record;
     ChangeWindowStyle(hWnd, WS_CAPTION, WS_SYSMENU);
     // Set even without a minimise button: the taskbar minimises a window on a click only when its
     // style has this bit.
     ChangeWindowStyle(hWnd, 0, WS_MINIMIZEBOX);
 
-    record.hWnd = hWnd;
     record.nNextTabLeft = 5;
     record.nHotElement = -1;
     record.nPressedElement = -1;
@@ -67,7 +49,7 @@ void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool mi
                std::wstring(), {});
     if (maximizeBox) {
         ChangeWindowStyle(hWnd, 0, WS_MAXIMIZEBOX);
-        SetWindowValue(hWnd, prop::MaximizeBox, 1);
+        frame.maximizeBox = true;
         // Elements 2 and 3, where UpdateMaximizeButtons expects them.
         AddCaptionButton(record, BUTTON_MAXIMIZE);
         AddCaptionButton(record, BUTTON_RESTORE);
@@ -79,18 +61,15 @@ void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool mi
         record.nStatusElement = AddElement(record, ELEMENT_STATUS, 0, 0, 1, 27, 19, std::wstring(), {});
     }
 
-    SetWindowValue(hWnd, prop::SizeBox, sizeBox ? 1 : 0);
+    frame.sizeBox = sizeBox;
     if (sizeBox) {
         ChangeWindowStyle(hWnd, 0, WS_THICKFRAME);
     } else {
         ChangeWindowStyle(hWnd, WS_THICKFRAME, 0);
     }
-    SetWindowValue(hWnd, prop::MinWidth, minWidth);
-    SetWindowValue(hWnd, prop::MinHeight, minHeight);
+    frame.minWidth = minWidth;
+    frame.minHeight = minHeight;
 
-    WindowTable->Append(record);
-    RecountWindows();
-    SetWindowValue(hWnd, prop::DUIIndex, windowCount);
     UpdateMaximizeButtons(hWnd, {});
     ApplyFrameDpi(hWnd, WindowDpi(hWnd));
 }
@@ -100,27 +79,24 @@ void EnrolWindow(HWND hWnd, SkinnedWindow& record, int32_t statusHeight, bool mi
 bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusHeight, Optional<bool> minimizeBox,
             Optional<bool> maximizeBox, Optional<bool> helpButton, Optional<bool> mainMenuButton,
             Optional<bool> sizeBox, Optional<int32_t> minWidth, Optional<int32_t> minHeight) {
-    SkinnedWindow temporary;
     if (!IsWindow(hWnd)) return false;
-
-    if (GetWindowValue(hWnd, prop::WndProc) == 0) {
-        const LONG_PTR previous = SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SkinWndProc));
-        SetWindowValue(hWnd, prop::WndProc, previous);
-    }
+    SkinnedFrame* frame = FrameOf(hWnd);
+    const bool firstAttach = frame == nullptr;
+    if (firstAttach && !(frame = InstallFrame(hWnd))) return false;
 
     int32_t banner = bannerHeight.Or(kDefaultBannerHeight);
     if (banner < kSmallestBannerHeight) banner = kSmallestBannerHeight;
     const int32_t status = statusHeight.Or(kDefaultStatusHeight);
-    bool heightsChanged = UpdateValue(hWnd, prop::BannerHeight, banner);
-    heightsChanged = UpdateValue(hWnd, prop::StatusHeight, status) || heightsChanged;
+    const bool heightsChanged = frame->bannerHeight != banner || frame->statusHeight != status;
+    frame->bannerHeight = banner;
+    frame->statusHeight = status;
 
     const LONG_PTR style = GetWindowLongPtrW(hWnd, GWL_STYLE);
     const bool wantMinimize = minimizeBox.given ? minimizeBox.value : (style & WS_MINIMIZEBOX) != 0;
     const bool wantMaximize = maximizeBox.given ? maximizeBox.value : WindowOffersMaximize(hWnd, style);
 
-    RecountWindows();
-    if (FindRecord(hWnd) == 0) {
-        EnrolWindow(hWnd, temporary, status, wantMinimize, wantMaximize, helpButton.Or(false), mainMenuButton.Or(false),
+    if (firstAttach) {
+        EnrolWindow(*frame, status, wantMinimize, wantMaximize, helpButton.Or(false), mainMenuButton.Or(false),
                     sizeBox.Or(false), minWidth.Or(kDefaultMinWidth), minHeight.Or(kDefaultMinHeight));
     }
 
@@ -150,16 +126,17 @@ int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t
 }
 
 void UpdateMaximizeButtons(HWND hWnd, Optional<bool> bMaximized) {
-    if (GetWindowValue(hWnd, prop::MaximizeBox) != 1) return;
-    SkinnedWindow* record = SkinnedRecord(hWnd);
-    if (!record || !record->HasElement(3)) return;
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame || !frame->maximizeBox) return;
+    SkinnedWindow* record = &frame->record;
+    if (!record->HasElement(3)) return;
     const bool maximized = bMaximized.given ? bMaximized.value : IsZoomed(hWnd) != FALSE;
     if (maximized) {
         record->Element(2).bVisible = 0;
         record->Element(3).bVisible = 1;
-        SetWindowValue(hWnd, prop::Maximize, 1);
+        frame->maximized = true;
     } else {
-        SetWindowValue(hWnd, prop::Maximize, 0);
+        frame->maximized = false;
         record->Element(3).bVisible = 0;
         record->Element(2).bVisible = 1;
     }
@@ -173,21 +150,22 @@ void SetStatusText(HWND hWnd, const std::wstring& text) {
 }
 
 bool SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth, Optional<int32_t> minHeight) {
-    if (!SkinnedRecord(hWnd)) return false;
-    SetWindowValue(hWnd, prop::SizeBox, 1);
-    SetWindowValue(hWnd, prop::MinWidth, minWidth.Or(kDefaultMinWidth));
-    SetWindowValue(hWnd, prop::MinHeight, minHeight.Or(kDefaultMinHeight));
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return false;
+    frame->sizeBox = true;
+    frame->minWidth = minWidth.Or(kDefaultMinWidth);
+    frame->minHeight = minHeight.Or(kDefaultMinHeight);
     ChangeWindowStyle(hWnd, 0, WS_THICKFRAME);
     ComposeFrame(hWnd, true);
     return true;
 }
 
 void SetHelpClickHandler(HWND hWnd, ClickHandler routine) {
-    SetWindowValue(hWnd, prop::HelpClick, reinterpret_cast<intptr_t>(routine));
+    if (SkinnedFrame* frame = FrameOf(hWnd)) frame->helpClick = routine;
 }
 
 void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine) {
-    SetWindowValue(hWnd, prop::MainMenuClick, reinterpret_cast<intptr_t>(routine));
+    if (SkinnedFrame* frame = FrameOf(hWnd)) frame->mainMenuClick = routine;
 }
 
 void ScaleCaptionButtons(SkinnedWindow& record, int32_t dpi) {

@@ -5,9 +5,11 @@
 #include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/HaloTextCache.h"
-#include "skin/Resources.h"
 #include "skin/ScaledResources.h"
+#include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -74,9 +76,13 @@ void DrawPageTab(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
     DrawIconEx(hdc, iconX, element.nTop + px(2), element.hIcon, iconSize, iconSize, 0, nullptr, DI_NORMAL);
     if (!element.Text.empty()) {
         const int32_t captionHeight = px(kTabCaptionHeight);
+        const int32_t halo = px(1);
+        // Where a one-pixel halo rounds up to more pixels than the scale's whole part (2 at 150 %), its
+        // bottom row would reach the highlight's bottom edge: the caption rises by what the rounding added.
+        const int32_t rise = std::max(0, halo - std::max(1, dpi / kDesignDpi));
         DrawCachedHaloText({hdc, graphics}, element.Text, FrameFont(false, dpi), element.nLeft,
-                           element.nTop + element.nHeight - captionHeight, element.nWidth, captionHeight,
-                           centeredFormat, px(1));
+                           element.nTop + element.nHeight - captionHeight - rise, element.nWidth, captionHeight,
+                           Resources().centered.Get(), halo);
     }
 }
 
@@ -93,7 +99,7 @@ void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
     case ELEMENT_STATUS:
         if (!element.Text.empty()) {
             DrawCachedHaloText({hdc, graphics}, element.Text, FrameFont(false, dpi), element.nLeft, element.nTop,
-                               element.nWidth, element.nHeight, leftFormat, ScaleFigure(1, dpi));
+                               element.nWidth, element.nHeight, Resources().left.Get(), ScaleFigure(1, dpi));
         }
         break;
     default:

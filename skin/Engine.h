@@ -8,6 +8,7 @@
 #include "skin/Optional.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
+#include "skin/SkinnedFrame.h"
 
 #include "skin/GdiplusFlat.h"
 
@@ -16,7 +17,6 @@
 #include <string>
 
 // ---- Resources and helpers (Resources.cpp, Imaging.cpp)
-GpStatus StartGdiplus();
 int32_t ColorToArgb(COLORREF colour, int32_t alpha);
 GpSolidFill* CreateSolidFill(int32_t argb);
 GpFont* CreatePixelFont(const std::wstring& face, float size, int32_t style, int32_t unit);
@@ -65,18 +65,21 @@ void DrawElement(const FrameElement& element, HDC hdc, GpGraphics* graphics, int
 void RepaintElement(HWND hWnd, int32_t index);
 
 // ---- Window procedure (WndProc.cpp)
-LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR frame);
 LRESULT CallPreviousProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 // Ends a clip of the cursor to the whole screen, without moving the cursor; a narrower clip stays as it
 // is. Called before the platform's move or size starts.
 void EndScreenWideClip();
 
 // ---- Mouse interaction (Mouse.cpp)
-LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
+LRESULT OnMouseMessage(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 bool TrackElements(HWND hWnd, UINT uMsg, int32_t x, int32_t y);
 void ResetElementStates(HWND hWnd);
+
+// ---- Commands (Commands.cpp): what an element does, however it was used
 void ClickElement(HWND hWnd, int32_t index);
-void FireEventHandler(HWND hWnd, const wchar_t* propertyName);
+// Runs a click routine of the window (none when null) with its tooltip kept down meanwhile.
+void FireEventHandler(HWND hWnd, ClickHandler routine);
 
 // ---- Keyboard (Keyboard.cpp)
 // Shows the page step tabs after (before, when negative) the selected one, wrapping around, as a click
@@ -110,6 +113,11 @@ void SuspendToolTip(HWND hWnd, bool suspended);
 bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage);
 bool SelectPage(HWND hWnd, const std::wstring& name);
 void SwitchPage(HWND hWnd, int32_t index);
+// Fits the shown page to the panel, its controls in the middle of a panel larger than the one it was
+// added to.
 void PlacePageWindow(HWND hWnd);
+// Puts every page's controls back where the page placed them, before the pages lay them out again for
+// another DPI; PlacePageWindow centres them again.
+void UncentrePageContents(HWND hWnd);
 // The page tabs' places and sizes at a DPI, in the order they were added.
 void ScalePageTabs(SkinnedWindow& record, int32_t dpi);

@@ -5,10 +5,10 @@
 #include "skin/ComposeSteps.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
-#include "skin/FrameSurfaces.h"
 #include "skin/HaloTextCache.h"
-#include "skin/Resources.h"
+#include "skin/FrameSurfaces.h"
 #include "skin/ScaledResources.h"
+#include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"
 
 #include <utility>
@@ -25,10 +25,8 @@ constexpr int32_t kCloseButtonMargin = 45;
 
 REAL Real(int32_t value) { return static_cast<REAL>(value); }
 
-ComposeStepListener stepListener = nullptr;
-
 void StepDone(ComposeStep step) {
-    if (stepListener) stepListener(step);
+    if (const ComposeStepListener listener = Resources().stepListener) listener(step);
 }
 
 ComposeStep ElementStep(const FrameElement& element) {
@@ -42,32 +40,17 @@ ComposeStep ElementStep(const FrameElement& element) {
     }
 }
 
-HGDIOBJ WindowHandle(HWND hWnd, const wchar_t* name) { return reinterpret_cast<HGDIOBJ>(GetWindowValue(hWnd, name)); }
-
-void SetWindowHandle(HWND hWnd, const wchar_t* name, HGDIOBJ handle) {
-    SetWindowValue(hWnd, name, reinterpret_cast<intptr_t>(handle));
-}
-
-// The two memory DCs are made at a window's first compose; the window's properties own them for its life.
-void EnsureSurfaces(HWND hWnd, HDC windowDC) {
-    if (CacheDCOf(hWnd)) return;
+// The two memory DCs are made at a window's first compose; the frame owns them for the window's life.
+void EnsureSurfaces(SkinnedFrame& frame, HDC windowDC) {
+    if (frame.cache.DC()) return;
     MemoryDC cache = CreateMemoryDC(windowDC);
     MemoryDC back = CreateMemoryDC(windowDC);
     INVARIANT(cache && back);
     SetBkMode(cache.Get(), TRANSPARENT);
     SetStretchBltMode(cache.Get(), HALFTONE);
     SetBrushOrgEx(cache.Get(), 0, 0, nullptr);
-    SetWindowHandle(hWnd, prop::CacheDC, cache.Release());
-    SetWindowHandle(hWnd, prop::BackDC, back.Release());
-}
-
-// Deselects and deletes the bitmap a surface holds, putting back the one it replaced.
-void DropBitmap(HWND hWnd, HDC dc, const wchar_t* bitmapName, const wchar_t* oldBitmapName) {
-    const OwnedBitmap bitmap(static_cast<HBITMAP>(WindowHandle(hWnd, bitmapName)));
-    if (!bitmap) return;
-    SelectObject(dc, WindowHandle(hWnd, oldBitmapName));
-    SetWindowHandle(hWnd, bitmapName, nullptr);
-    SetWindowHandle(hWnd, oldBitmapName, nullptr);
+    frame.cache.SetDC(std::move(cache));
+    frame.back.SetDC(std::move(back));
 }
 
 // The bitmaps are made a little larger than the window, so that a window whose edge is being dragged
@@ -78,35 +61,24 @@ constexpr int32_t kSurfaceStep = 64;
 int32_t SurfaceExtent(int32_t extent) { return (extent + kSurfaceStep - 1) / kSurfaceStep * kSurfaceStep; }
 
 // The cache bitmap holds the window's size without wasting more than a step or two of it.
-bool BitmapsFit(HWND hWnd, WindowSize size) {
-    const auto bitmap = static_cast<HBITMAP>(WindowHandle(hWnd, prop::CacheBitmap));
+bool BitmapsFit(const SkinnedFrame& frame, WindowSize size) {
     BITMAP info{};
-    if (!bitmap || !GetObjectW(bitmap, sizeof info, &info)) return false;
+    if (!frame.cache.Bitmap() || !GetObjectW(frame.cache.Bitmap(), sizeof info, &info)) return false;
     return size.width <= info.bmWidth && size.height <= info.bmHeight &&
            info.bmWidth <= size.width + 2 * kSurfaceStep && info.bmHeight <= size.height + 2 * kSurfaceStep;
 }
 
-void NewBitmap(HWND hWnd, HDC windowDC, HDC dc, WindowSize size, const wchar_t* bitmapName,
-               const wchar_t* oldBitmapName) {
-    OwnedBitmap bitmap(CreateCompatibleBitmap(windowDC, SurfaceExtent(size.width), SurfaceExtent(size.height)));
-    const HGDIOBJ old = SelectObject(dc, bitmap.Get());
-    SetWindowHandle(hWnd, bitmapName, bitmap.Release());
-    SetWindowHandle(hWnd, oldBitmapName, old);
-}
-
-void ReplaceBitmaps(HWND hWnd, HDC windowDC, WindowSize size) {
-    if (!BitmapsFit(hWnd, size)) {
-        const HDC cache = CacheDCOf(hWnd);
-        const HDC back = BackDCOf(hWnd);
-        if (GetWindowValue(hWnd, prop::CacheBitmap)) {
-            DropBitmap(hWnd, cache, prop::CacheBitmap, prop::CacheOldBitmap);
-            DropBitmap(hWnd, back, prop::BackBitmap, prop::BackOldBitmap);
+void ReplaceBitmaps(SkinnedFrame& frame, HDC windowDC, WindowSize size) {
+    if (!BitmapsFit(frame, size)) {
+        frame.cache.DropBitmap();
+        frame.back.DropBitmap();
+        for (MemorySurface* surface : {&frame.cache, &frame.back}) {
+            surface->SetBitmap(
+                OwnedBitmap(CreateCompatibleBitmap(windowDC, SurfaceExtent(size.width), SurfaceExtent(size.height))));
         }
-        NewBitmap(hWnd, windowDC, cache, size, prop::CacheBitmap, prop::CacheOldBitmap);
-        NewBitmap(hWnd, windowDC, back, size, prop::BackBitmap, prop::BackOldBitmap);
     }
-    SetWindowValue(hWnd, prop::Width, size.width);
-    SetWindowValue(hWnd, prop::Height, size.height);
+    frame.composedWidth = size.width;
+    frame.composedHeight = size.height;
 }
 
 void FillLinearGradient(GpGraphics* graphics, Gdiplus::GpPointF from, Gdiplus::GpPointF to, int32_t fromArgb,
@@ -124,15 +96,17 @@ void FillLinearGradient(GpGraphics* graphics, Gdiplus::GpPointF from, Gdiplus::G
 void DrawSkinPicture(GpGraphics* graphics, const FrameScale& px, int32_t width, int32_t banner) {
     const int32_t fadeWidth = px(kPictureFadeWidth);
     const int32_t fadeHeight = px(kPictureFadeHeight);
-    const int32_t pictureWidth = skinPictureWidth;
+    const int32_t pictureWidth = Resources().pictureWidth;
     const int32_t sourceX = pictureWidth < width ? 0 : pictureWidth - width;
     const int32_t destX = pictureWidth < width ? width - pictureWidth : 0;
     const int32_t drawnWidth = pictureWidth - sourceX;
-    const int32_t drawnHeight = skinPictureHeight < banner + fadeHeight ? skinPictureHeight : banner + fadeHeight;
-    GdipDrawImageRectRect(graphics, skinPicture, Real(destX), 0, Real(drawnWidth), Real(drawnHeight), Real(sourceX), 0,
-                          Real(drawnWidth), Real(drawnHeight), Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
-    const int32_t opaque = ColorToArgb(skinPictureColor, 255);
-    const int32_t clear = ColorToArgb(skinPictureColor, 0);
+    const int32_t drawnHeight =
+        Resources().pictureHeight < banner + fadeHeight ? Resources().pictureHeight : banner + fadeHeight;
+    GdipDrawImageRectRect(graphics, Resources().picture.Get(), Real(destX), 0, Real(drawnWidth), Real(drawnHeight),
+                          Real(sourceX), 0, Real(drawnWidth), Real(drawnHeight), Gdiplus::UnitPixel, nullptr, nullptr,
+                          nullptr);
+    const int32_t opaque = ColorToArgb(Resources().pictureColor, 255);
+    const int32_t clear = ColorToArgb(Resources().pictureColor, 0);
     if (destX > 0) {
         FillLinearGradient(graphics, {Real(destX), 0}, {Real(destX + fadeWidth), 0}, opaque, clear, destX, 0, fadeWidth,
                            banner + fadeHeight);
@@ -142,19 +116,20 @@ void DrawSkinPicture(GpGraphics* graphics, const FrameScale& px, int32_t width, 
 }
 
 // The strip along the bottom, the status element laid out over it, and the grip in its corner.
-void DrawStatusStrip(HWND hWnd, const DrawTarget& target, const FrameScale& px, WindowSize size, int32_t status) {
+void DrawStatusStrip(SkinnedFrame& frame, const DrawTarget& target, const FrameScale& px, WindowSize size,
+                     int32_t status) {
     const int32_t top = size.height - status - px(3);
     DrawSheetCell(target, px.Dpi(), sheet::kStatusStrip, px(2), top, size.width - px(4), status);
-    const bool sizable = WindowInt(hWnd, prop::SizeBox) == 1;
-    if (SkinnedWindow* record = SkinnedRecord(hWnd); record && record->HasElement(record->nStatusElement)) {
-        FrameElement& element = record->Element(record->nStatusElement);
+    const bool sizable = frame.sizeBox;
+    if (SkinnedWindow& record = frame.record; record.HasElement(record.nStatusElement)) {
+        FrameElement& element = record.Element(record.nStatusElement);
         element.nLeft = px(5);
         element.nTop = top;
         element.nWidth = size.width - px(10) - (sizable ? px(10) : 0);
         element.nHeight = status;
         element.RebuildHitRect();
     }
-    if (sizable && WindowInt(hWnd, prop::Maximize) == 0) {
+    if (sizable && !frame.maximized) {
         const sheet::Cell& grip = sheet::kResizeGrip;
         DrawSheetCell(target, px.Dpi(), grip, size.width - px(14), size.height - px(14), px(grip.width),
                       px(grip.height));
@@ -162,26 +137,26 @@ void DrawStatusStrip(HWND hWnd, const DrawTarget& target, const FrameScale& px, 
 }
 
 // The outline pen's colour, premultiplied, as one pixel of a DIB to blend from: black at alpha 150.
+// Made on first use and kept with the engine's resources.
 HDC OutlinePixel() {
-    static const HDC dc = [] {
+    MemorySurface& surface = Resources().outlinePixel;
+    if (!surface.Bitmap()) {
         const BITMAPINFO info = TopDownDibInfo(1, 1);
         void* bits = nullptr;
         MemoryDC memory = CreateMemoryDC(nullptr);
         OwnedBitmap pixel(CreateDIBSection(memory.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-        if (!memory || !pixel) return HDC{};
+        if (!memory || !pixel) return nullptr;
         *static_cast<uint32_t*>(bits) = static_cast<uint32_t>(ColorToArgb(0x000000, 150));
-        // Kept for the life of the process, the pixel selected into its DC.
-        SelectObject(memory.Get(), pixel.Release());
-        return memory.Release();
-    }();
-    return dc;
+        surface.SetDC(std::move(memory));
+        surface.SetBitmap(std::move(pixel));
+    }
+    return surface.DC();
 }
 
 // A one-pixel GDI+ pen draws a rectangle's outline in software over the rectangle's whole area, and
 // then blends the pen's colour on the outline's pixels, corners included, once each. Blending the
 // colour on the four sides directly gives those pixels without the area.
-void DrawOutline(const DrawTarget& target, const FrameScale& px, int32_t x, int32_t y, int32_t width,
-                 int32_t height) {
+void DrawOutline(const DrawTarget& target, const FrameScale& px, int32_t x, int32_t y, int32_t width, int32_t height) {
     const HDC pixel = OutlinePixel();
     if (px(1) != 1 || !pixel || width < 1 || height < 1) {
         GdipDrawRectangle(target.graphics, BorderPenFor(px.Dpi()), Real(x), Real(y), Real(width), Real(height));
@@ -197,12 +172,11 @@ void DrawOutline(const DrawTarget& target, const FrameScale& px, int32_t x, int3
 }
 
 // The panel's fill lies inside its outline, which is one (scaled) pixel wide.
-void DrawClientPanel(const DrawTarget& target, const FrameScale& px, WindowSize size, int32_t banner,
-                     int32_t status) {
+void DrawClientPanel(const DrawTarget& target, const FrameScale& px, WindowSize size, int32_t banner, int32_t status) {
     const int32_t line = px(1);
     const int32_t panelWidth = size.width - px(5);
     const int32_t panelHeight = size.height - banner - status - px(3);
-    GdipFillRectangle(target.graphics, clientFillBrush, Real(px(2) + line), Real(banner + line),
+    GdipFillRectangle(target.graphics, Resources().clientFill.Get(), Real(px(2) + line), Real(banner + line),
                       Real(panelWidth - line), Real(panelHeight - line));
     DrawOutline(target, px, px(2), banner, panelWidth, panelHeight);
 }
@@ -259,28 +233,30 @@ void LayoutCaptionButtons(SkinnedWindow& record, const FrameScale& px, int32_t w
 }  // namespace
 
 void ComposeFrame(HWND hWnd, bool bForce) {
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return;
     const WindowSize size = MeasureWindow(hWnd);
-    if (!bForce && size.width == WindowInt(hWnd, prop::Width) && size.height == WindowInt(hWnd, prop::Height)) return;
+    if (!bForce && size.width == frame->composedWidth && size.height == frame->composedHeight) return;
 
     const WindowDC windowDC(hWnd);
-    EnsureSurfaces(hWnd, windowDC.Get());
-    ReplaceBitmaps(hWnd, windowDC.Get(), size);
-    const HDC cache = CacheDCOf(hWnd);
+    EnsureSurfaces(*frame, windowDC.Get());
+    ReplaceBitmaps(*frame, windowDC.Get(), size);
+    const HDC cache = frame->cache.DC();
 
-    const FrameScale px(hWnd);
-    const int32_t banner = px(WindowInt(hWnd, prop::BannerHeight));
+    const FrameScale px(frame->dpi);
+    const int32_t banner = px(frame->bannerHeight);
     {
         const OwnedGpGraphics graphics = GraphicsOn(cache);
         const DrawTarget target{cache, graphics.Get()};
         StepDone(ComposeStep::Surfaces);
-        GdipFillRectangle(graphics.Get(), skinBrush, 0, 0, Real(size.width), Real(size.height));
+        GdipFillRectangle(graphics.Get(), Resources().skinBrush.Get(), 0, 0, Real(size.width), Real(size.height));
         StepDone(ComposeStep::Background);
-        if (skinPicture) DrawSkinPicture(graphics.Get(), px, size.width, banner);
+        if (Resources().picture.Get()) DrawSkinPicture(graphics.Get(), px, size.width, banner);
         StepDone(ComposeStep::Picture);
         DrawSheetCell(target, px.Dpi(), sheet::kGloss, 0, 0, size.width, px(kGlossHeight));
         StepDone(ComposeStep::Gloss);
-        const int32_t status = px(WindowInt(hWnd, prop::StatusHeight));
-        if (status > 0) DrawStatusStrip(hWnd, target, px, size, status);
+        const int32_t status = px(frame->statusHeight);
+        if (status > 0) DrawStatusStrip(*frame, target, px, size, status);
         StepDone(ComposeStep::StatusStrip);
         DrawClientPanel(target, px, size, banner, status);
         StepDone(ComposeStep::Panel);
@@ -289,7 +265,7 @@ void ComposeFrame(HWND hWnd, bool bForce) {
         StepDone(ComposeStep::Border);
 
         // The back buffer keeps the background alone, so that one element can be redrawn over it later.
-        CopyRect(BackDCOf(hWnd), cache, 0, 0, size.width, size.height);
+        CopyRect(frame->back.DC(), cache, 0, 0, size.width, size.height);
         StepDone(ComposeStep::BackBuffer);
 
         const int32_t titleX = DrawCaptionIcon(hWnd, cache, px);
@@ -300,7 +276,8 @@ void ComposeFrame(HWND hWnd, bool bForce) {
         }
         StepDone(ComposeStep::Title);
 
-        // Read afresh: the window's own procedure ran while it was asked for its icon and title.
+        // Read afresh: the window's own procedure ran while it was asked for its icon and title, and may
+        // have destroyed the window.
         if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
             LayoutCaptionButtons(*record, px, size.width);
             for (int32_t index = 1; index <= record->nElementCount; ++index) {
@@ -316,7 +293,7 @@ void ComposeFrame(HWND hWnd, bool bForce) {
 }
 
 ComposeStepListener ListenToComposeSteps(ComposeStepListener listener) {
-    return std::exchange(stepListener, listener);
+    return std::exchange(Resources().stepListener, listener);
 }
 
 void DrawHaloText(GpGraphics* graphics, const std::wstring& text, GpFont* font, int32_t x, int32_t y, int32_t width,
@@ -327,10 +304,10 @@ void DrawHaloText(GpGraphics* graphics, const std::wstring& text, GpFont* font, 
     static constexpr int32_t kHaloOffsets[][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
     for (const auto& offset : kHaloOffsets) {
         const Gdiplus::RectF box(Real(x + offset[0] * halo), Real(y + offset[1] * halo), Real(width), Real(height));
-        GdipDrawString(graphics, chars, -1, font, &box, format, textShadowBrush);
+        GdipDrawString(graphics, chars, -1, font, &box, format, Resources().textShadow.Get());
     }
     const Gdiplus::RectF box(Real(x), Real(y), Real(width), Real(height));
-    GdipDrawString(graphics, chars, -1, font, &box, format, textBrush);
+    GdipDrawString(graphics, chars, -1, font, &box, format, Resources().text.Get());
 }
 
 void CopyCacheToDC(HWND hWnd, HDC hdc) {
@@ -349,13 +326,14 @@ void PaintFromCache(HWND hWnd) {
 }
 
 void PaintFrameEdges(HWND hWnd) {
-    const HDC cache = CacheDCOf(hWnd);
-    if (!cache) return;
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame || !frame->cache.DC()) return;
+    const HDC cache = frame->cache.DC();
     const WindowDC windowDC(hWnd, WindowDC::Whole);
     const WindowSize size = MeasureWindow(hWnd);
-    const FrameScale px(hWnd);
-    const int32_t banner = px(WindowInt(hWnd, prop::BannerHeight));
-    const int32_t status = px(WindowInt(hWnd, prop::StatusHeight));
+    const FrameScale px(frame->dpi);
+    const int32_t banner = px(frame->bannerHeight);
+    const int32_t status = px(frame->statusHeight);
     const int32_t w = size.width;
     const int32_t h = size.height;
     // The top and bottom bands have fixed heights, whatever the banner and status heights are.
@@ -366,15 +344,10 @@ void PaintFrameEdges(HWND hWnd) {
 }
 
 void ReleaseFrameCache(HWND hWnd) {
-    const HDC cache = CacheDCOf(hWnd);
-    const HDC back = BackDCOf(hWnd);
-    if (cache) DropBitmap(hWnd, cache, prop::CacheBitmap, prop::CacheOldBitmap);
-    if (back) DropBitmap(hWnd, back, prop::BackBitmap, prop::BackOldBitmap);
-    // The properties let the DCs go: their owners delete them.
-    const MemoryDC cacheOwner(cache);
-    const MemoryDC backOwner(back);
-    for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC, prop::BackBitmap,
-                                prop::BackOldBitmap, prop::Width, prop::Height}) {
-        RemovePropW(hWnd, name);
-    }
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return;
+    frame->cache.Reset();
+    frame->back.Reset();
+    frame->composedWidth = 0;
+    frame->composedHeight = 0;
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 void ApplyFrameDpi(HWND hWnd, int32_t dpi) {
-    SetWindowValue(hWnd, prop::Dpi, dpi);
-    if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
-        ScaleCaptionButtons(*record, dpi);
-        ScalePageTabs(*record, dpi);
-    }
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return;
+    frame->dpi = dpi;
+    ScaleCaptionButtons(frame->record, dpi);
+    ScalePageTabs(frame->record, dpi);
 }
 
 LRESULT OnDpiChanged(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -35,6 +35,7 @@ LRESULT OnDpiChanged(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
             if (element.nGroup == ELEMENT_PAGE_TAB && IsWindow(element.hWndPage)) pages.push_back(element.hWndPage);
         }
     }
+    UncentrePageContents(hWnd);
     for (HWND page : pages) SendMessageW(page, kDpiChangedAfterParent, static_cast<WPARAM>(dpi), 0);
     PlacePageWindow(hWnd);
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);

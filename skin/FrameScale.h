@@ -2,14 +2,14 @@
 // The DPI a skinned window's frame is laid out for, and the frame's 96-DPI figures in pixels at it.
 
 #include "runtime/DisplayScale.h"
-#include "skin/Properties.h"
+#include "skin/SkinnedFrame.h"
 
 #include <cstdint>
 
 // Set by Attach and on WM_DPICHANGED; a window without it is laid out at 96 DPI.
 inline int32_t FrameDpi(HWND hWnd) {
-    const intptr_t dpi = GetWindowValue(hWnd, prop::Dpi);
-    return dpi > 0 ? static_cast<int32_t>(dpi) : kDesignDpi;
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    return frame ? frame->dpi : kDesignDpi;
 }
 
 // px(figure): a 96-DPI figure in pixels at the window's DPI.

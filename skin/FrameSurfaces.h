@@ -1,7 +1,7 @@
 #pragma once
-// A skinned window's frame cache and back buffer as its properties hold them, and its current size.
+// A skinned window's frame cache and back buffer, and its current size.
 
-#include "skin/Properties.h"
+#include "skin/SkinnedFrame.h"
 
 #include <cstdint>
 
@@ -17,10 +17,15 @@ inline WindowSize MeasureWindow(HWND hWnd) {
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
-inline int32_t WindowInt(HWND hWnd, const wchar_t* name) { return static_cast<int32_t>(GetWindowValue(hWnd, name)); }
-
-inline HDC CacheDCOf(HWND hWnd) { return reinterpret_cast<HDC>(GetWindowValue(hWnd, prop::CacheDC)); }
-inline HDC BackDCOf(HWND hWnd) { return reinterpret_cast<HDC>(GetWindowValue(hWnd, prop::BackDC)); }
+// Null until the window's first compose, and for a window that is not skinned.
+inline HDC CacheDCOf(HWND hWnd) {
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    return frame ? frame->cache.DC() : nullptr;
+}
+inline HDC BackDCOf(HWND hWnd) {
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    return frame ? frame->back.DC() : nullptr;
+}
 
 // The layout of every DIB the engine makes to hold or read pixels: 32 bits a pixel, rows top first.
 inline BITMAPINFO TopDownDibInfo(int32_t width, int32_t height) {

@@ -3,10 +3,10 @@
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/FrameSurfaces.h"
+#include "skin/SkinResources.h"
 
 #include <algorithm>
 #include <cstring>
-#include <list>
 #include <vector>
 
 namespace {
@@ -14,25 +14,7 @@ namespace {
 // Enough for the title, three tabs in their three looks and a status text or two, of a window or two.
 constexpr size_t kEntries = 32;
 
-struct Box {
-    int32_t x, y, width, height;
-    friend bool operator==(const Box&, const Box&) = default;
-};
-
-struct Entry {
-    std::wstring text;
-    GpFont* font;
-    GpStringFormat* format;
-    int32_t width, height, halo;
-    Box box;  // relative to the text's origin: a text that moves with its ground is found again
-    std::vector<uint32_t> before;
-    std::vector<uint32_t> after;
-};
-
-std::list<Entry>& Entries() {
-    static std::list<Entry> entries;
-    return entries;
-}
+using Box = HaloTextEntry::Box;
 
 // The pixels of a box of a DC, read through a DIB section.
 std::vector<uint32_t> ReadBox(HDC dc, const Box& box) {
@@ -129,7 +111,7 @@ void DrawCachedHaloText(const DrawTarget& target, const std::wstring& text, GpFo
     GdipFlush(target.graphics, Gdiplus::FlushIntentionSync);
     std::vector<uint32_t> before = ReadBox(target.dc, box);
     const Box relative{box.x - x, box.y - y, box.width, box.height};
-    std::list<Entry>& entries = Entries();
+    HaloTextEntries& entries = Resources().haloTexts;
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
         if (entry->font == font && entry->format == format && entry->width == width && entry->height == height &&
             entry->halo == halo && entry->box == relative &&

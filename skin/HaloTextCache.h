@@ -10,6 +10,26 @@
 #include "skin/SkinSheet.h"
 
 #include <cstdint>
+#include <list>
+#include <vector>
+
+// One haloed text as it was drawn: the pixels of its box before and after.
+struct HaloTextEntry {
+    struct Box {
+        int32_t x, y, width, height;
+        friend bool operator==(const Box&, const Box&) = default;
+    };
+    std::wstring text;
+    GpFont* font;
+    GpStringFormat* format;
+    int32_t width, height, halo;
+    Box box;  // relative to the text's origin: a text that moves with its ground is found again
+    std::vector<uint32_t> before;
+    std::vector<uint32_t> after;
+};
+
+// The texts drawn last, the latest first (SkinResources holds them).
+using HaloTextEntries = std::list<HaloTextEntry>;
 
 // DrawHaloText through the cache; the box and format as DrawHaloText takes them.
 void DrawCachedHaloText(const DrawTarget& target, const std::wstring& text, GpFont* font, int32_t x, int32_t y,

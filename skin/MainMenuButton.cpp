@@ -1,7 +1,6 @@
 // The main-menu caption button is the window's menu: a menu the application drops from it goes below
 // it, and the keys that open a window's menu (Alt alone, F10) press it, as a click does.
 #include "skin/Engine.h"
-#include "skin/Properties.h"
 
 bool MainMenuButtonScreenRect(HWND hWnd, RECT* rect) {
     const SkinnedWindow* record = SkinnedRecord(hWnd);
@@ -23,9 +22,9 @@ bool MainMenuButtonScreenRect(HWND hWnd, RECT* rect) {
 bool OnMenuKey(HWND hWnd, LPARAM character) {
     // Alt alone and F10 come as SC_KEYMENU without a character; Alt+Space (the window menu) and
     // Alt+letter (mnemonics) carry theirs and stay with the platform.
-    if (character != 0 || GetWindowValue(hWnd, prop::MainMenuClick) == 0) return false;
-    const SkinnedWindow* record = SkinnedRecord(hWnd);
-    if (!record) return false;
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    if (character != 0 || !frame || !frame->mainMenuClick) return false;
+    const SkinnedWindow* record = &frame->record;
     for (int32_t i = 1; i <= record->nElementCount; ++i) {
         const FrameElement& element = record->Element(i);
         if (element.nGroup == ELEMENT_CAPTION_BUTTON && element.nKind == BUTTON_MAIN_MENU && element.bVisible == 1) {

@@ -4,7 +4,6 @@
 // maximises or restores it.
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
-#include "skin/Properties.h"
 
 #include <cstdlib>
 #include <windowsx.h>
@@ -14,12 +13,12 @@ namespace {
 constexpr int32_t kNone = -1;
 
 // The banner and the status strip, read afresh: y < B or y > H - S.
-bool InDragZone(HWND hWnd, int32_t y) {
+bool InDragZone(const SkinnedFrame& frame, int32_t y) {
     RECT window{};
-    GetWindowRect(hWnd, &window);
-    const FrameScale px(hWnd);
-    const int32_t banner = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::BannerHeight)));
-    const int32_t status = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::StatusHeight)));
+    GetWindowRect(frame.hWnd, &window);
+    const FrameScale px(frame.dpi);
+    const int32_t banner = px(frame.bannerHeight);
+    const int32_t status = px(frame.statusHeight);
     return y < banner || y > (window.bottom - window.top) - status;
 }
 
@@ -88,12 +87,14 @@ void ReleasePress(HWND hWnd, SkinnedWindow& record, int32_t hit) {
     if (hit != record.nHotElement) SetHover(hWnd, record, hit);
 }
 
-LRESULT OnDoubleClick(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (GetWindowValue(hWnd, prop::MaximizeBox) != 1) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+LRESULT OnDoubleClick(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (!frame.maximizeBox) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     const int32_t x = GET_X_LPARAM(lParam);
     const int32_t y = GET_Y_LPARAM(lParam);
     if (TrackElements(hWnd, uMsg, x, y)) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
-    if (!InDragZone(hWnd, y)) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+    // The click may have destroyed the window and its frame.
+    const SkinnedFrame* after = FrameOf(hWnd);
+    if (!after || !InDragZone(*after, y)) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     ReleaseCapture();
     PostMessageW(hWnd, WM_SYSCOMMAND, IsZoomed(hWnd) ? SC_RESTORE : SC_MAXIMIZE, 0);
     return 0;
@@ -104,37 +105,33 @@ LRESULT OnDoubleClick(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 // Wine with a window manager, to the manager, which grabs the mouse until the next release and so
 // swallows the second click of a double-click. Until then the window keeps the capture, so the
 // movement or the release comes here.
-struct PendingMove {
-    HWND hWnd = nullptr;
-    POINT press{};  // window coordinates
-};
-PendingMove pendingMove;
-
-void BeginPendingMove(HWND hWnd, int32_t x, int32_t y) {
-    pendingMove = PendingMove{hWnd, {x, y}};
-    SetCapture(hWnd);
+void BeginPendingMove(SkinnedFrame& frame, int32_t x, int32_t y) {
+    frame.movePending = true;
+    frame.movePress = {x, y};
+    SetCapture(frame.hWnd);
 }
 
-void EndPendingMove() {
-    if (!pendingMove.hWnd) return;
-    pendingMove = PendingMove{};
+void EndPendingMove(SkinnedFrame& frame) {
+    if (!frame.movePending) return;
+    frame.movePending = false;
+    frame.movePress = {};
     ReleaseCapture();
 }
 
 // True when the movement started the move.
-bool FollowPendingMove(HWND hWnd, WPARAM keys, int32_t x, int32_t y) {
-    if (pendingMove.hWnd != hWnd) return false;
+bool FollowPendingMove(SkinnedFrame& frame, HWND hWnd, WPARAM keys, int32_t x, int32_t y) {
+    if (!frame.movePending) return false;
     if ((keys & MK_LBUTTON) == 0) {
         // The release went elsewhere (the capture was taken away).
-        EndPendingMove();
+        EndPendingMove(frame);
         return false;
     }
-    const int32_t dx = x - pendingMove.press.x;
-    const int32_t dy = y - pendingMove.press.y;
+    const int32_t dx = x - frame.movePress.x;
+    const int32_t dy = y - frame.movePress.y;
     if (std::abs(dx) <= GetSystemMetrics(SM_CXDRAG) / 2 && std::abs(dy) <= GetSystemMetrics(SM_CYDRAG) / 2) {
         return false;
     }
-    EndPendingMove();
+    EndPendingMove(frame);
     // The window catches up with the mouse first, so that the whole way the mouse went moves it.
     RECT window{};
     GetWindowRect(hWnd, &window);
@@ -144,33 +141,33 @@ bool FollowPendingMove(HWND hWnd, WPARAM keys, int32_t x, int32_t y) {
     return true;
 }
 
-void RequestLeaveNotification(HWND hWnd) {
-    if (GetWindowValue(hWnd, prop::Tracking) != 0) return;
+void RequestLeaveNotification(SkinnedFrame& frame, HWND hWnd) {
+    if (frame.tracking) return;
     TRACKMOUSEEVENT request{};
     request.cbSize = sizeof(request);
     request.dwFlags = TME_LEAVE;
     request.hwndTrack = hWnd;
     request.dwHoverTime = 0;
     TrackMouseEvent(&request);
-    SetWindowValue(hWnd, prop::Tracking, 1);
+    frame.tracking = true;
 }
 
 }  // namespace
 
-LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT OnMouseMessage(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
     case WM_MOUSELEAVE:
         ResetElementStates(hWnd);
-        SetWindowValue(hWnd, prop::Tracking, 0);
+        frame.tracking = false;
         return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     case WM_LBUTTONDBLCLK:
-        return OnDoubleClick(hWnd, uMsg, wParam, lParam);
+        return OnDoubleClick(frame, hWnd, uMsg, wParam, lParam);
     case WM_MOUSEMOVE:
-        RequestLeaveNotification(hWnd);
-        if (FollowPendingMove(hWnd, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
+        RequestLeaveNotification(frame, hWnd);
+        if (FollowPendingMove(frame, hWnd, wParam, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) return 0;
         break;
     case WM_LBUTTONUP:
-        EndPendingMove();
+        EndPendingMove(frame);
         break;
     default:
         break;
@@ -179,9 +176,11 @@ LRESULT OnMouseMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const int32_t x = GET_X_LPARAM(lParam);
     const int32_t y = GET_Y_LPARAM(lParam);
     if (TrackElements(hWnd, uMsg, x, y)) return 0;
-    if (uMsg == WM_LBUTTONDOWN && GetWindowValue(hWnd, prop::Maximize) == 0 && InDragZone(hWnd, y)) {
+    // The click may have destroyed the window and its frame.
+    SkinnedFrame* after = FrameOf(hWnd);
+    if (uMsg == WM_LBUTTONDOWN && after && !after->maximized && InDragZone(*after, y)) {
         ReleaseCapture();
-        BeginPendingMove(hWnd, x, y);
+        BeginPendingMove(*after, x, y);
         return 0;
     }
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);
@@ -221,60 +220,4 @@ void ResetElementStates(HWND hWnd) {
         record->nPressedElement = kNone;
     }
     if (record->nHotElement != kNone) SetHover(hWnd, *record, kNone);
-}
-
-void ClickElement(HWND hWnd, int32_t index) {
-    SkinnedWindow* record = SkinnedRecord(hWnd);
-    if (!record || !record->HasElement(index)) return;
-    const FrameElement& clicked = record->Element(index);
-    if (clicked.nGroup == ELEMENT_PAGE_TAB) {
-        const int32_t count = record->nElementCount;
-        for (int32_t j = 1; j <= count; ++j) {
-            // Showing a page runs the page window's own code, so the record is looked up each time.
-            SkinnedWindow* current = SkinnedRecord(hWnd);
-            if (!current || !current->HasElement(j)) return;
-            FrameElement& tab = current->Element(j);
-            if (tab.nGroup != ELEMENT_PAGE_TAB) continue;
-            if (j == index) {
-                tab.bSelected = 1;
-                RepaintElement(hWnd, j);
-                SwitchPage(hWnd, j);
-            } else if (tab.bSelected == 1) {
-                tab.bSelected = 0;
-                RepaintElement(hWnd, j);
-            }
-        }
-        return;
-    }
-    if (clicked.nGroup != ELEMENT_CAPTION_BUTTON) return;
-    switch (clicked.nKind) {
-    case BUTTON_CLOSE:
-        PostMessageW(hWnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case BUTTON_RESTORE:
-        PostMessageW(hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-        break;
-    case BUTTON_MAXIMIZE:
-        PostMessageW(hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-        break;
-    case BUTTON_MINIMIZE:
-        PostMessageW(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-        break;
-    case BUTTON_MAIN_MENU:
-        FireEventHandler(hWnd, prop::MainMenuClick);
-        break;
-    case BUTTON_HELP:
-        FireEventHandler(hWnd, prop::HelpClick);
-        break;
-    default:
-        break;
-    }
-}
-
-void FireEventHandler(HWND hWnd, const wchar_t* propertyName) {
-    const auto routine = reinterpret_cast<ClickHandler>(GetWindowValue(hWnd, propertyName));
-    if (!routine) return;
-    SuspendToolTip(hWnd, true);
-    routine(hWnd);
-    if (IsWindow(hWnd)) SuspendToolTip(hWnd, false);
 }

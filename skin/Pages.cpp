@@ -2,9 +2,10 @@
 // makes its child and shows, one at a time, in the panel between the banner and the status strip.
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
-#include "skin/Properties.h"
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,7 +27,7 @@ HICON TabIcon(const ByteBuffer& iconData) {
     } else {
         icon = IconFromIcoData(iconData, 0);
     }
-    return icon ? icon : defaultPageIcon;
+    return icon ? icon : Resources().defaultPageIcon;
 }
 
 // Makes a page window a plain child of the skinned window. Not moved here: PlacePageWindow fits it
@@ -39,6 +40,54 @@ void AdoptPageWindow(HWND hWnd, HWND page) {
 }
 
 bool IsPageTab(const FrameElement& element) { return element.nGroup == ELEMENT_PAGE_TAB; }
+
+// The panel between the banner and the status strip, where the shown page goes: (3, banner + 1), the
+// window's width less 6 and what the banner, the status strip and their margins leave of its height (none
+// for a window shorter than those).
+RECT PagePanel(const SkinnedFrame& frame) {
+    RECT window{};
+    GetWindowRect(frame.hWnd, &window);
+    const FrameScale px(frame.dpi);
+    const int32_t banner = px(frame.bannerHeight);
+    const int32_t status = px(frame.statusHeight);
+    const int32_t height = window.bottom - window.top - (banner + px(1)) - status - px(3);
+    const int32_t top = banner + px(1);
+    return {px(3), top, px(3) + window.right - window.left - px(6), top + (height < 0 ? 0 : height)};
+}
+
+// A length in pixels at a DPI as a 96-DPI figure, to the nearest.
+int32_t DesignFigure(int32_t pixels, int32_t dpi) { return (pixels * kDesignDpi + dpi / 2) / dpi; }
+
+// Moves the page's own controls (its direct children) by the same distance; what lies inside them
+// moves with them.
+void MovePageControls(HWND page, int32_t dx, int32_t dy) {
+    if (dx == 0 && dy == 0) return;
+    // Copied out first: a control that moves runs its own code.
+    std::vector<HWND> controls;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        controls.push_back(child);
+    }
+    for (HWND control : controls) {
+        RECT r{};
+        if (!GetWindowRect(control, &r)) continue;
+        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+        SetWindowPos(control, nullptr, r.left + dx, r.top + dy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// A panel larger than the one the page was added to gets the page's controls in its middle, so that a
+// maximised or enlarged window looks laid out for its size; a panel of that size or smaller leaves them
+// where the page put them.
+void CentrePageContent(SkinnedFrame& frame, HWND page, int32_t panelWidth, int32_t panelHeight) {
+    const auto found = frame.pageContents.find(page);
+    if (found == frame.pageContents.end()) return;
+    SkinnedFrame::PageContent& content = found->second;
+    const FrameScale px(frame.dpi);
+    const POINT shift{std::max(0, (panelWidth - px(content.width)) / 2),
+                      std::max(0, (panelHeight - px(content.height)) / 2)};
+    const POINT before = std::exchange(content.shift, shift);
+    MovePageControls(page, shift.x - before.x, shift.y - before.y);
+}
 
 // The focus, when it was in the window, goes to the first control of the page just shown: it must not
 // stay on a control of a page now hidden, where the keys would go unseen.
@@ -70,6 +119,11 @@ bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Op
     if (!IsWindow(page)) return true;
     AdoptPageWindow(hWnd, page);
     ShowWindow(page, SW_HIDE);
+    if (SkinnedFrame* frame = FrameOf(hWnd)) {
+        const RECT panel = PagePanel(*frame);
+        frame->pageContents[page] = {
+            DesignFigure(panel.right - panel.left, frame->dpi), DesignFigure(panel.bottom - panel.top, frame->dpi), {}};
+    }
     return true;
 }
 
@@ -119,7 +173,7 @@ void SwitchPage(HWND hWnd, int32_t index) {
     const HWND page = record->Element(index).hWndPage;
 
     for (HWND other : others) ShowWindow(other, SW_HIDE);
-    SetWindowValue(hWnd, prop::ChildWindow, reinterpret_cast<intptr_t>(page));
+    if (SkinnedFrame* frame = FrameOf(hWnd)) frame->shownPage = page;
     if (!IsWindow(page)) return;
     AdoptPageWindow(hWnd, page);
     PlacePageWindow(hWnd);
@@ -128,19 +182,29 @@ void SwitchPage(HWND hWnd, int32_t index) {
 }
 
 void PlacePageWindow(HWND hWnd) {
-    const auto page = reinterpret_cast<HWND>(GetWindowValue(hWnd, prop::ChildWindow));
-    if (!IsWindow(page)) return;
-    RECT window{};
-    GetWindowRect(hWnd, &window);
-    const int32_t width = window.right - window.left;
-    const int32_t height = window.bottom - window.top;
-    const FrameScale px(hWnd);
-    const int32_t banner = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::BannerHeight)));
-    const int32_t status = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::StatusHeight)));
-    // A window shorter than the banner, the status strip and their margins leaves no panel at all.
-    int32_t panelHeight = height - (banner + px(1)) - status - px(3);
-    if (panelHeight < 0) panelHeight = 0;
-    MoveWindow(page, px(3), banner + px(1), width - px(6), panelHeight, TRUE);
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame || !IsWindow(frame->shownPage)) return;
+    const HWND page = frame->shownPage;
+    const RECT panel = PagePanel(*frame);
+    const int32_t width = panel.right - panel.left;
+    const int32_t height = panel.bottom - panel.top;
+    MoveWindow(page, panel.left, panel.top, width, height, TRUE);
+    // Moving the page ran its code, which may have taken the skin away.
+    if (SkinnedFrame* current = FrameOf(hWnd); current && current->shownPage == page) {
+        CentrePageContent(*current, page, width, height);
+    }
+}
+
+void UncentrePageContents(HWND hWnd) {
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return;
+    std::vector<std::pair<HWND, POINT>> moved;
+    for (auto& [page, content] : frame->pageContents) {
+        moved.emplace_back(page, std::exchange(content.shift, POINT{}));
+    }
+    for (const auto& [page, shift] : moved) {
+        if (IsWindow(page)) MovePageControls(page, -shift.x, -shift.y);
+    }
 }
 
 void ScalePageTabs(SkinnedWindow& record, int32_t dpi) {

@@ -3,10 +3,11 @@
 #include "runtime/ScopedWin32.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/ScaledResources.h"
+#include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"
 
-#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -48,9 +49,8 @@ PremultipliedSheet::PremultipliedSheet(int32_t artworkDpi) {
     OwnedBitmap section(CreateDIBSection(dc.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dc || !section || !ReadPixels(image, PixelFormat32bppPARGB, width_, height_, bits)) return;
     GdiFlush();
-    // Both live as long as the process: the DC keeps the section selected.
-    SelectObject(dc.Get(), section.Release());
-    dc_ = dc.Release();
+    surface_.SetDC(std::move(dc));
+    surface_.SetBitmap(std::move(section));
 }
 
 uint32_t PremultipliedSheet::Argb(int32_t x, int32_t y) const {
@@ -80,8 +80,7 @@ bool PremultipliedSheet::ColumnsRepeat(const sheet::Cell& part) const {
 }
 
 const PremultipliedSheet& PremultipliedSheetFor(int32_t artworkDpi) {
-    static std::map<int32_t, std::unique_ptr<PremultipliedSheet>> sheets;
-    std::unique_ptr<PremultipliedSheet>& sheet = sheets[artworkDpi];
+    std::unique_ptr<PremultipliedSheet>& sheet = Resources().premultipliedSheets[artworkDpi];
     if (!sheet) sheet = std::make_unique<PremultipliedSheet>(artworkDpi);
     return *sheet;
 }

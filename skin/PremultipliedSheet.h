@@ -3,7 +3,9 @@
 // memory DC. GDI+ blends a sheet part drawn at its own size by converting the whole sheet to
 // premultiplied pixels and handing them to GdiAlphaBlend, on every call; with the converted pixels
 // kept, the engine makes that one call itself and gets the same pixels. Made on first use and kept
-// for the life of the process, like the sheet images.
+// with the engine's resources, like the sheet images.
+
+#include "skin/MemorySurface.h"
 
 #include <windows.h>
 
@@ -21,7 +23,7 @@ public:
     PremultipliedSheet& operator=(const PremultipliedSheet&) = delete;
 
     // Null when the sheet could not be converted; the callers then leave the drawing to GDI+.
-    HDC Dc() const { return dc_; }
+    HDC Dc() const { return surface_.DC(); }
 
     // Every row of the part is one colour from its first column to the column after its last: a
     // bilinear stretch along the rows then gives each row that colour, which a stretch of the part's
@@ -35,7 +37,7 @@ private:
     // blends them all alike.
     uint32_t Argb(int32_t x, int32_t y) const;
 
-    HDC dc_ = nullptr;
+    MemorySurface surface_;
     int32_t width_ = 0;
     int32_t height_ = 0;
     std::vector<uint32_t> argb_;

@@ -1,6 +1,6 @@
 #pragma once
-// The skin engine's records: a skinned window with its frame elements, and the table of skinned
-// windows. Portable: the handles are opaque here, so the records build and are tested natively.
+// The skin engine's records: a skinned window with its frame elements. Portable: the handles are opaque here, so the
+// records build and are tested natively.
 //
 // Every record is a value that owns what it holds. Copying a record copies every element together
 // with its own Text and hit rectangle; releasing a record releases them all.
@@ -90,37 +90,3 @@ struct SkinnedWindow {
     }
     bool HasElement(int32_t index) const { return index >= 1 && index <= nElementCount; }
 };
-
-// The skinned windows in the order they were attached, indexed from 1.
-class SkinnedWindowTable {
-public:
-    int32_t Size() const { return static_cast<int32_t>(records_.size()); }
-    // Record by its 1-based index; the caller has checked 1 <= index <= Size().
-    SkinnedWindow& Record(int32_t index) {
-        INVARIANT(index >= 1 && index <= Size());
-        return records_[static_cast<size_t>(index - 1)];
-    }
-    const SkinnedWindow& Record(int32_t index) const {
-        INVARIANT(index >= 1 && index <= Size());
-        return records_[static_cast<size_t>(index - 1)];
-    }
-    // Appends a deep copy of the record; returns its index.
-    int32_t Append(const SkinnedWindow& record);
-    // Removes record index, closing the gap.
-    void Remove(int32_t index);
-
-private:
-    std::vector<SkinnedWindow> records_;
-};
-
-// The engine's table, made at start-up and released at exit, and its size, recomputed whenever records
-// are added or removed.
-extern SkinnedWindowTable* WindowTable;
-extern int32_t windowCount;
-
-void CreateWindowTable();
-void ReleaseWindowTable();
-// windowCount := the table's size (0 without a table).
-void RecountWindows();
-// The record at index when 1 <= index <= windowCount, else null.
-SkinnedWindow* RecordAt(int32_t index);

@@ -1,4 +1,4 @@
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/Invariant.h"
@@ -8,23 +8,7 @@
 #include <shellapi.h>
 
 #include <cstdlib>
-#include <optional>
-#include <utility>
-
-ULONG_PTR gdiplusToken = 0;
-HINSTANCE instanceHandle = nullptr;
-HICON programIcon = nullptr;
-GpImage* sheetImage = nullptr;
-GpSolidFill* clientFillBrush = nullptr;
-HBRUSH controlColorBrush = nullptr;
-GpSolidFill* textShadowBrush = nullptr;
-GpSolidFill* textBrush = nullptr;
-GpPen* borderPen = nullptr;
-GpFont* boldFont = nullptr;
-GpFont* regularFont = nullptr;
-GpStringFormat* centeredFormat = nullptr;
-GpStringFormat* leftFormat = nullptr;
-HICON defaultPageIcon = nullptr;
+#include <memory>
 
 namespace {
 
@@ -34,10 +18,10 @@ constexpr LANGID kChineseSimplified = 2052;
 
 // The program's own icon: resource 0x81, then 0x80, then the DEFAULT_ICON group, and last the shell's
 // icon for executable files.
-HICON FindProgramIcon() {
+HICON FindProgramIcon(HINSTANCE instance) {
     const wchar_t* const names[] = {MAKEINTRESOURCEW(0x81), MAKEINTRESOURCEW(0x80), L"DEFAULT_ICON"};
     for (const wchar_t* name : names) {
-        if (HICON icon = LoadIconW(instanceHandle, name)) return icon;
+        if (HICON icon = LoadIconW(instance, name)) return icon;
     }
     SHFILEINFOW info{};
     SHGetFileInfoW(L".exe", FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_ICON | SHGFI_USEFILEATTRIBUTES);
@@ -54,31 +38,13 @@ ByteBuffer JoinSkinSheet() {
     return sheet;
 }
 
-std::optional<GdiplusSession>& ProcessGdiplus() {
-    static std::optional<GdiplusSession> session;
-    return session;
+std::unique_ptr<SkinResources>& TheResources() {
+    static std::unique_ptr<SkinResources> resources;
+    return resources;
 }
 
-// At exit the shared GDI+ objects and the control-colour brush go to owners that delete them, the skin
-// state with them, and GDI+ ends after the last of them. The icons die with the process: the records
-// still name them.
-void StopSkinEngine() {
-    DropSkin(nullptr);
-    {
-        const OwnedGpImage sheet(std::exchange(sheetImage, nullptr));
-        const OwnedBrush controlColor(std::exchange(controlColorBrush, nullptr));
-        const OwnedGpBrush clientFill(std::exchange(clientFillBrush, nullptr));
-        const OwnedGpBrush textShadow(std::exchange(textShadowBrush, nullptr));
-        const OwnedGpBrush text(std::exchange(textBrush, nullptr));
-        const OwnedGpPen border(std::exchange(borderPen, nullptr));
-        const OwnedGpFont bold(std::exchange(boldFont, nullptr));
-        const OwnedGpFont regular(std::exchange(regularFont, nullptr));
-        const OwnedGpStringFormat centered(std::exchange(centeredFormat, nullptr));
-        const OwnedGpStringFormat left(std::exchange(leftFormat, nullptr));
-    }
-    ProcessGdiplus().reset();
-    gdiplusToken = 0;
-}
+// At exit, before the other statics go: the resources are released in order, GDI+ last.
+void ReleaseResources() { TheResources().reset(); }
 
 GpStringFormat* CreateFormat(Gdiplus::StringAlignment alignment) {
     GpStringFormat* format = nullptr;
@@ -90,13 +56,38 @@ GpStringFormat* CreateFormat(Gdiplus::StringAlignment alignment) {
 
 }  // namespace
 
-GpStatus StartGdiplus() {
-    std::optional<GdiplusSession>& session = ProcessGdiplus();
-    // Once started, GDI+ stays started: the objects made under it would not outlive a restart.
-    if (!session || !session->Started()) session.emplace();
-    gdiplusToken = session->Token();
-    INVARIANT(session->Started());
-    return session->Status();
+SkinResources::SkinResources() {
+    // Every GDI+ object below needs GDI+ running.
+    INVARIANT(gdiplus.Started());
+    instance = GetModuleHandleW(nullptr);
+    programIcon = FindProgramIcon(instance);
+
+    sheet.Reset(ImageFromBytes(JoinSkinSheet()));
+
+    clientFill.Reset(CreateSolidFill(ColorToArgb(kClientFill, 255)));
+    controlColor.Reset(CreateSolidBrush(kClientFill));
+    textShadow.Reset(CreateSolidFill(ColorToArgb(0x000000, 90)));
+    text.Reset(CreateSolidFill(ColorToArgb(0xFFFFFF, 255)));
+    GpPen* pen = nullptr;
+    GdipCreatePen1(static_cast<Gdiplus::ARGB>(ColorToArgb(0x000000, 150)), 1.0f, Gdiplus::UnitWorld, &pen);
+    border.Reset(pen);
+    bold.Reset(CreatePixelFont(L"宋体", 12.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel));
+    regular.Reset(CreatePixelFont(L"宋体", 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel));
+    centered.Reset(CreateFormat(Gdiplus::StringAlignmentCenter));
+    left.Reset(CreateFormat(Gdiplus::StringAlignmentNear));
+
+    const ByteBuffer pageIcon(kDefaultPageIcon, sizeof kDefaultPageIcon);
+    defaultPageIcon = IconFromIcoData(pageIcon, 0);
+}
+
+SkinResources& Resources() {
+    std::unique_ptr<SkinResources>& resources = TheResources();
+    if (!resources) {
+        static const bool releasedAtExit = std::atexit(ReleaseResources) == 0;
+        INVARIANT(releasedAtExit);
+        resources = std::make_unique<SkinResources>();
+    }
+    return *resources;
 }
 
 int32_t ColorToArgb(COLORREF colour, int32_t alpha) {
@@ -123,26 +114,6 @@ GpFont* CreatePixelFont(const std::wstring& face, float size, int32_t style, int
 }
 
 void StartSkinEngine() {
-    static const bool stopsAtExit = std::atexit(StopSkinEngine) == 0;
-    INVARIANT(stopsAtExit);
-    StartGdiplus();
-    instanceHandle = GetModuleHandleW(nullptr);
-    programIcon = FindProgramIcon();
-
-    sheetImage = ImageFromBytes(JoinSkinSheet());
-
-    clientFillBrush = CreateSolidFill(ColorToArgb(kClientFill, 255));
-    controlColorBrush = CreateSolidBrush(kClientFill);
-    textShadowBrush = CreateSolidFill(ColorToArgb(0x000000, 90));
-    textBrush = CreateSolidFill(ColorToArgb(0xFFFFFF, 255));
-    GdipCreatePen1(static_cast<Gdiplus::ARGB>(ColorToArgb(0x000000, 150)), 1.0f, Gdiplus::UnitWorld, &borderPen);
-    boldFont = CreatePixelFont(L"宋体", 12.0f, Gdiplus::FontStyleBold, Gdiplus::UnitPixel);
-    regularFont = CreatePixelFont(L"宋体", 12.0f, Gdiplus::FontStyleRegular, Gdiplus::UnitPixel);
-    centeredFormat = CreateFormat(Gdiplus::StringAlignmentCenter);
-    leftFormat = CreateFormat(Gdiplus::StringAlignmentNear);
-
-    const ByteBuffer pageIcon(kDefaultPageIcon, sizeof kDefaultPageIcon);
-    defaultPageIcon = IconFromIcoData(pageIcon, 0);
-
+    Resources();
     SetSkinColor(kDefaultSkinColour);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The engine's shared drawing resources at a DPI other than 96, made on first use and kept for the
-// life of the process like the 96-DPI ones (which they are, at 96 DPI).
+// The engine's shared drawing resources at a DPI other than 96, made on first use and kept with the
+// 96-DPI ones (which they are, at 96 DPI) in the engine's resources.
 
 #include "skin/GdiplusFlat.h"
 

@@ -3,24 +3,19 @@
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/OwnedImage.h"
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 
 #include <utility>
-
-GpImage* skinPicture = nullptr;
-GpSolidFill* skinBrush = nullptr;
-int32_t skinPictureWidth = 0;
-int32_t skinPictureHeight = 0;
-COLORREF skinPictureColor = 0;
+#include <vector>
 
 namespace {
 
-// In table order: recompose each window's frame and have the whole window repainted.
+// In attach order: recompose each window's frame and have the whole window repainted. The windows are
+// copied out first: composing asks each for its title and icon, which runs its code.
 void RepaintAllWindows() {
-    for (int32_t index = 1; index <= windowCount; ++index) {
-        const SkinnedWindow* record = RecordAt(index);
-        if (!record) continue;
-        const HWND hWnd = record->hWnd;
+    std::vector<HWND> windows;
+    for (const SkinnedFrame* frame : Resources().frames) windows.push_back(frame->hWnd);
+    for (HWND hWnd : windows) {
         ComposeFrame(hWnd, true);
         InvalidateRect(hWnd, nullptr, TRUE);
     }
@@ -29,14 +24,15 @@ void RepaintAllWindows() {
 }  // namespace
 
 void DropSkin(GpImage* keep) {
-    GpImage* picture = std::exchange(skinPicture, nullptr);
-    const OwnedGpImage dropped(picture == keep ? nullptr : picture);
-    const OwnedGpBrush brush(std::exchange(skinBrush, nullptr));
+    SkinResources& resources = Resources();
+    if (resources.picture.Get() == keep) (void)resources.picture.Release();
+    resources.picture.Reset();
+    resources.skinBrush.Reset();
 }
 
 bool SetSkinColor(COLORREF colour) {
     DropSkin(nullptr);
-    skinBrush = CreateSolidFill(ColorToArgb(colour, 255));
+    Resources().skinBrush.Reset(CreateSolidFill(ColorToArgb(colour, 255)));
     RepaintAllWindows();
     return true;
 }
@@ -68,11 +64,12 @@ bool SetPictureFromBytes(const ByteBuffer& data) {
 
 void SetPicture(GpImage* image, int32_t width, int32_t height) {
     DropSkin(image);
-    skinPicture = image;
-    skinPictureWidth = width;
-    skinPictureHeight = height;
-    skinPictureColor = SamplePictureColor(image);
-    skinBrush = CreateSolidFill(ColorToArgb(skinPictureColor, 255));
+    SkinResources& resources = Resources();
+    resources.picture.Reset(image);
+    resources.pictureWidth = width;
+    resources.pictureHeight = height;
+    resources.pictureColor = SamplePictureColor(image);
+    resources.skinBrush.Reset(CreateSolidFill(ColorToArgb(resources.pictureColor, 255)));
     RepaintAllWindows();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The skin engine as the application sees it: one SkinEngine instance whose operations are called
-// through its operation table, in a fixed slot order. The instance carries no state of its own; all
-// engine state is module-global.
+// The skin engine as the application sees it: one SkinEngine object whose calls skin top-level windows
+// and change the look they all share. Each skinned window's state belongs to the window (SkinnedFrame);
+// the look shared by all of them is the engine's resources (StartSkinEngine).
 
 #include "runtime/ByteBuffer.h"
 
@@ -11,84 +11,55 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
 
 namespace Gdiplus {
 class GpImage;
 }
 using Gdiplus::GpImage;
-class SkinEngine;
+struct SkinnedWindow;
 
 // A click routine of the help or main-menu caption button, told the window whose button it was.
 using ClickHandler = void (*)(HWND hWnd);
 
-// The operation table, slot 0 first.
-struct SkinEngineOps {
-    void (*Destroy)(SkinEngine* self);                                                    // 0
-    SkinEngine* (*Copy)(SkinEngine* self);                                                // 1
-    bool (*SetPictureFromBytes)(SkinEngine* self, const ByteBuffer& data);                // 2
-    bool (*SetPictureFromFile)(SkinEngine* self, const std::wstring& path);                   // 3
-    void (*SetPicture)(SkinEngine* self, GpImage* image, int32_t width, int32_t height);  // 4
-    COLORREF (*SamplePictureColor)(SkinEngine* self, GpImage* image);                     // 5
-    bool (*SetSkinColor)(SkinEngine* self, COLORREF colour);                              // 6
-    bool (*Attach)(SkinEngine* self, HWND hWnd, Optional<int32_t> bannerHeight,           // 7
-                   Optional<int32_t> statusHeight, Optional<bool> minimizeBox, Optional<bool> maximizeBox,
-                   Optional<bool> helpButton, Optional<bool> mainMenuButton, Optional<bool> sizeBox,
-                   Optional<int32_t> minWidth, Optional<int32_t> minHeight);
-    void (*SetStatusText)(SkinEngine* self, HWND hWnd, const std::wstring& text);                       // 8
-    bool (*AddPage)(SkinEngine* self, HWND hWnd, const std::wstring& name, const ByteBuffer& iconData,  // 9
-                    Optional<HWND> hWndPage);
-    bool (*SelectPage)(SkinEngine* self, HWND hWnd, const std::wstring& name);                                // 10
-    int32_t (*AddElement)(SkinEngine* self, struct SkinnedWindow& record, int32_t nGroup, int32_t nKind,  // 11
-                          int32_t nLeft, int32_t nTop, int32_t nWidth, int32_t nHeight, const std::wstring& text,
-                          Optional<HICON> hIcon);
-    void (*SetHelpClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);      // 12
-    void (*SetMainMenuClickHandler)(SkinEngine* self, HWND hWnd, ClickHandler routine);  // 13
-    bool (*SetMinTrackSize)(SkinEngine* self, HWND hWnd, Optional<int32_t> minWidth,     // 14
-                            Optional<int32_t> minHeight);
+// How a window is attached; a field left empty takes its default.
+struct AttachOptions {
+    std::optional<int32_t> bannerHeight{};  // 80; never less than 26
+    std::optional<int32_t> statusHeight{};  // 26; 0 for no status strip
+    std::optional<bool> minimizeBox{};      // as the window's style has it
+    std::optional<bool> maximizeBox{};      // when the window could really be maximised
+    std::optional<bool> helpButton{};       // no
+    std::optional<bool> mainMenuButton{};   // no
+    std::optional<bool> sizeBox{};          // no
+    std::optional<int32_t> minWidth{};      // 150, a 96-DPI figure
+    std::optional<int32_t> minHeight{};     // 100, a 96-DPI figure
 };
 
 class SkinEngine {
 public:
-    explicit SkinEngine(const SkinEngineOps* ops) : ops_(ops) {}
-    const SkinEngineOps* Ops() const { return ops_; }
+    SkinEngine() = default;
+    SkinEngine(const SkinEngine&) = delete;
+    SkinEngine& operator=(const SkinEngine&) = delete;
+    // Tests put an engine that records its calls in the program's place.
+    virtual ~SkinEngine() = default;
 
-    void Destroy() { ops_->Destroy(this); }
-    SkinEngine* Copy() { return ops_->Copy(this); }
-    bool SetPictureFromBytes(const ByteBuffer& data) { return ops_->SetPictureFromBytes(this, data); }
-    bool SetPictureFromFile(const std::wstring& path) { return ops_->SetPictureFromFile(this, path); }
-    void SetPicture(GpImage* image, int32_t width, int32_t height) { ops_->SetPicture(this, image, width, height); }
-    COLORREF SamplePictureColor(GpImage* image) { return ops_->SamplePictureColor(this, image); }
-    bool SetSkinColor(COLORREF colour) { return ops_->SetSkinColor(this, colour); }
-    bool Attach(HWND hWnd, Optional<int32_t> bannerHeight = {}, Optional<int32_t> statusHeight = {},
-                Optional<bool> minimizeBox = {}, Optional<bool> maximizeBox = {}, Optional<bool> helpButton = {},
-                Optional<bool> mainMenuButton = {}, Optional<bool> sizeBox = {}, Optional<int32_t> minWidth = {},
-                Optional<int32_t> minHeight = {}) {
-        return ops_->Attach(this, hWnd, bannerHeight, statusHeight, minimizeBox, maximizeBox, helpButton,
-                            mainMenuButton, sizeBox, minWidth, minHeight);
-    }
-    void SetStatusText(HWND hWnd, const std::wstring& text) { ops_->SetStatusText(this, hWnd, text); }
-    bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage = {}) {
-        return ops_->AddPage(this, hWnd, name, iconData, hWndPage);
-    }
-    bool SelectPage(HWND hWnd, const std::wstring& name) { return ops_->SelectPage(this, hWnd, name); }
-    int32_t AddElement(struct SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop,
-                       int32_t nWidth, int32_t nHeight, const std::wstring& text, Optional<HICON> hIcon = {}) {
-        return ops_->AddElement(this, record, nGroup, nKind, nLeft, nTop, nWidth, nHeight, text, hIcon);
-    }
-    void SetHelpClickHandler(HWND hWnd, ClickHandler routine) { ops_->SetHelpClickHandler(this, hWnd, routine); }
-    void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine) {
-        ops_->SetMainMenuClickHandler(this, hWnd, routine);
-    }
-    bool SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth = {}, Optional<int32_t> minHeight = {}) {
-        return ops_->SetMinTrackSize(this, hWnd, minWidth, minHeight);
-    }
-
-private:
-    const SkinEngineOps* ops_;
+    virtual bool SetPictureFromBytes(const ByteBuffer& data);
+    virtual bool SetPictureFromFile(const std::wstring& path);
+    virtual void SetPicture(GpImage* image, int32_t width, int32_t height);
+    virtual COLORREF SamplePictureColor(GpImage* image);
+    virtual bool SetSkinColor(COLORREF colour);
+    // Skins the window (a second call changes only the banner and status heights); false when hWnd is
+    // not a window.
+    virtual bool Attach(HWND hWnd, const AttachOptions& options = {});
+    virtual void SetStatusText(HWND hWnd, const std::wstring& text);
+    virtual bool AddPage(HWND hWnd, const std::wstring& name, const ByteBuffer& iconData, Optional<HWND> hWndPage = {});
+    virtual bool SelectPage(HWND hWnd, const std::wstring& name);
+    virtual int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop,
+                               int32_t nWidth, int32_t nHeight, const std::wstring& text, Optional<HICON> hIcon = {});
+    virtual void SetHelpClickHandler(HWND hWnd, ClickHandler routine);
+    virtual void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine);
+    virtual bool SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth = {}, Optional<int32_t> minHeight = {});
 };
-
-// A new instance over the engine's operation table; the caller frees it after Destroy.
-SkinEngine* NewSkinEngine();
 
 // The main-menu caption button's rectangle on the screen, for a menu to drop below it; false when
 // the window is not skinned or shows no such button.

@@ -3,20 +3,25 @@
 // its mouse messages itself (subclassing the window for the tooltip would stack a procedure over ours
 // that OnDestroy could not take out cleanly).
 #include "skin/Engine.h"
-#include "skin/Properties.h"
 
 #include <commctrl.h>
 
+#include <map>
+
 namespace {
 
-HWND ToolTipOf(HWND hWnd) { return reinterpret_cast<HWND>(GetWindowValue(hWnd, prop::ToolTip)); }
+HWND ToolTipOf(HWND hWnd) {
+    const SkinnedFrame* frame = FrameOf(hWnd);
+    return frame ? frame->toolTip : nullptr;
+}
 
 // Owned by the window, so it goes when the window does.
-HWND MakeToolTip(HWND hWnd) {
+HWND MakeToolTip(SkinnedFrame& frame) {
+    const HWND hWnd = frame.hWnd;
     const HWND tip =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hWnd, nullptr, GetModuleHandleW(nullptr), nullptr);
-    if (tip) SetWindowValue(hWnd, prop::ToolTip, reinterpret_cast<intptr_t>(tip));
+    frame.toolTip = tip;
     return tip;
 }
 
@@ -31,21 +36,37 @@ TTTOOLINFOW ToolOf(HWND hWnd, int32_t index) {
 }  // namespace
 
 void SyncToolTips(HWND hWnd) {
-    const SkinnedWindow* record = SkinnedRecord(hWnd);
-    if (!record) return;
-    HWND tip = ToolTipOf(hWnd);
-    if (!IsWindow(tip) && !(tip = MakeToolTip(hWnd))) return;
+    SkinnedFrame* frame = FrameOf(hWnd);
+    if (!frame) return;
+    const SkinnedWindow* record = &frame->record;
+    HWND tip = frame->toolTip;
+    if (!IsWindow(tip)) {
+        if (!(tip = MakeToolTip(*frame))) return;
+        frame->toolRects.clear();
+    }
+    // Only what changed goes to the tooltip: while an edge is dragged the buttons move at every step.
+    // A button keeps its kind, and so its name, for as long as it has a tool.
+    std::map<int32_t, RECT>& tools = frame->toolRects;
     for (int32_t i = 1; i <= record->nElementCount; ++i) {
         const FrameElement& element = record->Element(i);
         if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
         TTTOOLINFOW tool = ToolOf(hWnd, i);
-        SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-        if (element.bVisible != 1) continue;
-        std::wstring name = ElementName(element);
-        tool.uFlags = 0;
         tool.rect = *element.rcHit;
-        tool.lpszText = name.data();
-        SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        const auto held = tools.find(i);
+        if (element.bVisible != 1) {
+            if (held == tools.end()) continue;
+            SendMessageW(tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+            tools.erase(held);
+        } else if (held == tools.end()) {
+            std::wstring name = ElementName(element);
+            tool.uFlags = 0;
+            tool.lpszText = name.data();
+            SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+            tools.emplace(i, tool.rect);
+        } else if (!EqualRect(&held->second, &tool.rect)) {
+            SendMessageW(tip, TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+            held->second = tool.rect;
+        }
     }
 }
 

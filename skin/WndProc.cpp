@@ -1,15 +1,21 @@
-// The window procedure that every skinned window gets: it owns the frame (the whole window is client
-// area), answers hit tests with its own sizing zones, keeps the minimised and maximised state, paints
-// from the frame cache and passes everything else on to the window's previous procedure.
+// The subclass that every skinned window gets: it owns the frame (the whole window is client area),
+// answers hit tests with its own sizing zones, keeps the minimised and maximised state, paints from the
+// frame cache and passes everything else on down the window's subclass chain. The window's frame is the
+// subclass's reference data.
+#include "runtime/Invariant.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
-#include "skin/Properties.h"
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
+constexpr UINT_PTR kSubclassId = 1;
 constexpr int32_t kCornerReach = 10;
 constexpr int32_t kEdgeReach = 3;
 
@@ -29,8 +35,8 @@ LRESULT SizingZone(int32_t x, int32_t y, const RECT& r, const FrameScale& px) {
     return HTNOWHERE;
 }
 
-LRESULT OnNcHitTest(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    if (GetWindowValue(hWnd, prop::SizeBox) != 1) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
+LRESULT OnNcHitTest(const SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    if (!frame.sizeBox) return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     RECT window{};
     GetWindowRect(hWnd, &window);
     // Signed: monitors left of or above the primary one give negative screen coordinates.
@@ -41,7 +47,7 @@ LRESULT OnNcHitTest(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 // Maximised, the window covers the work area of the monitor it is on. The platform takes
 // ptMaxPosition relative to that monitor's origin.
-LRESULT OnGetMinMaxInfo(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT OnGetMinMaxInfo(const SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof(monitor);
     GetMonitorInfoW(MonitorFromWindow(hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
@@ -49,8 +55,8 @@ LRESULT OnGetMinMaxInfo(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
     auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
     const FrameScale px(hWnd);
-    info->ptMinTrackSize.x = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::MinWidth)));
-    info->ptMinTrackSize.y = px(static_cast<int32_t>(GetWindowValue(hWnd, prop::MinHeight)));
+    info->ptMinTrackSize.x = px(frame.minWidth);
+    info->ptMinTrackSize.y = px(frame.minHeight);
     info->ptMaxSize.x = work.right - work.left;
     info->ptMaxSize.y = work.bottom - work.top;
     info->ptMaxPosition.x = work.left - monitor.rcMonitor.left;
@@ -60,14 +66,14 @@ LRESULT OnGetMinMaxInfo(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 // The state changes before the previous procedure carries the command out, so the WM_GETMINMAXINFO
 // and WM_SIZE that the command causes already see it.
-LRESULT OnSysCommand(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT OnSysCommand(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // The four low bits of a system command are used by the platform itself.
     switch (wParam & 0xFFF0) {
     case SC_MINIMIZE:
-        SetWindowValue(hWnd, prop::Minimize, 1);
+        frame.minimized = true;
         break;
     case SC_RESTORE:
-        SetWindowValue(hWnd, prop::Minimize, 0);
+        frame.minimized = false;
         UpdateMaximizeButtons(hWnd, Given(false));
         break;
     case SC_MAXIMIZE:
@@ -86,32 +92,27 @@ LRESULT OnSysCommand(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);
 }
 
-// Takes the engine out of the window: the previous procedure back, the record out of the table (the
-// others renumbered to their new places), the frame cache released and every property removed. The
-// previous procedure then sees WM_DESTROY itself.
-LRESULT OnDestroy(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    const auto previous = reinterpret_cast<WNDPROC>(GetWindowValue(hWnd, prop::WndProc));
-    SetWindowLongPtrW(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
+std::vector<SkinnedFrame*>& LiveFrames() { return Resources().frames; }
 
-    RecountWindows();
-    for (int32_t i = 1; i <= windowCount; ++i) {
-        if (RecordAt(i)->hWnd == hWnd) {
-            WindowTable->Remove(i);
-            break;
-        }
-    }
-    RecountWindows();
-    for (int32_t i = 1; i <= windowCount; ++i) SetWindowValue(RecordAt(i)->hWnd, prop::DUIIndex, i);
-
-    ReleaseFrameCache(hWnd);
-    for (const wchar_t* name : prop::All) RemovePropW(hWnd, name);
-
-    return CallWindowProcW(previous, hWnd, uMsg, wParam, lParam);
+void DeleteFrame(SkinnedFrame* frame) {
+    const std::unique_ptr<SkinnedFrame> owned(frame);
+    std::vector<SkinnedFrame*>& frames = LiveFrames();
+    frames.erase(std::remove(frames.begin(), frames.end(), frame), frames.end());
 }
 
-LRESULT OnSize(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    // The property, not the size type of the message: it is set before the minimise is carried out.
-    if (GetWindowValue(hWnd, prop::Minimize) == 0) {
+// Takes the engine out of the window: the frame is deleted with its surfaces and the subclass keeps no
+// reference to it, so the procedures below see WM_DESTROY on a window that is no longer skinned. The
+// subclass itself stays until WM_NCDESTROY: when the last subclass of a window goes, Wine's comctl32
+// puts the window's first procedure back, unhooking any procedure set over the subclass since.
+LRESULT OnDestroy(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    SetWindowSubclass(hWnd, SkinWndProc, kSubclassId, 0);
+    DeleteFrame(&frame);
+    return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+}
+
+LRESULT OnSize(const SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    // The frame's flag, not the size type of the message: it is set before the minimise is carried out.
+    if (!frame.minimized) {
         ComposeFrame(hWnd, false);
         SyncToolTips(hWnd);
         // Without erasing: WM_PAINT copies the whole frame from the cache, so nothing flickers.
@@ -120,6 +121,23 @@ LRESULT OnSize(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     }
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);
 }
+
+// GetWindowSubclass is exported by ordinal only (and the import library leaves it out). The name
+// resolves through the process's activation context, as the imports of SetWindowSubclass did, so it
+// finds the same comctl32.
+using GetWindowSubclassProc = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
+
+GetWindowSubclassProc WindowSubclassLookup() {
+    static const auto lookup = [] {
+        const HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
+        return comctl ? reinterpret_cast<GetWindowSubclassProc>(
+                            reinterpret_cast<void*>(GetProcAddress(comctl, MAKEINTRESOURCEA(411))))
+                      : nullptr;
+    }();
+    return lookup;
+}
+
+LRESULT Dispatch(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
 
@@ -150,20 +168,55 @@ void EndScreenWideClip() {
     ClipCursor(nullptr);
 }
 
-LRESULT CallPreviousProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    const auto previous = reinterpret_cast<WNDPROC>(GetWindowValue(hWnd, prop::WndProc));
-    // A procedure subclassed on top of ours may still hand us messages after WM_DESTROY took the
-    // property away; the default procedure answers those.
-    if (!previous) return DefWindowProcW(hWnd, uMsg, wParam, lParam);
-    return CallWindowProcW(previous, hWnd, uMsg, wParam, lParam);
+SkinnedFrame* FrameOf(HWND hWnd) {
+    const GetWindowSubclassProc lookup = WindowSubclassLookup();
+    DWORD_PTR data = 0;
+    // A window being destroyed keeps the subclass, without a frame, until WM_NCDESTROY.
+    if (!hWnd || !lookup || !lookup(hWnd, SkinWndProc, kSubclassId, &data)) return nullptr;
+    return reinterpret_cast<SkinnedFrame*>(data);
 }
 
-LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+const std::vector<SkinnedFrame*>& SkinnedFrames() { return LiveFrames(); }
+
+SkinnedFrame* InstallFrame(HWND hWnd) {
+    auto frame = std::make_unique<SkinnedFrame>(hWnd);
+    if (!SetWindowSubclass(hWnd, SkinWndProc, kSubclassId, reinterpret_cast<DWORD_PTR>(frame.get()))) return nullptr;
+    // Every later lookup of the frame goes through the subclass.
+    INVARIANT(FrameOf(hWnd) == frame.get());
+    LiveFrames().push_back(frame.get());
+    return frame.release();
+}
+
+LRESULT CallPreviousProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+}
+
+// A routine that throws is treated as not having answered: an exception must not unwind through the
+// system's dispatch code.
+LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
+    if (uMsg == WM_NCDESTROY) {
+        RemoveWindowSubclass(hWnd, SkinWndProc, id);
+        // Attached again while it was being destroyed: the frame goes with the window all the same.
+        DeleteFrame(reinterpret_cast<SkinnedFrame*>(data));
+        return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+    }
+    if (!data) return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+    try {
+        return Dispatch(*reinterpret_cast<SkinnedFrame*>(data), hWnd, uMsg, wParam, lParam);
+    } catch (...) {
+        OutputDebugStringW(L"TarnelTXT: the skin failed on a message\n");
+        return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+    }
+}
+
+namespace {
+
+LRESULT Dispatch(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
     case WM_DESTROY:
-        return OnDestroy(hWnd, uMsg, wParam, lParam);
+        return OnDestroy(frame, hWnd, uMsg, wParam, lParam);
     case WM_SIZE:
-        return OnSize(hWnd, uMsg, wParam, lParam);
+        return OnSize(frame, hWnd, uMsg, wParam, lParam);
     case WM_ACTIVATE: {
         const LRESULT result = CallPreviousProc(hWnd, uMsg, wParam, lParam);
         PaintFrameEdges(hWnd);
@@ -176,31 +229,31 @@ LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         CopyCacheToDC(hWnd, reinterpret_cast<HDC>(wParam));
         return 1;
     case WM_GETMINMAXINFO:
-        return OnGetMinMaxInfo(hWnd, uMsg, wParam, lParam);
+        return OnGetMinMaxInfo(frame, hWnd, uMsg, wParam, lParam);
     case WM_NCCREATE:
         return 1;
     case WM_NCCALCSIZE:
         // No non-client area: the client area is the whole window rectangle.
         return 0;
     case WM_NCHITTEST:
-        return OnNcHitTest(hWnd, uMsg, wParam, lParam);
+        return OnNcHitTest(frame, hWnd, uMsg, wParam, lParam);
     case WM_NCPAINT:
         PaintFrameEdges(hWnd);
         return 0;
     case WM_SYSCOMMAND:
-        return OnSysCommand(hWnd, uMsg, wParam, lParam);
+        return OnSysCommand(frame, hWnd, uMsg, wParam, lParam);
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
-        return reinterpret_cast<LRESULT>(controlColorBrush);
+        return reinterpret_cast<LRESULT>(Resources().controlColor.Get());
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSELEAVE:
         RelayToToolTip(hWnd, uMsg, wParam, lParam);
-        return OnMouseMessage(hWnd, uMsg, wParam, lParam);
+        return OnMouseMessage(frame, hWnd, uMsg, wParam, lParam);
     case WM_KEYDOWN:
         if (OnPageKey(hWnd, wParam)) return 0;
         return CallPreviousProc(hWnd, uMsg, wParam, lParam);
@@ -218,3 +271,5 @@ LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
         return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     }
 }
+
+}  // namespace

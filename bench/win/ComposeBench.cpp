@@ -9,8 +9,7 @@
 #include "skin/ComposeSteps.h"
 #include "skin/Engine.h"
 #include "skin/FrameScale.h"
-#include "skin/Properties.h"
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 #include "tests/win/GuiObjects.h"
 
 #include <algorithm>
@@ -60,8 +59,8 @@ FrameElement Element(int32_t group, int32_t kind, int32_t width, int32_t height,
 HWND SkinnedWindowOf(int32_t width, int32_t height, int32_t dpi) {
     const HWND hWnd = CreateWindowExW(WS_EX_NOACTIVATE, L"STATIC", L"TarnelTXT分割器 V2.0", WS_POPUP, 0, 0, width,
                                       height, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SkinnedWindow record;
-    record.hWnd = hWnd;
+    SkinnedFrame& frame = *InstallFrame(hWnd);
+    SkinnedWindow& record = frame.record;
     for (const int32_t kind : {BUTTON_CLOSE, BUTTON_MAXIMIZE, BUTTON_MINIMIZE, BUTTON_HELP}) {
         record.Elements.push_back(Element(ELEMENT_CAPTION_BUTTON, kind, kind == BUTTON_CLOSE ? 40 : 27, 19, L""));
     }
@@ -69,17 +68,14 @@ HWND SkinnedWindowOf(int32_t width, int32_t height, int32_t dpi) {
     record.nStatusElement = static_cast<int32_t>(record.Elements.size());
     for (const wchar_t* name : {L"文本切割", L"文本替换", L"皮肤设置"}) {
         FrameElement tab = Element(ELEMENT_PAGE_TAB, 0, 60, 52, name);
-        tab.hIcon = defaultPageIcon;
+        tab.hIcon = Resources().defaultPageIcon;
         record.Elements.push_back(tab);
     }
     record.nElementCount = static_cast<int32_t>(record.Elements.size());
     for (int32_t i = 0; i < record.nElementCount; ++i) record.Elements[static_cast<size_t>(i)].nIndex = i + 1;
-    const int32_t index = WindowTable->Append(record);
-    RecountWindows();
-    SetWindowValue(hWnd, prop::DUIIndex, index);
-    SetWindowValue(hWnd, prop::BannerHeight, 80);
-    SetWindowValue(hWnd, prop::StatusHeight, 26);
-    SetWindowValue(hWnd, prop::SizeBox, 1);
+    frame.bannerHeight = 80;
+    frame.statusHeight = 26;
+    frame.sizeBox = true;
     ApplyFrameDpi(hWnd, dpi);
     ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     return hWnd;
@@ -157,16 +153,20 @@ void ReportRepaints(const char* where, HWND hWnd) {
     SkinnedWindow& record = *SkinnedRecord(hWnd);
     char what[96];
     std::snprintf(what, sizeof what, "RepaintElement caption button, hover, %s", where);
-    PrintCall(what, TimeCalls(kRepaints, [&] {
-                  record.Element(1).bHover ^= 1;
-                  RepaintElement(hWnd, 1);
-              }),
+    PrintCall(what,
+              TimeCalls(kRepaints,
+                        [&] {
+                            record.Element(1).bHover ^= 1;
+                            RepaintElement(hWnd, 1);
+                        }),
               kRepaints);
     std::snprintf(what, sizeof what, "RepaintElement page tab, hover, %s", where);
-    PrintCall(what, TimeCalls(kRepaints, [&] {
-                  record.Element(6).bHover ^= 1;
-                  RepaintElement(hWnd, 6);
-              }),
+    PrintCall(what,
+              TimeCalls(kRepaints,
+                        [&] {
+                            record.Element(6).bHover ^= 1;
+                            RepaintElement(hWnd, 6);
+                        }),
               kRepaints);
     std::snprintf(what, sizeof what, "RepaintElement status text, new text, %s", where);
     int count = 0;
@@ -206,7 +206,6 @@ struct Size {
 }  // namespace
 
 int main() {
-    CreateWindowTable();
     StartSkinEngine();
     ListenToComposeSteps(OnStep);
 
@@ -248,10 +247,6 @@ int main() {
     }
     PrintObjects("objects after 1,000 composes");
 
-    for (const HWND hWnd : windows) {
-        ReleaseFrameCache(hWnd);
-        DestroyWindow(hWnd);
-    }
-    ReleaseWindowTable();
+    for (const HWND hWnd : windows) DestroyWindow(hWnd);
     return 0;
 }

@@ -22,40 +22,19 @@ SkinnedWindow MakeRecord() {
     return w;
 }
 
-TEST(Records, TableHoldsDeepCopiesThatOutliveTheOriginal) {
-    CreateWindowTable();
+TEST(Records, CopiesAreDeepAndOutliveTheOriginal) {
+    SkinnedWindow copy;
     {
         SkinnedWindow temporary = MakeRecord();
-        WindowTable->Append(temporary);
+        copy = temporary;
         temporary.Element(2).Text = std::wstring(L"changed");
         temporary.Element(2).rcHit->left = 99;
     }
-    RecountWindows();
-    ASSERT_EQ(windowCount, 1);
-    const FrameElement& kept = RecordAt(1)->Element(2);
+    const FrameElement& kept = copy.Element(2);
     EXPECT_EQ(kept.Text, std::wstring(L"状态"));
     EXPECT_EQ(kept.rcHit->left, 10);
     EXPECT_EQ(kept.rcHit->right, 37);
-    EXPECT_TRUE(RecordAt(1)->Element(1).Text.empty());
-    ReleaseWindowTable();
-    EXPECT_EQ(windowCount, 0);
-}
-
-TEST(Records, RemovingARecordClosesTheGap) {
-    CreateWindowTable();
-    for (int i = 1; i <= 3; ++i) {
-        SkinnedWindow w = MakeRecord();
-        w.nPageCount = i;
-        WindowTable->Append(w);
-    }
-    WindowTable->Remove(1);
-    RecountWindows();
-    ASSERT_EQ(windowCount, 2);
-    EXPECT_EQ(RecordAt(1)->nPageCount, 2);
-    EXPECT_EQ(RecordAt(2)->nPageCount, 3);
-    EXPECT_EQ(RecordAt(0), nullptr);
-    EXPECT_EQ(RecordAt(3), nullptr);
-    ReleaseWindowTable();
+    EXPECT_TRUE(copy.Element(1).Text.empty());
 }
 
 }  // namespace

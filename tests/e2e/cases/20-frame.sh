@@ -1,10 +1,16 @@
 # The skinned frame: caption buttons, tabs and pages, message boxes, maximise, minimise, move, size, and
 # clicks after a size that follows a maximise.
 # Window coordinates: close 385..425, maximise/restore 358, minimise 331, main menu 304, help 277, all
-# 1..20 high; tabs at x 5, 65, 125, y 27..79; the page fills (3, 81) .. (W - 3, H - 29).
+# 1..20 high; tabs at x 5, 65, 125, y 27..79; the page fills (3, 81) .. (W - 3, H - 29). In a panel larger
+# than 424 x 195 the page's controls move to its middle: by (cx, cy), half of what it has over that.
 
+# How far the page's controls lie from their place in a 430 x 305 window of width $1 and height $2.
+centring() { cx=$(( $1 > 430 ? ($1 - 430) / 2 : 0 )); cy=$(( $2 > 305 ? ($2 - 305) / 2 : 0 )); }
+cx=0; cy=0
 # Crop of the page's group box area (no cycling banner labels in it) from screenshot $1 into $2.
-page_crop() { convert "$E2E_OUT/$1.png" -crop 320x60+$((mx + 55))+$((my + 85)) +repage "$E2E_OUT/$2.png"; }
+page_crop() {
+    convert "$E2E_OUT/$1.png" -crop 320x60+$((mx + 55 + cx))+$((my + 85 + cy)) +repage "$E2E_OUT/$2.png"
+}
 # Two crops are the same page when at most a blinking caret's worth of pixels differs.
 same_png() { [ "$(compare -metric AE "$E2E_OUT/$1.png" "$E2E_OUT/$2.png" null: 2>&1 | awk '{printf "%d", $1}')" -lt 40 ]; }
 differ_png() { ! same_png "$@"; }
@@ -88,11 +94,12 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         e2e_drag "$main" $((w0 - 3)) $((h0 - 3)) 50 25
         # page_crop crops at the window's place, which the drags before have changed.
         read -r mx my w h < <(e2e_geometry "$main")
+        centring "$w" "$h"
         e2e_shot sized-page-1; page_crop sized-page-1 sized-crop-1
         e2e_click "$main" 95 50; sleep 0.5; e2e_shot sized-page-2; page_crop sized-page-2 sized-crop-2
         e2e_click "$main" 35 50; sleep 0.5
         # 分割按钮 with no file chosen: its box asks for one (请选择一个文本来分割).
-        e2e_click "$main" $((51 + 254 + 33)) $((82 + 94 + 33))
+        e2e_click "$main" $((51 + 254 + 33 + cx)) $((82 + 94 + 33 + cy))
         e2e_answer_box Return 10 box-split-after-sizing; box=$?
         e2e_check "sized to $w x $h" test "$w $h" = "$((w0 + 50)) $((h0 + 25))" &&
             e2e_check "the second tab did not show its page" differ_png sized-crop-1 sized-crop-2 &&

@@ -4,8 +4,7 @@
 #include "app/App.h"
 #include "app/IncomingFiles.h"
 #include "tests/win/app/TestContext.h"
-#include "skin/Records.h"
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 #include "skin/SkinEngine.h"
 #include "tests/win/app/SplitReplaceFixture.h"
 #include "tests/win/toolkit/TestSupport.h"
@@ -113,8 +112,7 @@ protected:
             return true;
         }();
         (void)started;
-        engine_ = NewSkinEngine();
-        CreateWindowTable();
+        engine_ = new SkinEngine;
         app_.emplace(*engine_, nullptr);
         ASSERT_TRUE(app_->Start());
         main_ = GetWindowHandle(app_->mainWindow);
@@ -127,7 +125,6 @@ protected:
         app_.reset();
         PumpPending();
         delete engine_;
-        ReleaseWindowTable();
     }
 
     // Dispatches what is queued the way the program's own loop does (page keys, dialog keys).
@@ -227,9 +224,9 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
 
     engine_->SelectPage(main_, L"皮肤设置");
     Drop({folder.Wide(L"图片.bmp")});
-    EXPECT_NE(skinPicture, nullptr);
-    EXPECT_EQ(skinPictureWidth, 2);
-    EXPECT_EQ(skinPictureColor, RGB(255, 0, 0));
+    EXPECT_NE(Resources().picture.Get(), nullptr);
+    EXPECT_EQ(Resources().pictureWidth, 2);
+    EXPECT_EQ(Resources().pictureColor, RGB(255, 0, 0));
     EXPECT_TRUE(dialogs.messages.empty());
     // The split page was left alone all along.
     EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));

@@ -2,7 +2,6 @@
 #include "app/App.h"
 #include "app/MainMenu.h"
 #include "resources/embedded/EmbeddedData.h"
-#include "skin/Records.h"
 #include "tests/win/app/RecordingEngine.h"
 #include "tests/win/toolkit/TestSupport.h"
 #include "toolkit/DialogSeam.h"

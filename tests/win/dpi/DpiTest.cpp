@@ -8,6 +8,7 @@
 #include "skin/FrameSurfaces.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
+#include "skin/SkinnedFrame.h"
 #include "toolkit/Control.h"
 #include "toolkit/TransparentLabel.h"
 
@@ -66,12 +67,11 @@ const FrameElement* FindButton(const SkinnedWindow& record, int32_t kind) {
     return nullptr;
 }
 
-// The program as it starts: the engine, its table and resources, the main window and its pages.
+// The program as it starts: the engine and its resources, the main window and its pages.
 class DpiTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        engine = NewSkinEngine();
-        CreateWindowTable();
+        engine = new SkinEngine;
         StartSkinEngine();
     }
 
@@ -91,9 +91,7 @@ protected:
     static inline SkinEngine* engine = nullptr;
     std::optional<App> app_;
 
-    const SkinnedWindow& Record() const {
-        return *RecordAt(static_cast<int32_t>(reinterpret_cast<intptr_t>(GetPropW(main_, L"Velkor_DUIIndex"))));
-    }
+    const SkinnedWindow& Record() const { return *SkinnedRecord(main_); }
 
     SIZE WindowSize() const {
         RECT r;
@@ -377,7 +375,7 @@ TEST_F(DpiTest, WmDpiChangedLaysTheFrameAndThePagesOutAgain) {
     RECT suggested = RectOf(window.left, window.top, At(target, 430), At(target, 305));
     SendMessageW(main_, WM_DPICHANGED, MAKEWPARAM(target, target), reinterpret_cast<LPARAM>(&suggested));
     PumpPending();
-    EXPECT_EQ(GetPropW(main_, L"Velkor_Dpi"), reinterpret_cast<HANDLE>(static_cast<intptr_t>(target)));
+    EXPECT_EQ(FrameOf(main_)->dpi, target);
     ExpectFrameAt(target);
     ExpectPageAt(app_->splitPage, target);
     EXPECT_EQ(app_->splitPage.Dpi(), target);

@@ -180,7 +180,7 @@ TEST_F(AccessibleTest, DefaultActionOfATabSelectsItsPage) {
 TEST_F(AccessibleTest, ToolTipsNameTheCaptionButtonUnderThePoint) {
     HWND pages[3];
     const HWND hWnd = NewWindowWithPages(pages);
-    const auto tip = reinterpret_cast<HWND>(Value(hWnd, prop::ToolTip));
+    const auto tip = Frame(hWnd).toolTip;
     ASSERT_TRUE(IsWindow(tip));
     EXPECT_EQ(GetWindow(tip, GW_OWNER), hWnd);
 
@@ -216,7 +216,7 @@ TEST_F(AccessibleTest, ToolTipStaysAwayWhileAButtonDoesItsWork) {
     HWND pages[3];
     const HWND hWnd = NewWindowWithPages(pages);
     ShowWindow(hWnd, SW_SHOWNOACTIVATE);
-    const auto tip = reinterpret_cast<HWND>(Value(hWnd, prop::ToolTip));
+    const auto tip = Frame(hWnd).toolTip;
     ASSERT_TRUE(IsWindow(tip));
     SendMessageW(tip, TTM_SETDELAYTIME, TTDT_INITIAL, MAKELPARAM(1, 0));
     const RECT hit = *SkinnedRecord(hWnd)->Element(5).rcHit;
@@ -252,7 +252,7 @@ TEST_F(AccessibleTest, ToolTipStaysAwayWhileAButtonDoesItsWork) {
             ASSERT_TRUE(IsWindowVisible(tip));
         }
         tipSeen = false;
-        FireEventHandler(hWnd, prop::MainMenuClick);
+        FireEventHandler(hWnd, Frame(hWnd).mainMenuClick);
         EXPECT_FALSE(tipSeen);
         // Afterwards the buttons are named again.
         RelayToToolTip(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x + 1, middle.y));
@@ -289,7 +289,7 @@ TEST_F(AccessibleTest, PageKeysStepThroughTheTabsBothWaysAndWrapAround) {
         EXPECT_EQ(SendMessageW(hWnd, WM_KEYDOWN, key.key, 1), 0);
         EXPECT_EQ(SelectedTab(hWnd), key.selected);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(HasVisibleStyle(pages[i]), 8 + i == key.selected) << i;
-        EXPECT_EQ(reinterpret_cast<HWND>(Value(hWnd, prop::ChildWindow)), pages[key.selected - 8]);
+        EXPECT_EQ(Frame(hWnd).shownPage, pages[key.selected - 8]);
     }
     // Without Ctrl the keys are the window's previous procedure's.
     SetKeys(false, false);

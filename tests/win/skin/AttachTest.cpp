@@ -64,13 +64,19 @@ TEST_F(AttachTest, NewWindowGetsElementsPropertiesAndStyle) {
         const HWND hWnd = NewWindow(100, 100, 430, 305, c.style);
         if (c.grayMaximizeItem) EnableMenuItem(GetSystemMenu(hWnd, FALSE), SC_MAXIMIZE, MF_BYCOMMAND | MF_GRAYED);
 
-        ASSERT_TRUE(engine_->Attach(hWnd, c.bannerHeight, c.statusHeight, c.minimizeBox, c.maximizeBox, c.helpButton,
-                                    c.mainMenuButton, c.sizeBox, c.minWidth, c.minHeight));
+        ASSERT_TRUE(engine_->Attach(hWnd, {.bannerHeight = Std(c.bannerHeight),
+                                           .statusHeight = Std(c.statusHeight),
+                                           .minimizeBox = Std(c.minimizeBox),
+                                           .maximizeBox = Std(c.maximizeBox),
+                                           .helpButton = Std(c.helpButton),
+                                           .mainMenuButton = Std(c.mainMenuButton),
+                                           .sizeBox = Std(c.sizeBox),
+                                           .minWidth = Std(c.minWidth),
+                                           .minHeight = Std(c.minHeight)}));
 
         const SkinnedWindow* record = SkinnedRecord(hWnd);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->hWnd, hWnd);
-        EXPECT_EQ(Value(hWnd, prop::DUIIndex), windowCount);
         ASSERT_EQ(record->nElementCount, static_cast<int32_t>(c.elements.size()));
         ASSERT_EQ(record->Elements.size(), c.elements.size());
         int32_t statusElement = 0;
@@ -99,13 +105,13 @@ TEST_F(AttachTest, NewWindowGetsElementsPropertiesAndStyle) {
         EXPECT_EQ(record->nNextTabLeft, 5);
         EXPECT_EQ(record->nPageCount, 0);
 
-        EXPECT_EQ(Value(hWnd, prop::BannerHeight), c.banner);
-        EXPECT_EQ(Value(hWnd, prop::StatusHeight), c.status);
-        EXPECT_EQ(Value(hWnd, prop::MaximizeBox), c.maximizeBoxValue);
-        EXPECT_EQ(Value(hWnd, prop::Maximize), 0);
-        EXPECT_EQ(Value(hWnd, prop::SizeBox), c.sizeBoxValue);
-        EXPECT_EQ(Value(hWnd, prop::MinWidth), c.minWidthValue);
-        EXPECT_EQ(Value(hWnd, prop::MinHeight), c.minHeightValue);
+        EXPECT_EQ(Frame(hWnd).bannerHeight, c.banner);
+        EXPECT_EQ(Frame(hWnd).statusHeight, c.status);
+        EXPECT_EQ(Frame(hWnd).maximizeBox, c.maximizeBoxValue);
+        EXPECT_FALSE(Frame(hWnd).maximized);
+        EXPECT_EQ(Frame(hWnd).sizeBox, c.sizeBoxValue);
+        EXPECT_EQ(Frame(hWnd).minWidth, c.minWidthValue);
+        EXPECT_EQ(Frame(hWnd).minHeight, c.minHeightValue);
 
         const LONG_PTR style = Style(hWnd);
         EXPECT_EQ(style & WS_CAPTION, 0);
@@ -115,20 +121,18 @@ TEST_F(AttachTest, NewWindowGetsElementsPropertiesAndStyle) {
             EXPECT_NE(style & WS_MAXIMIZEBOX, 0);
         }
         EXPECT_EQ((style & WS_THICKFRAME) != 0, c.sizeBoxValue == 1);
-
-        EXPECT_EQ(GetWindowLongPtrW(hWnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&SkinWndProc));
-        EXPECT_EQ(Value(hWnd, prop::WndProc), reinterpret_cast<intptr_t>(&RecordingProc));
     }
-    EXPECT_EQ(windowCount, static_cast<int32_t>(std::size(kAttachCases)));
+    EXPECT_EQ(SkinnedFrames().size(), std::size(kAttachCases));
 }
 
-TEST_F(AttachTest, WindowsAreNumberedInAttachOrder) {
+TEST_F(AttachTest, EachWindowHasAFrameOfItsOwnInAttachOrder) {
     const HWND first = NewSkinnedWindow();
     const HWND second = NewSkinnedWindow(150, 150);
-    EXPECT_EQ(Value(first, prop::DUIIndex), 1);
-    EXPECT_EQ(Value(second, prop::DUIIndex), 2);
-    EXPECT_EQ(windowCount, 2);
-    EXPECT_EQ(RecordAt(2)->hWnd, second);
+    ASSERT_EQ(SkinnedFrames().size(), 2u);
+    EXPECT_EQ(SkinnedFrames()[0], FrameOf(first));
+    EXPECT_EQ(SkinnedFrames()[1], FrameOf(second));
+    EXPECT_EQ(Frame(first).hWnd, first);
+    EXPECT_EQ(Frame(second).record.hWnd, second);
 }
 
 TEST_F(AttachTest, SomethingThatIsNotAWindowIsRefused) {
@@ -136,7 +140,7 @@ TEST_F(AttachTest, SomethingThatIsNotAWindowIsRefused) {
     DestroyWindow(gone);
     EXPECT_FALSE(engine_->Attach(nullptr));
     EXPECT_FALSE(engine_->Attach(gone));
-    EXPECT_EQ(windowCount, 0);
+    EXPECT_TRUE(SkinnedFrames().empty());
 }
 
 TEST_F(AttachTest, WindowMaximisedWhenAttachedShowsTheRestoreButton) {
@@ -145,16 +149,16 @@ TEST_F(AttachTest, WindowMaximisedWhenAttachedShowsTheRestoreButton) {
     ASSERT_TRUE(IsZoomed(hWnd));
     ASSERT_TRUE(engine_->Attach(hWnd));
     const SkinnedWindow* record = SkinnedRecord(hWnd);
-    EXPECT_EQ(Value(hWnd, prop::Maximize), 1);
+    EXPECT_TRUE(Frame(hWnd).maximized);
     EXPECT_EQ(record->Element(2).bVisible, 0);
     EXPECT_EQ(record->Element(3).bVisible, 1);
 }
 
 TEST_F(AttachTest, MaximizeButtonsAreLeftAloneWithoutAMaximizeBox) {
     const HWND hWnd = NewWindow();
-    engine_->Attach(hWnd, {}, {}, {}, Given(false));
+    engine_->Attach(hWnd, {.maximizeBox = false});
     UpdateMaximizeButtons(hWnd, Given(true));
-    EXPECT_EQ(GetPropW(hWnd, prop::Maximize), nullptr);
+    EXPECT_FALSE(Frame(hWnd).maximized);
 }
 
 // A forced composition redraws the whole cache; an unforced one of an unchanged size leaves it alone.
@@ -179,31 +183,37 @@ TEST_F(AttachTest, SecondAttachTakesOnlyTheHeights) {
         const HWND hWnd = NewWindow();
         ASSERT_TRUE(engine_->Attach(hWnd));
         if (c.banner == 26) {
-            ASSERT_TRUE(engine_->Attach(hWnd, Given(26)));
+            ASSERT_TRUE(engine_->Attach(hWnd, {.bannerHeight = 26}));
         }
         const int32_t elements = SkinnedRecord(hWnd)->nElementCount;
 
-        const auto cache = reinterpret_cast<HDC>(Value(hWnd, prop::CacheDC));
+        const SkinnedFrame* frame = FrameOf(hWnd);
+        const HDC cache = CacheDCOf(hWnd);
         ASSERT_NE(cache, nullptr);
         constexpr COLORREF kMarker = RGB(255, 0, 255);
         SetPixel(cache, 200, 150, kMarker);
         ASSERT_EQ(GetPixel(cache, 200, 150), kMarker);
 
-        ASSERT_TRUE(engine_->Attach(hWnd, c.bannerHeight, c.statusHeight, Given(false), Given(false), Given(true),
-                                    Given(true), Given(true), Given(500), Given(400)));
+        ASSERT_TRUE(engine_->Attach(hWnd, {.bannerHeight = Std(c.bannerHeight),
+                                           .statusHeight = Std(c.statusHeight),
+                                           .minimizeBox = false,
+                                           .maximizeBox = false,
+                                           .helpButton = true,
+                                           .mainMenuButton = true,
+                                           .sizeBox = true,
+                                           .minWidth = 500,
+                                           .minHeight = 400}));
 
-        EXPECT_EQ(Value(hWnd, prop::BannerHeight), c.banner);
-        EXPECT_EQ(Value(hWnd, prop::StatusHeight), c.status);
+        EXPECT_EQ(Frame(hWnd).bannerHeight, c.banner);
+        EXPECT_EQ(Frame(hWnd).statusHeight, c.status);
         EXPECT_EQ(GetPixel(cache, 200, 150) != kMarker, c.recomposed);
-        EXPECT_EQ(windowCount, 1);
-        EXPECT_EQ(Value(hWnd, prop::DUIIndex), 1);
+        EXPECT_EQ(SkinnedFrames().size(), 1u);
+        EXPECT_EQ(FrameOf(hWnd), frame) << "the frame is kept";
         EXPECT_EQ(SkinnedRecord(hWnd)->nElementCount, elements);
-        EXPECT_EQ(Value(hWnd, prop::SizeBox), 0);
-        EXPECT_EQ(Value(hWnd, prop::MinWidth), 150);
-        EXPECT_EQ(Value(hWnd, prop::MinHeight), 100);
-        EXPECT_EQ(Value(hWnd, prop::MaximizeBox), 1);
-        EXPECT_EQ(Value(hWnd, prop::WndProc), reinterpret_cast<intptr_t>(&RecordingProc)) << "subclassed a second time";
-        EXPECT_EQ(GetWindowLongPtrW(hWnd, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(&SkinWndProc));
+        EXPECT_FALSE(Frame(hWnd).sizeBox);
+        EXPECT_EQ(Frame(hWnd).minWidth, 150);
+        EXPECT_EQ(Frame(hWnd).minHeight, 100);
+        EXPECT_TRUE(Frame(hWnd).maximizeBox);
         DestroyWindow(hWnd);
     }
 }
@@ -249,54 +259,59 @@ TEST_F(AttachTest, StatusTextReplacesTheStatusElementsText) {
 
 TEST_F(AttachTest, StatusTextWithoutAStripOrSkinChangesNothing) {
     const HWND bare = NewWindow();
-    engine_->Attach(bare, {}, Given(0));
+    engine_->Attach(bare, {.statusHeight = 0});
     const HWND unskinned = NewWindow();
     engine_->SetStatusText(bare, std::wstring(L"状态"));
     engine_->SetStatusText(unskinned, std::wstring(L"状态"));
     const SkinnedWindow* record = SkinnedRecord(bare);
     for (const FrameElement& e : record->Elements) EXPECT_TRUE(e.Text.empty());
-    EXPECT_EQ(windowCount, 1);
+    EXPECT_EQ(FrameOf(unskinned), nullptr);
 }
 
 TEST_F(AttachTest, MinTrackSizeTurnsOnSizing) {
     const HWND unskinned = NewWindow();
     EXPECT_FALSE(engine_->SetMinTrackSize(unskinned, Given(300), Given(200)));
-    EXPECT_EQ(GetPropW(unskinned, prop::SizeBox), nullptr);
+    EXPECT_EQ(FrameOf(unskinned), nullptr);
 
     const HWND hWnd = NewWindow();
-    engine_->Attach(hWnd, {}, {}, {}, {}, {}, {}, Given(false), Given(400), Given(300));
+    engine_->Attach(hWnd, {.sizeBox = false, .minWidth = 400, .minHeight = 300});
     const int32_t elements = SkinnedRecord(hWnd)->nElementCount;
     ASSERT_EQ(Style(hWnd) & WS_THICKFRAME, 0);
 
     EXPECT_TRUE(engine_->SetMinTrackSize(hWnd, Given(300), Given(200)));
-    EXPECT_EQ(Value(hWnd, prop::SizeBox), 1);
+    EXPECT_TRUE(Frame(hWnd).sizeBox);
     EXPECT_NE(Style(hWnd) & WS_THICKFRAME, 0);
-    EXPECT_EQ(Value(hWnd, prop::MinWidth), 300);
-    EXPECT_EQ(Value(hWnd, prop::MinHeight), 200);
+    EXPECT_EQ(Frame(hWnd).minWidth, 300);
+    EXPECT_EQ(Frame(hWnd).minHeight, 200);
 
     EXPECT_TRUE(engine_->SetMinTrackSize(hWnd));
-    EXPECT_EQ(Value(hWnd, prop::MinWidth), 150);
-    EXPECT_EQ(Value(hWnd, prop::MinHeight), 100);
+    EXPECT_EQ(Frame(hWnd).minWidth, 150);
+    EXPECT_EQ(Frame(hWnd).minHeight, 100);
     EXPECT_EQ(SkinnedRecord(hWnd)->nElementCount, elements);
 }
 
 int helpCalls = 0;
 int otherCalls = 0;
 
-TEST_F(AttachTest, HandlerSettersStoreTheRoutineEvenOnUnskinnedWindows) {
-    const HWND hWnd = NewWindow();
+// An unskinned window has no frame to keep a routine in, so setting one there does nothing.
+TEST_F(AttachTest, HandlerSettersStoreTheRoutineOnTheWindowsFrame) {
+    const HWND hWnd = NewSkinnedWindow();
     helpCalls = otherCalls = 0;
     engine_->SetHelpClickHandler(hWnd, [](HWND) { ++otherCalls; });
     engine_->SetHelpClickHandler(hWnd, [](HWND) { ++helpCalls; });
     engine_->SetMainMenuClickHandler(hWnd, [](HWND) { ++otherCalls; });
 
-    FireEventHandler(hWnd, prop::HelpClick);
+    FireEventHandler(hWnd, Frame(hWnd).helpClick);
     EXPECT_EQ(helpCalls, 1);
     EXPECT_EQ(otherCalls, 0) << "the later routine replaces the earlier one";
-    FireEventHandler(hWnd, prop::MainMenuClick);
+    FireEventHandler(hWnd, Frame(hWnd).mainMenuClick);
     EXPECT_EQ(otherCalls, 1);
-    FireEventHandler(NewWindow(), prop::HelpClick);
+    const HWND other = NewSkinnedWindow(150, 150);
+    FireEventHandler(other, Frame(other).helpClick);
     EXPECT_EQ(helpCalls, 1);
+    const HWND unskinned = NewWindow();
+    engine_->SetHelpClickHandler(unskinned, [](HWND) { ++otherCalls; });
+    EXPECT_EQ(FrameOf(unskinned), nullptr);
 }
 
 struct StyleCase {

@@ -5,11 +5,12 @@
 
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
-#include "skin/Properties.h"
-#include "skin/Resources.h"
+#include "skin/FrameSurfaces.h"
+#include "skin/SkinResources.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -34,8 +35,7 @@ struct Call {
 // What a window looked like when its own procedure received WM_DESTROY.
 struct DestroyedWindow {
     HWND hWnd;
-    LONG_PTR procedure;
-    int propertiesLeft;
+    bool stillSkinned;
 };
 
 inline std::vector<Call>& Calls() {
@@ -48,15 +48,9 @@ inline std::vector<DestroyedWindow>& Destroyed() {
     return destroyed;
 }
 
-inline int PropertiesLeft(HWND hWnd) {
-    int left = 0;
-    for (const wchar_t* name : prop::All) left += GetPropW(hWnd, name) != nullptr;
-    return left;
-}
-
 inline LRESULT CALLBACK RecordingProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
-        Destroyed().push_back({hWnd, GetWindowLongPtrW(hWnd, GWLP_WNDPROC), PropertiesLeft(hWnd)});
+        Destroyed().push_back({hWnd, FrameOf(hWnd) != nullptr});
     }
     // A caption press would start the platform's modal move loop, which waits for a real mouse; the
     // tests only need to see that the engine asked for it.
@@ -86,7 +80,18 @@ inline LPARAM Point(int32_t x, int32_t y) {
         static_cast<DWORD>(static_cast<WORD>(x) | static_cast<DWORD>(static_cast<WORD>(y)) << 16));
 }
 
-inline intptr_t Value(HWND hWnd, const wchar_t* name) { return GetWindowValue(hWnd, name); }
+// Attach's options from the figures a test table gives.
+template <typename T>
+std::optional<T> Std(Optional<T> value) {
+    return value.given ? std::optional<T>(value.value) : std::nullopt;
+}
+
+// The frame of a window the test skinned.
+inline SkinnedFrame& Frame(HWND hWnd) {
+    SkinnedFrame* frame = FrameOf(hWnd);
+    EXPECT_NE(frame, nullptr) << "the window is skinned";
+    return *frame;
+}
 
 inline LONG_PTR Style(HWND hWnd) { return static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE)); }
 
@@ -142,7 +147,7 @@ inline Placement PlacementInParent(HWND hWnd) {
 
 inline bool HasVisibleStyle(HWND hWnd) { return (Style(hWnd) & WS_VISIBLE) != 0; }
 
-// Each test starts with an empty window table and the engine's shared resources made once.
+// Each test starts with no skinned window and the engine's shared resources made once.
 class SkinWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,8 +156,7 @@ protected:
             return true;
         }();
         (void)started;
-        CreateWindowTable();
-        engine_ = NewSkinEngine();
+        engine_ = new SkinEngine;
         Calls().clear();
         Destroyed().clear();
     }
@@ -162,9 +166,7 @@ protected:
             if (IsWindow(*it)) DestroyWindow(*it);
         }
         Pump();
-        engine_->Destroy();
         delete engine_;
-        ReleaseWindowTable();
     }
 
     HWND NewWindow(int32_t x = 100, int32_t y = 100, int32_t width = 430, int32_t height = 305,
@@ -180,7 +182,9 @@ protected:
     // goes away.
     HWND NewSkinnedWindow(int32_t x = 100, int32_t y = 100) {
         const HWND hWnd = NewWindow(x, y);
-        engine_->Attach(hWnd, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
+        engine_->Attach(
+            hWnd,
+            {.minimizeBox = true, .maximizeBox = true, .helpButton = true, .mainMenuButton = true, .sizeBox = true});
         Calls().clear();
         return hWnd;
     }

@@ -238,16 +238,16 @@ TEST_F(MouseTest, HandlerThatDestroysTheWindow) {
     Mouse(WM_LBUTTONDOWN, kHelp);
     Mouse(WM_LBUTTONUP, kHelp);
     EXPECT_FALSE(IsWindow(hWnd_));
-    EXPECT_EQ(windowCount, 0);
+    EXPECT_TRUE(SkinnedFrames().empty());
 }
 
 TEST_F(MouseTest, ClickingTheFirstTabBeforeAnySelectionShowsNothing) {
     Mouse(WM_LBUTTONDOWN, kTab1);
     Mouse(WM_LBUTTONUP, kTab1);
-    EXPECT_EQ(Value(hWnd_, prop::ChildWindow), 0);
+    EXPECT_EQ(Frame(hWnd_).shownPage, nullptr);
     Mouse(WM_LBUTTONDOWN, kTab2);
     Mouse(WM_LBUTTONUP, kTab2);
-    EXPECT_EQ(Value(hWnd_, prop::ChildWindow), reinterpret_cast<intptr_t>(pages_[1]));
+    EXPECT_EQ(Frame(hWnd_).shownPage, pages_[1]);
     EXPECT_EQ(PlacementInParent(pages_[1]), (Placement{3, 81, 424, 195}));
     EXPECT_EQ(SelectedTabs(), std::vector<int32_t>{kTab2});
 }
@@ -314,13 +314,14 @@ TEST_F(MouseTest, PressAndReleaseOrAMoveWithinTheDragDistanceMovesNothing) {
     EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 0);
 }
 
-TEST_F(MouseTest, WindowWithoutARecordStillMoves) {
+TEST_F(MouseTest, WindowWithoutElementsStillMoves) {
     const POINT close = At(kClose);
-    SetWindowValue(hWnd_, prop::DUIIndex, 0);
+    SkinnedWindow elements;
+    std::swap(elements, Frame(hWnd_).record);
     SendMessageW(hWnd_, WM_LBUTTONDOWN, MK_LBUTTON, Point(close.x, close.y));
     SendMessageW(hWnd_, WM_MOUSEMOVE, MK_LBUTTON, Point(close.x - 20, close.y));
     EXPECT_EQ(CallsTo(hWnd_, WM_NCLBUTTONDOWN), 1);
-    SetWindowValue(hWnd_, prop::DUIIndex, 1);
+    std::swap(elements, Frame(hWnd_).record);
     ExpectStates(kNone, kNone);
 }
 
@@ -365,27 +366,27 @@ TEST_F(MouseTest, DoubleClickOnAMaximisedWindowRestores) {
 
 TEST_F(MouseTest, DoubleClickWithoutMaximizeBoxIsPassedOn) {
     const HWND plain = NewWindow();
-    engine_->Attach(plain, {}, {}, Given(true), Given(false));
+    engine_->Attach(plain, {.minimizeBox = true, .maximizeBox = false});
     SendMessageW(plain, WM_LBUTTONDBLCLK, MK_LBUTTON, Point(200, 10));
     EXPECT_TRUE(PostedCommands(plain).empty());
     EXPECT_EQ(CallsTo(plain, WM_LBUTTONDBLCLK), 1);
 }
 
 TEST_F(MouseTest, LeaveNotificationIsRequestedOncePerVisit) {
-    EXPECT_EQ(Value(hWnd_, prop::Tracking), 0);
+    EXPECT_FALSE(Frame(hWnd_).tracking);
     Mouse(WM_MOUSEMOVE, kClose);
-    EXPECT_EQ(Value(hWnd_, prop::Tracking), 1);
+    EXPECT_TRUE(Frame(hWnd_).tracking);
     Mouse(WM_MOUSEMOVE, kBody);
-    EXPECT_EQ(Value(hWnd_, prop::Tracking), 1);
+    EXPECT_TRUE(Frame(hWnd_).tracking);
 
     Mouse(WM_MOUSEMOVE, kClose);
     SendMessageW(hWnd_, WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(Value(hWnd_, prop::Tracking), 0);
+    EXPECT_FALSE(Frame(hWnd_).tracking);
     EXPECT_EQ(CallsTo(hWnd_, WM_MOUSELEAVE), 1);
     ExpectStates(kNone, kNone);
 
     Mouse(WM_MOUSEMOVE, kBody);
-    EXPECT_EQ(Value(hWnd_, prop::Tracking), 1);
+    EXPECT_TRUE(Frame(hWnd_).tracking);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "resources/embedded/EmbeddedData.h"
 
+#include <algorithm>
+
 namespace {
 
 using namespace skintest;
@@ -40,7 +42,7 @@ protected:
         return selected;
     }
 
-    static HWND ShownPage(HWND hWnd) { return reinterpret_cast<HWND>(Value(hWnd, prop::ChildWindow)); }
+    static HWND ShownPage(HWND hWnd) { return Frame(hWnd).shownPage; }
 };
 
 TEST_F(PagesTest, TabsLineUpFromTheLeftAndThePagesBecomeHiddenChildren) {
@@ -112,14 +114,14 @@ TEST_F(PagesTest, TabIconFromHandleOrIcoDataOrTheDefault) {
     for (const IconCase& c : cases) ASSERT_TRUE(engine_->AddPage(hWnd, std::wstring(c.name), c.data));
 
     const SkinnedWindow* record = SkinnedRecord(hWnd);
-    ASSERT_NE(defaultPageIcon, nullptr);
+    ASSERT_NE(Resources().defaultPageIcon, nullptr);
     EXPECT_EQ(record->Element(kFirstTab).hIcon, reinterpret_cast<HICON>(static_cast<intptr_t>(0x10050)));
-    EXPECT_EQ(record->Element(kFirstTab + 1).hIcon, defaultPageIcon);
-    EXPECT_EQ(record->Element(kFirstTab + 2).hIcon, defaultPageIcon);
-    EXPECT_EQ(record->Element(kFirstTab + 3).hIcon, defaultPageIcon);
+    EXPECT_EQ(record->Element(kFirstTab + 1).hIcon, Resources().defaultPageIcon);
+    EXPECT_EQ(record->Element(kFirstTab + 2).hIcon, Resources().defaultPageIcon);
+    EXPECT_EQ(record->Element(kFirstTab + 3).hIcon, Resources().defaultPageIcon);
     const HICON fromFile = record->Element(kFirstTab + 4).hIcon;
     EXPECT_NE(fromFile, nullptr);
-    EXPECT_NE(fromFile, defaultPageIcon);
+    EXPECT_NE(fromFile, Resources().defaultPageIcon);
     EXPECT_TRUE(IconInfo(fromFile).Found());
 }
 
@@ -221,3 +223,47 @@ TEST_F(PagesTest, ShownPageFollowsEveryResize) {
 }
 
 }  // namespace
+
+struct CentreCase {
+    int32_t width, height;
+    POINT control;  // where the page's control lies in the page
+};
+
+// Pages added to a 430 x 305 window take its 424 x 195 panel as their size. A larger panel, (W - 6) x
+// (H - 110), moves the page's controls by half of what it has over that, rounded down; a panel of that
+// size or smaller leaves them where the page put them, at (10, 20).
+const CentreCase kCentreCases[] = {
+    {600, 450, {10 + (594 - 424) / 2, 20 + (340 - 195) / 2}},
+    {431, 306, {10, 20}},
+    {432, 307, {11, 21}},
+    {430, 305, {10, 20}},
+    {1000, 700, {10 + (994 - 424) / 2, 20 + (590 - 195) / 2}},
+    {300, 200, {10, 20}},
+    {500, 305, {10 + (494 - 424) / 2, 20}},
+};
+
+TEST_F(PagesTest, ALargerPanelHasThePageControlsInItsMiddle) {
+    HWND pages[3];
+    const HWND hWnd = NewWindowWithPages(pages);
+    HWND controls[3];
+    for (int i = 0; i < 3; ++i) {
+        controls[i] = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 10, 20, 50, 30, pages[i], nullptr,
+                                      GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(controls[i], nullptr);
+    }
+    ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"文本替换")));
+    for (const CentreCase& c : kCentreCases) {
+        SCOPED_TRACE(testing::Message() << c.width << L" x " << c.height);
+        SetWindowPos(hWnd, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        EXPECT_EQ(PlacementInParent(pages[1]), (Placement{3, 81, c.width - 6, std::max(0, c.height - 110)}))
+            << L"the page itself still fills the panel";
+        EXPECT_EQ(PlacementInParent(controls[1]), (Placement{c.control.x, c.control.y, 50, 30}));
+    }
+
+    // A page shown later is centred for the size the window has then; the one hidden keeps its place.
+    SetWindowPos(hWnd, nullptr, 0, 0, 600, 450, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ASSERT_TRUE(engine_->SelectPage(hWnd, std::wstring(L"皮肤设置")));
+    EXPECT_EQ(PlacementInParent(controls[2]), (Placement{10 + 85, 20 + 72, 50, 30}));
+    EXPECT_EQ(PlacementInParent(controls[1]), (Placement{10 + 85, 20 + 72, 50, 30}));
+    EXPECT_EQ(PlacementInParent(controls[0]), (Placement{10, 20, 50, 30})) << L"never shown";
+}

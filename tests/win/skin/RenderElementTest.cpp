@@ -112,7 +112,7 @@ TEST_F(ElementTest, StatusTextOnlyWhenThereIsText) {
 TEST_F(ElementTest, RepeatedRepaintsGiveTheSamePixels) {
     const HWND hWnd = NewWindow();
     SkinnedWindow record = FullRecord();
-    AddTo(record, MakeElement(ELEMENT_PAGE_TAB, 0, 5, 27, 60, 52, L"皮肤设置", defaultPageIcon));
+    AddTo(record, MakeElement(ELEMENT_PAGE_TAB, 0, 5, 27, 60, 52, L"皮肤设置", Resources().defaultPageIcon));
     Skin(hWnd, record);
     ComposeFrame(hWnd, true);
     for (const int32_t index : {1, 8}) {

@@ -75,15 +75,15 @@ TEST_F(FrameLayout, PanelFillAndOutline) {
 TEST_F(FrameLayout, GripOnlyWhenSizableAndNotMaximised) {
     const HWND hWnd = NewFullWindow();
     const Capture withGrip = CaptureCache(hWnd, 416, 291, 12, 12);
-    SetWindowValue(hWnd, prop::Maximize, 1);
+    FrameOf(hWnd)->maximized = true;
     ComposeFrame(hWnd, true);
     const Capture maximised = CaptureCache(hWnd, 416, 291, 12, 12);
     EXPECT_EQ(ElementOf(hWnd, 7).nWidth, 410);  // still leaves the grip's room
 
     EXPECT_EQ(CountSheetMismatches(withGrip, maximised, 180, 26, 3), 0);
     // Maximised, the corner looks as it does on a window that cannot be sized at all.
-    SetWindowValue(hWnd, prop::Maximize, 0);
-    SetWindowValue(hWnd, prop::SizeBox, 0);
+    FrameOf(hWnd)->maximized = false;
+    FrameOf(hWnd)->sizeBox = false;
     ComposeFrame(hWnd, true);
     EXPECT_EQ(CaptureCache(hWnd, 416, 291, 12, 12), maximised);
 }
@@ -123,7 +123,7 @@ TEST_F(FramePicture, NarrowPictureHangsAtTheRightAndFadesIn) {
     const HWND hWnd = NewWindow();
     Skin(hWnd, FullRecord(), {120, 26, true, false});
     SetPicture(BandedPicture(200, 200, 100, -10, 197), 200, 200);  // repaints the window
-    const COLORREF c = skinPictureColor;
+    const COLORREF c = Resources().pictureColor;
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 229, 100), c, 1));  // left of the picture: the colour
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 231, 100), c, 8));  // the fade starts opaque
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 305, 100), Over(ColorToArgb(c, 128), RGB(0, 0, 255)), 10));
@@ -148,7 +148,7 @@ TEST_F(FramePicture, ShortPictureKeepsItsOwnHeight) {
     Skin(hWnd, FullRecord(), {120, 26, true, false});
     SetPicture(BandedPicture(200, 100, 100, -10, -10), 200, 100);
     EXPECT_TRUE(NearColour(CachePixel(hWnd, 400, 99), kRed, 2));
-    EXPECT_TRUE(NearColour(CachePixel(hWnd, 400, 105), skinPictureColor, 1));
+    EXPECT_TRUE(NearColour(CachePixel(hWnd, 400, 105), Resources().pictureColor, 1));
 }
 
 using FrameCaption = RenderTest;
@@ -215,10 +215,10 @@ TEST(FrameHaloText, SixShadowPassesThenWhite) {
             const OwnedGpGraphics graphics = GraphicsOn(memory.Get());
             const Gdiplus::RectF box(10, 8, 0, 0);
             if (pass == Pass::Halo) {
-                DrawHaloText(graphics.Get(), L"工I", regularFont, 10, 8, 0, 0, nullptr);
+                DrawHaloText(graphics.Get(), L"工I", Resources().regular.Get(), 10, 8, 0, 0, nullptr);
             } else {
-                GdipDrawString(graphics.Get(), L"工I", -1, regularFont, &box, nullptr,
-                               pass == Pass::Shadow ? textShadowBrush : textBrush);
+                GdipDrawString(graphics.Get(), L"工I", -1, Resources().regular.Get(), &box, nullptr,
+                               pass == Pass::Shadow ? Resources().textShadow.Get() : Resources().text.Get());
             }
         }
         return CaptureDC(memory.Get(), 0, 0, kWidth, kHeight);
@@ -255,12 +255,12 @@ using FrameCompose = RenderTest;
 TEST_F(FrameCompose, UnforcedAtTheSameSizeDoesNothing) {
     const HWND hWnd = NewFullWindow();
     const HDC cache = CacheDCOf(hWnd);
-    const intptr_t bitmap = GetWindowValue(hWnd, prop::CacheBitmap);
+    const HBITMAP bitmap = FrameOf(hWnd)->cache.Bitmap();
     SetPixel(cache, 200, 150, RGB(255, 0, 255));
     GiveWindowRegion(hWnd, OwnedRegion(CreateRectRgn(0, 0, 10, 10)), false);
 
     ComposeFrame(hWnd, false);
-    EXPECT_EQ(GetWindowValue(hWnd, prop::CacheBitmap), bitmap);
+    EXPECT_EQ(FrameOf(hWnd)->cache.Bitmap(), bitmap);
     EXPECT_EQ(CachePixel(hWnd, 200, 150), RGB(255, 0, 255));
     const OwnedRegion region(CreateRectRgn(0, 0, 0, 0));
     GetWindowRgn(hWnd, region.Get());
@@ -278,8 +278,8 @@ TEST_F(FrameCompose, NewSizeIsComposedUnforced) {
     const HWND hWnd = NewFullWindow();
     SetWindowPos(hWnd, nullptr, 0, 0, 500, 350, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     ComposeFrame(hWnd, false);
-    EXPECT_EQ(GetWindowValue(hWnd, prop::Width), 500);
-    EXPECT_EQ(GetWindowValue(hWnd, prop::Height), 350);
+    EXPECT_EQ(FrameOf(hWnd)->composedWidth, 500);
+    EXPECT_EQ(FrameOf(hWnd)->composedHeight, 350);
     EXPECT_EQ(ElementOf(hWnd, 1).nLeft, 455);
     EXPECT_EQ(CachePixel(hWnd, 496, 150), kPanelFill);
 }
@@ -297,10 +297,13 @@ TEST_F(FrameCompose, CacheReachesTheScreenThroughThePaintRoutines) {
 TEST_F(FrameCompose, ReleaseFrameCacheRemovesTheSurfaces) {
     const HWND hWnd = NewFullWindow();
     ReleaseFrameCache(hWnd);
-    for (const wchar_t* name : {prop::CacheDC, prop::CacheBitmap, prop::CacheOldBitmap, prop::BackDC, prop::BackBitmap,
-                                prop::BackOldBitmap, prop::Width, prop::Height}) {
-        EXPECT_EQ(GetPropW(hWnd, name), nullptr);
+    const SkinnedFrame& frame = *FrameOf(hWnd);
+    for (const MemorySurface* surface : {&frame.cache, &frame.back}) {
+        EXPECT_EQ(surface->DC(), nullptr);
+        EXPECT_EQ(surface->Bitmap(), nullptr);
     }
+    EXPECT_EQ(frame.composedWidth, 0);
+    EXPECT_EQ(frame.composedHeight, 0);
     ComposeFrame(hWnd, false);  // composes afresh: the size was forgotten with the cache
     EXPECT_EQ(CachePixel(hWnd, 200, 150), kPanelFill);
 }

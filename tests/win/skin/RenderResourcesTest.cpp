@@ -6,10 +6,7 @@ namespace {
 
 class SkinEngineEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        if (!WindowTable) CreateWindowTable();
-        if (!sheetImage) StartSkinEngine();
-    }
+    void SetUp() override { StartSkinEngine(); }
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new SkinEngineEnvironment);
@@ -27,26 +24,26 @@ TEST(RenderResources, BrushesCarryTheirColours) {
         Gdiplus::ARGB argb;
     };
     const Case cases[] = {
-        {"clientFillBrush", clientFillBrush, 0xFFF8F6F6},
-        {"textShadowBrush", textShadowBrush, 0x5A000000},
-        {"textBrush", textBrush, 0xFFFFFFFF},
-        {"skinBrush (default colour)", skinBrush, 0xFF0EB3D2},
+        {"clientFillBrush", Resources().clientFill.Get(), 0xFFF8F6F6},
+        {"textShadowBrush", Resources().textShadow.Get(), 0x5A000000},
+        {"textBrush", Resources().text.Get(), 0xFFFFFFFF},
+        {"skinBrush (default colour)", Resources().skinBrush.Get(), 0xFF0EB3D2},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.brush, nullptr) << c.name;
         EXPECT_EQ(FillColour(c.brush), c.argb) << c.name;
     }
     LOGBRUSH control{};
-    ASSERT_EQ(GetObjectW(controlColorBrush, sizeof control, &control), static_cast<int>(sizeof control));
+    ASSERT_EQ(GetObjectW(Resources().controlColor.Get(), sizeof control, &control), static_cast<int>(sizeof control));
     EXPECT_EQ(control.lbColor, 0xF6F6F8u);
 }
 
 TEST(RenderResources, BorderPenIsTranslucentBlackOnePixel) {
-    ASSERT_NE(borderPen, nullptr);
+    ASSERT_NE(Resources().border.Get(), nullptr);
     Gdiplus::ARGB argb = 0;
     Gdiplus::REAL width = 0;
-    GdipGetPenColor(borderPen, &argb);
-    GdipGetPenWidth(borderPen, &width);
+    GdipGetPenColor(Resources().border.Get(), &argb);
+    GdipGetPenWidth(Resources().border.Get(), &width);
     EXPECT_EQ(argb, 0x96000000u);
     EXPECT_FLOAT_EQ(width, 1.0f);
 }
@@ -57,8 +54,8 @@ TEST(RenderResources, FontsAreTwelvePixelSong) {
         GpFont* font;
         INT style;
     };
-    for (const Case& c : {Case{"boldFont", boldFont, Gdiplus::FontStyleBold},
-                          Case{"regularFont", regularFont, Gdiplus::FontStyleRegular}}) {
+    for (const Case& c : {Case{"boldFont", Resources().bold.Get(), Gdiplus::FontStyleBold},
+                          Case{"regularFont", Resources().regular.Get(), Gdiplus::FontStyleRegular}}) {
         ASSERT_NE(c.font, nullptr) << c.name;
         Gdiplus::REAL size = 0;
         Gdiplus::Unit unit = Gdiplus::UnitWorld;
@@ -78,8 +75,8 @@ TEST(RenderResources, FormatsAlignAsNamed) {
         GpStringFormat* format;
         Gdiplus::StringAlignment align;
     };
-    for (const Case& c : {Case{"centeredFormat", centeredFormat, Gdiplus::StringAlignmentCenter},
-                          Case{"leftFormat", leftFormat, Gdiplus::StringAlignmentNear}}) {
+    for (const Case& c : {Case{"centeredFormat", Resources().centered.Get(), Gdiplus::StringAlignmentCenter},
+                          Case{"leftFormat", Resources().left.Get(), Gdiplus::StringAlignmentNear}}) {
         ASSERT_NE(c.format, nullptr) << c.name;
         Gdiplus::StringAlignment align{};
         Gdiplus::StringAlignment lineAlign{};
@@ -91,17 +88,17 @@ TEST(RenderResources, FormatsAlignAsNamed) {
 }
 
 TEST(RenderResources, SheetAndIconsAreLoaded) {
-    ASSERT_NE(sheetImage, nullptr);
+    ASSERT_NE(Resources().sheet.Get(), nullptr);
     UINT width = 0;
     UINT height = 0;
-    GdipGetImageWidth(sheetImage, &width);
-    GdipGetImageHeight(sheetImage, &height);
+    GdipGetImageWidth(Resources().sheet.Get(), &width);
+    GdipGetImageHeight(Resources().sheet.Get(), &height);
     EXPECT_EQ(width, 205u);
     EXPECT_EQ(height, 260u);
-    EXPECT_NE(programIcon, nullptr);
+    EXPECT_NE(Resources().programIcon, nullptr);
 
-    ASSERT_NE(defaultPageIcon, nullptr);
-    const SIZE size = render_test::IconBitmapSize(defaultPageIcon);
+    ASSERT_NE(Resources().defaultPageIcon, nullptr);
+    const SIZE size = render_test::IconBitmapSize(Resources().defaultPageIcon);
     EXPECT_EQ(size.cx, 32);
     EXPECT_EQ(size.cy, 32);
 }

@@ -6,7 +6,7 @@
 #include "runtime/ScopedWin32.h"
 #include "skin/Engine.h"
 #include "skin/FrameSurfaces.h"
-#include "skin/Resources.h"
+#include "skin/SkinResources.h"
 #include "tests/win/GuiObjects.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +141,7 @@ inline COLORREF BackPixel(HWND hWnd, int32_t x, int32_t y) { return CaptureBack(
 // The sheet's pixel as stored (ARGB, not premultiplied).
 inline uint32_t SheetArgb(int32_t x, int32_t y) {
     Gdiplus::ARGB argb = 0;
-    GdipBitmapGetPixel(static_cast<GpBitmap*>(sheetImage), x, y, &argb);
+    GdipBitmapGetPixel(static_cast<GpBitmap*>(Resources().sheet.Get()), x, y, &argb);
     return argb;
 }
 
@@ -215,8 +215,8 @@ private:
 // Swaps the program icon for the length of a test.
 class ProgramIconOverride {
 public:
-    explicit ProgramIconOverride(HICON icon) : saved_(programIcon) { programIcon = icon; }
-    ~ProgramIconOverride() { programIcon = saved_; }
+    explicit ProgramIconOverride(HICON icon) : saved_(Resources().programIcon) { Resources().programIcon = icon; }
+    ~ProgramIconOverride() { Resources().programIcon = saved_; }
     ProgramIconOverride(const ProgramIconOverride&) = delete;
     ProgramIconOverride& operator=(const ProgramIconOverride&) = delete;
 
@@ -228,21 +228,14 @@ private:
 // itself, not one per call.
 inline constexpr DWORD kGdiSlack = 16;
 
-// Test windows that are skinned by hand, released after each test together with the table.
+// Test windows that are skinned by hand, destroyed after each test together with their frames.
 class RenderTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        CreateWindowTable();
-        IconRequests().clear();
-    }
+    void SetUp() override { IconRequests().clear(); }
 
     void TearDown() override {
-        for (HWND hWnd : windows_) {
-            ReleaseFrameCache(hWnd);
-            DestroyWindow(hWnd);
-        }
+        for (HWND hWnd : windows_) DestroyWindow(hWnd);
         windows_.clear();
-        CreateWindowTable();
         SetSkinColor(0xD2B30E);
     }
 
@@ -250,19 +243,21 @@ protected:
         const HWND hWnd = CreateWindowExW(0, TestWindowClass(), title, WS_POPUP, 0, 0, width, height, nullptr, nullptr,
                                           GetModuleHandleW(nullptr), nullptr);
         windows_.push_back(hWnd);
+        // A frame with every figure at zero and no element, as composing needs one.
+        EXPECT_NE(InstallFrame(hWnd), nullptr);
         return hWnd;
     }
 
-    // Puts the window into the table with the given record and sets the properties the frame reads.
-    void Skin(HWND hWnd, SkinnedWindow record, FrameOptions options = {}) {
+    // Gives the window's frame the given record and the figures the frame reads.
+    static void Skin(HWND hWnd, SkinnedWindow record, FrameOptions options = {}) {
+        SkinnedFrame* frame = FrameOf(hWnd);
+        ASSERT_NE(frame, nullptr);
         record.hWnd = hWnd;
-        const int32_t index = WindowTable->Append(record);
-        RecountWindows();
-        SetWindowValue(hWnd, prop::DUIIndex, index);
-        SetWindowValue(hWnd, prop::BannerHeight, options.banner);
-        SetWindowValue(hWnd, prop::StatusHeight, options.status);
-        SetWindowValue(hWnd, prop::SizeBox, options.sizeBox ? 1 : 0);
-        SetWindowValue(hWnd, prop::Maximize, options.maximized ? 1 : 0);
+        frame->record = record;
+        frame->bannerHeight = options.banner;
+        frame->statusHeight = options.status;
+        frame->sizeBox = options.sizeBox;
+        frame->maximized = options.maximized;
     }
 
     // A skinned window with every caption button and a status element, composed once.

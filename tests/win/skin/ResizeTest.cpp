@@ -43,7 +43,9 @@ protected:
         const HWND hWnd = CreateWindowExW(0, ErasingClass(), L"拖动测试", WS_OVERLAPPEDWINDOW, 60, 60, 430, 305,
                                           nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
         windows_.push_back(hWnd);
-        engine_->Attach(hWnd, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
+        engine_->Attach(
+            hWnd,
+            {.minimizeBox = true, .maximizeBox = true, .helpButton = true, .mainMenuButton = true, .sizeBox = true});
         engine_->SetStatusText(hWnd, std::wstring(L"就绪"));
         ShowWindow(hWnd, SW_SHOWNOACTIVATE);
         Pump();
@@ -54,9 +56,9 @@ protected:
 // Where a step that skipped the frame would show: the caption left and right, the banner under the
 // caption buttons, the strip, the grip, the four edges and the corners.
 std::vector<POINT> FrameProbes(int32_t w, int32_t h) {
-    return {{w / 2, 0},      {w / 2, 2},      {10, 12},       {w - 60, 12},  {w - 20, 30},  {w - 30, 70},
+    return {{w / 2, 0},      {w / 2, 2},       {10, 12},       {w - 60, 12},  {w - 20, 30},   {w - 30, 70},
             {w / 2, h - 15}, {w - 40, h - 15}, {w - 6, h - 6}, {0, h / 2},    {w - 1, h / 2}, {w - 2, h / 2},
-            {w / 2, h - 1},  {w / 2, h - 2},  {1, 1},         {w - 2, h - 2}};
+            {w / 2, h - 1},  {w / 2, h - 2},   {1, 1},         {w - 2, h - 2}};
 }
 
 TEST_F(ResizeTest, EveryStepOfADraggedEdgeShowsTheWholeFrame) {

@@ -12,7 +12,7 @@ using namespace render_test;
 
 Gdiplus::ARGB SkinBrushColour() {
     Gdiplus::ARGB argb = 0;
-    GdipGetSolidFillColor(skinBrush, &argb);
+    GdipGetSolidFillColor(Resources().skinBrush.Get(), &argb);
     return argb;
 }
 
@@ -71,29 +71,29 @@ using SkinColor = RenderTest;
 
 TEST_F(SkinColor, ColourReplacesPictureAndBrush) {
     ASSERT_TRUE(SetPictureFromBytes(SolidBmp(8, 8, kPictureColour)));
-    ASSERT_NE(skinPicture, nullptr);
+    ASSERT_NE(Resources().picture.Get(), nullptr);
     EXPECT_TRUE(SetSkinColor(0xD2B30E));
-    EXPECT_EQ(skinPicture, nullptr);
+    EXPECT_EQ(Resources().picture.Get(), nullptr);
     EXPECT_EQ(SkinBrushColour(), 0xFF0EB3D2u);
 }
 
 TEST_F(SkinColor, PictureFromBytesSetsSizeAndSampledColour) {
     ASSERT_TRUE(SetPictureFromBytes(SolidBmp(40, 30, kPictureColour)));
-    EXPECT_NE(skinPicture, nullptr);
-    EXPECT_EQ(skinPictureWidth, 40);
-    EXPECT_EQ(skinPictureHeight, 30);
-    EXPECT_EQ(skinPictureColor, kPictureColour);
+    EXPECT_NE(Resources().picture.Get(), nullptr);
+    EXPECT_EQ(Resources().pictureWidth, 40);
+    EXPECT_EQ(Resources().pictureHeight, 30);
+    EXPECT_EQ(Resources().pictureColor, kPictureColour);
     EXPECT_EQ(SkinBrushColour(), static_cast<Gdiplus::ARGB>(ColorToArgb(kPictureColour, 255)));
 }
 
 TEST_F(SkinColor, FailedLoadsLeaveTheSkinAlone) {
     SetSkinColor(0x336699);
-    const GpSolidFill* brush = skinBrush;
+    const GpSolidFill* brush = Resources().skinBrush.Get();
     EXPECT_FALSE(SetPictureFromBytes(ByteBuffer("no picture", 10)));
     EXPECT_FALSE(SetPictureFromBytes(ByteBuffer()));
     EXPECT_FALSE(SetPictureFromFile(TempPath(L"没有这个文件.png")));
-    EXPECT_EQ(skinBrush, brush);
-    EXPECT_EQ(skinPicture, nullptr);
+    EXPECT_EQ(Resources().skinBrush.Get(), brush);
+    EXPECT_EQ(Resources().picture.Get(), nullptr);
     EXPECT_EQ(SkinBrushColour(), static_cast<Gdiplus::ARGB>(ColorToArgb(0x336699, 255)));
 }
 
@@ -101,9 +101,9 @@ TEST_F(SkinColor, PictureFileIsFreeOnceLoaded) {
     const std::wstring path = TempPath(L"皮肤图片.bmp");  // a GBK name reaches the file as itself
     ASSERT_TRUE(WriteWholeFile(path, SolidBmp(64, 48, kPictureColour)));
     ASSERT_TRUE(SetPictureFromFile(path));
-    EXPECT_EQ(skinPictureWidth, 64);
-    EXPECT_EQ(skinPictureHeight, 48);
-    EXPECT_EQ(skinPictureColor, kPictureColour);
+    EXPECT_EQ(Resources().pictureWidth, 64);
+    EXPECT_EQ(Resources().pictureHeight, 48);
+    EXPECT_EQ(Resources().pictureColor, kPictureColour);
     EXPECT_TRUE(DeleteFileW(path.c_str())) << "the picture file is still held open";
     // Drawing the picture after its file is gone still works: the picture has its own pixels.
     const HWND hWnd = NewFullWindow({120, 26, true, false});

@@ -110,7 +110,11 @@ TEST_F(WndProcResourceTest, DestroyedSkinnedWindowsLeaveNothingBehind) {
     auto attachAndDestroy = [&](int times) {
         for (int i = 0; i < times; ++i) {
             const HWND hWnd = NewWindow();
-            engine_->Attach(hWnd, {}, {}, Given(true), Given(true), Given(true), Given(true), Given(true));
+            engine_->Attach(hWnd, {.minimizeBox = true,
+                                   .maximizeBox = true,
+                                   .helpButton = true,
+                                   .mainMenuButton = true,
+                                   .sizeBox = true});
             engine_->SetStatusText(hWnd, std::wstring(L"就绪"));
             DestroyWindow(hWnd);
             Pump();
@@ -124,7 +128,7 @@ TEST_F(WndProcResourceTest, DestroyedSkinnedWindowsLeaveNothingBehind) {
     const GuiObjects after = CountGuiObjects();
     EXPECT_LE(after.gdi, before.gdi);
     EXPECT_LE(after.user, before.user);
-    EXPECT_EQ(windowCount, 0);
+    EXPECT_TRUE(SkinnedFrames().empty());
 }
 
 }  // namespace

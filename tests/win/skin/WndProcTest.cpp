@@ -76,7 +76,7 @@ TEST_F(WndProcTest, SizingZonesOnPrimaryMonitorAndLeftOfIt) {
 
 TEST_F(WndProcTest, WithoutSizeBoxEveryHitTestIsPassedOn) {
     const HWND hWnd = NewWindow();
-    engine_->Attach(hWnd, {}, {}, {}, {}, {}, {}, Given(false));
+    engine_->Attach(hWnd, {.sizeBox = false});
     for (const ZoneCase& c : kZoneCases) {
         EXPECT_EQ(Answer(hWnd, WM_NCHITTEST, 0, Point(100 + c.dx, 100 + c.dy)), kPassedOn);
     }
@@ -90,7 +90,7 @@ struct DispatchCase {
 };
 
 TEST_F(WndProcTest, MessagesAnsweredOrPassedOn) {
-    const LRESULT brush = reinterpret_cast<LRESULT>(controlColorBrush);
+    const LRESULT brush = reinterpret_cast<LRESULT>(Resources().controlColor.Get());
     const DispatchCase cases[] = {
         {"WM_NCCALCSIZE", WM_NCCALCSIZE, FALSE, 0},
         {"WM_NCCREATE", WM_NCCREATE, 0, 1},
@@ -111,7 +111,7 @@ TEST_F(WndProcTest, MessagesAnsweredOrPassedOn) {
         {"unknown WM_SYSCOMMAND", WM_SYSCOMMAND, 0x1230, kPassedOn},
         {"WM_USER", WM_USER + 7, 0, kPassedOn},
     };
-    ASSERT_NE(controlColorBrush, nullptr);
+    ASSERT_NE(Resources().controlColor.Get(), nullptr);
     const HWND hWnd = NewSkinnedWindow();
     const MemoryDC memory = CreateMemoryDC(nullptr);
     const HDC dc = memory.Get();
@@ -189,7 +189,7 @@ TEST_F(WndProcTest, MaximiseAndRestoreWithLowBitsSet) {
         ASSERT_EQ(CallsTo(hWnd, WM_SYSCOMMAND), 1);
         EXPECT_EQ(LastCallTo(hWnd, WM_SYSCOMMAND)->wParam, SC_MAXIMIZE | lowBits);
         EXPECT_TRUE(IsZoomed(hWnd));
-        EXPECT_EQ(Value(hWnd, prop::Maximize), 1);
+        EXPECT_TRUE(Frame(hWnd).maximized);
         EXPECT_EQ(record->Element(2).bVisible, 0);
         EXPECT_EQ(record->Element(3).bVisible, 1);
         EXPECT_EQ(WindowRect(hWnd), work);
@@ -199,7 +199,7 @@ TEST_F(WndProcTest, MaximiseAndRestoreWithLowBitsSet) {
 
         SendMessageW(hWnd, WM_SYSCOMMAND, SC_RESTORE | lowBits, 0);
         EXPECT_FALSE(IsZoomed(hWnd));
-        EXPECT_EQ(Value(hWnd, prop::Maximize), 0);
+        EXPECT_FALSE(Frame(hWnd).maximized);
         EXPECT_EQ(record->Element(2).bVisible, 1);
         EXPECT_EQ(record->Element(3).bVisible, 0);
         EXPECT_EQ(WindowRect(hWnd), (RECT{100, 100, 530, 405}));
@@ -216,7 +216,7 @@ TEST_F(WndProcTest, MinimisedWindowDoesNotPlaceItsPageUntilRestored) {
 
     SendMessageW(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_TRUE(IsIconic(hWnd));
-    EXPECT_EQ(Value(hWnd, prop::Minimize), 1);
+    EXPECT_TRUE(Frame(hWnd).minimized);
     ASSERT_GE(CallsTo(hWnd, WM_SIZE), 1) << "WM_SIZE still reaches the previous procedure";
     EXPECT_EQ(LastCallTo(hWnd, WM_SIZE)->wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
     EXPECT_EQ(PlacementInParent(page), (Placement{50, 50, 10, 10}));
@@ -227,8 +227,8 @@ TEST_F(WndProcTest, MinimisedWindowDoesNotPlaceItsPageUntilRestored) {
 
     SendMessageW(hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_FALSE(IsIconic(hWnd));
-    EXPECT_EQ(Value(hWnd, prop::Minimize), 0);
-    EXPECT_EQ(Value(hWnd, prop::Maximize), 0);
+    EXPECT_FALSE(Frame(hWnd).minimized);
+    EXPECT_FALSE(Frame(hWnd).maximized);
     EXPECT_EQ(WindowRect(hWnd), (RECT{100, 100, 530, 405}));
     EXPECT_EQ(PlacementInParent(page), (Placement{3, 81, 424, 195}));
 }
@@ -238,7 +238,7 @@ TEST_F(WndProcTest, RestoreFromMinimisedAlwaysShowsTheMaximiseButton) {
     SendMessageW(hWnd, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     SendMessageW(hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     SendMessageW(hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
-    EXPECT_EQ(Value(hWnd, prop::Maximize), 0);
+    EXPECT_FALSE(Frame(hWnd).maximized);
     EXPECT_EQ(SkinnedRecord(hWnd)->Element(2).bVisible, 1);
 }
 
@@ -281,13 +281,13 @@ TEST(ScreenWideClipTest, EndsWithoutMovingTheCursorAndLeavesANarrowerClip) {
     }
 }
 
-TEST_F(WndProcTest, DestroyTakesTheEngineOutAndRenumbersTheRest) {
+TEST_F(WndProcTest, DestroyTakesTheEngineOutAndLeavesTheOtherWindowAlone) {
     for (const bool destroyFirst : {true, false}) {
         SCOPED_TRACE(destroyFirst ? "first destroyed" : "second destroyed");
         Destroyed().clear();
         const HWND first = NewSkinnedWindow();
         const HWND second = NewSkinnedWindow(150, 150);
-        ASSERT_EQ(windowCount, 2);
+        ASSERT_EQ(SkinnedFrames().size(), 2u);
         const HWND gone = destroyFirst ? first : second;
         const HWND kept = destroyFirst ? second : first;
 
@@ -295,15 +295,13 @@ TEST_F(WndProcTest, DestroyTakesTheEngineOutAndRenumbersTheRest) {
 
         ASSERT_EQ(Destroyed().size(), 1u) << "WM_DESTROY reaches the previous procedure";
         EXPECT_EQ(Destroyed()[0].hWnd, gone);
-        EXPECT_EQ(Destroyed()[0].procedure, reinterpret_cast<LONG_PTR>(&RecordingProc));
-        EXPECT_EQ(Destroyed()[0].propertiesLeft, 0);
-        EXPECT_EQ(windowCount, 1);
-        EXPECT_EQ(RecordAt(1)->hWnd, kept);
-        EXPECT_EQ(Value(kept, prop::DUIIndex), 1);
-        EXPECT_EQ(SkinnedRecord(kept), RecordAt(1));
+        EXPECT_FALSE(Destroyed()[0].stillSkinned) << "the skin is out before the window's own procedure runs";
+        ASSERT_EQ(SkinnedFrames().size(), 1u);
+        EXPECT_EQ(SkinnedFrames()[0], FrameOf(kept));
+        EXPECT_EQ(Frame(kept).record.hWnd, kept);
 
         DestroyWindow(kept);
-        EXPECT_EQ(windowCount, 0);
+        EXPECT_TRUE(SkinnedFrames().empty());
     }
 }
 
