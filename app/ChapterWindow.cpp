@@ -80,8 +80,13 @@ WindowDefinition ChapterWindow::Definition() {
     definition.background = RGB(255, 255, 255);
     definition.onCreated = [this] {
         const HWND h = GetWindowHandle(*this);
-        context.Engine().Attach(h, Given(kCaptionHeight), Given(kStatusHeight), Given(true), Given(true), {}, {},
-                                Given(true), Given(kMinWidth), Given(kMinHeight));
+        context.Engine().Attach(h, {.bannerHeight = kCaptionHeight,
+                                    .statusHeight = kStatusHeight,
+                                    .minimizeBox = true,
+                                    .maximizeBox = true,
+                                    .sizeBox = true,
+                                    .minWidth = kMinWidth,
+                                    .minHeight = kMinHeight});
         ShowStatus({});
         章节列表.SetColumns({{L"序号", 44, Align::Right},
                              {L"标题", 190},
