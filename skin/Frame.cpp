@@ -11,6 +11,7 @@
 #include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -336,8 +337,10 @@ void PaintFrameEdges(HWND hWnd) {
     const int32_t status = px(frame->statusHeight);
     const int32_t w = size.width;
     const int32_t h = size.height;
-    // The top and bottom bands have fixed heights, whatever the banner and status heights are.
-    CopyRect(windowDC.Get(), cache, 0, 0, w, px(81));
+    // The top and bottom bands have fixed heights, whatever the banner and status heights are; a
+    // window with a lower banner (a tool window's caption strip) keeps its controls below it, so its
+    // top band ends with the banner rather than over them.
+    CopyRect(windowDC.Get(), cache, 0, 0, w, std::min(px(81), banner + px(1)));
     CopyRect(windowDC.Get(), cache, 0, h - px(26), w, px(26));
     CopyRect(windowDC.Get(), cache, 0, banner, px(3), h - banner - status);
     CopyRect(windowDC.Get(), cache, w - px(3), banner, px(3), h - banner - status);
