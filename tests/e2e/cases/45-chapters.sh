@@ -3,7 +3,8 @@
 # the double and the false heading; a user style adds 终章; the false heading unticked; then the split
 # page's 每章一个文本 writes pieces that each begin at a ticked heading. The window's status strip is
 # read from Wine's trace (gdiplus), as no X tool reads its text. The window lies at (80, 60), 720 × 520:
-# the list's first row near (100, 100), the style box at (10, 411), 应用样式 at (622, 411) 88 × 44.
+# the list's first row near (100, 100), the style box at (10, 411), 应用样式 at (622, 411) 88 × 44,
+# 导出所选章节 at (10, 461) 100 × 24.
 
 python3 - "$work" <<'PY'
 import sys, os
@@ -74,6 +75,18 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
             summary=$(e2e_traced_texts gdiplus:GdipDrawString all "$mark" | grep '^共' | tail -1)
             # 第4章 and 第13-19章 missing, 第7章 doubled, 10, 11, 12 after 20, 第二十章 inside a paragraph.
             e2e_check "summary: $summary" test "$summary" = "共13章，缺失2处，重复1处，顺序颠倒3处，段落中1处" && e2e_ok
+        fi
+
+        e2e_case "a message box over the window leaves the summary and the list's header drawn"
+        import -window root -crop 700x50+90+93 +repage "$E2E_OUT/chapters-top-before.png"
+        e2e_click "$list" 300 380; sleep 0.3                                    # below the rows: none selected
+        e2e_click "$list" 60 473                                                # 导出所选章节
+        if e2e_check "no message" e2e_answer_box Return 15; then
+            sleep 0.5
+            import -window root -crop 700x50+90+93 +repage "$E2E_OUT/chapters-top-after.png"
+            changed=$(compare -metric AE "$E2E_OUT/chapters-top-before.png" "$E2E_OUT/chapters-top-after.png" null: 2>&1 |
+                awk '{printf "%d", $1}')
+            e2e_check "$changed pixels changed" test "$changed" -lt 50 && e2e_ok
         fi
 
         e2e_case "a style 【终章】* finds the closing chapter"
