@@ -203,8 +203,14 @@ class NumeralReader {
 public:
     static constexpr int64_t kLimit = 1'000'000'000'000;
 
-    // Whether c is a numeral; it is taken when it is.
+    // Whether c is a numeral; it is taken when it is. Past kLimit the numerals are only counted: every
+    // figure stays below it before it is multiplied, so nothing overflows.
     bool Take(char32_t c) {
+        if (overflow_) {
+            if (DigitValue(c) < 0 && ChineseDigitValue(c) < 0 && UnitValue(c) == 0) return false;
+            ++taken_;
+            return true;
+        }
         if (const int d = DigitValue(c); d >= 0) {
             positional_ = positional_ * 10 + d;
             value_ = (arabic_ ? value_ * 10 : 0) + d;

@@ -209,6 +209,8 @@ TEST(ChapterHeadings, KindAndNumberOfEachForm) {
         {u"序章", HeadingKind::Named, std::nullopt},
         {u"後記", HeadingKind::Named, std::nullopt},
         {u"第99999999999999章", HeadingKind::Chapter, std::nullopt},
+        {u"第111111111111111111111111111111章", HeadingKind::Chapter, std::nullopt},
+        {u"第九九九九九九九九九九九九九九九九九九九九九九九万万万章", HeadingKind::Chapter, std::nullopt},
     };
     for (const Case& c : cases) {
         const std::optional<HeadingInfo> got = ReadHeading(c.text);
