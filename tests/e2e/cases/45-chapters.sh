@@ -64,7 +64,6 @@ PY
 WINEDEBUG=trace+gdiplus,trace+msgbox e2e_start "$winwork\\chapters-list.txt"
 if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     sleep 1.5
-    e2e_move "$main" 20 20; sleep 0.3
 
     e2e_case "Ctrl+L lists the chapters and names the gap, the double and the false heading"
     mark=$(trace_size)
@@ -107,6 +106,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
         fi
 
         e2e_case "每章一个文本 on the split page cuts only at the ticked headings"
+        # The list, which stays above the main window it belongs to, is dragged by its caption off it.
+        e2e_drag "$list" 300 10 440 380
         xdotool windowfocus "$main"; sleep 0.3
         e2e_click "$main" 317 10; sleep 0.8                                     # the main menu
         for key in Down Right Down Down Down Return; do xdotool key "$key"; sleep 0.3; done
