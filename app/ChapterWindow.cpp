@@ -258,15 +258,12 @@ void ChapterWindow::StartReading() {
                      };
                      *outcome = ReadChapterList(source_.path, source_.encoding, *rules, &list, error.get(), control);
                      if (*outcome != ChapterListResult::Done || !pieceSize) return;
-                     // Where the split page's pieces would begin, with these headings.
-                     auto previewRules = std::make_shared<HeadingRules>();
-                     HeadingStyleError styleError;
-                     previewRules->SetStyles(ReadHeadingStyles(Utf16(context.Settings().headingStyles)), &styleError);
+                     // Where the split page's pieces would begin, with the same headings.
                      SplitPlan plan;
                      SplitControl splitControl{.stopRequested = [&work] { return work.StopRequested(); }, .progress = {}};
                      SystemError planError = 0;
                      if (choice.mode == SplitMode::BySize ||
-                         !PlanSplit(source_, *pieceSize, &plan, &planError, choice, splitControl, previewRules))
+                         !PlanSplit(source_, *pieceSize, &plan, &planError, choice, splitControl, rules))
                          return;
                      std::vector<int64_t> starts{source_.encoding.bomLength};
                      for (size_t i = 0; i + 1 < plan.ends.size(); ++i) starts.push_back(plan.ends[i]);
