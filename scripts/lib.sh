@@ -12,7 +12,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 
 TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev dpkg-dev
   wine wine64 xvfb xauth xdotool xclip openbox imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
-  coreutils procps"
+  coreutils procps opencc"
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer run-times, and
 # llvm-symbolizer for readable stack traces of findings.
 TARNEL_FUZZ_PACKAGES="clang libclang-rt-14-dev llvm"
@@ -39,6 +39,7 @@ tarnel_install() {
         locale-gen >/dev/null
     fi
     tarnel_fetch_source pcre2
+    tarnel_fetch_npm_source opencc
 }
 
 # Where the fetched sources stay between builds: outside the tracked files, and kept by a fresh
@@ -128,6 +129,46 @@ tarnel_fetch_source() {
     if ! (cd "$work" && dpkg-source -x "$dsc" >"$log" 2>&1); then
         cat "$log" >&2
         tarnel_log "dpkg-source could not unpack $dsc"
+        return 1
+    fi
+    rm -rf "$dest" "$log"
+    mv "$work" "$dest"
+    touch "$dest/.fetched-$version"
+}
+
+# Fetches the npm package NAME at the version cmake/NAME.pin names into $TARNEL_THIRD_PARTY/NAME, once:
+# its tarball must have the SHA-256 sum written there before anything is unpacked. The folder is left
+# alone when it holds that version.
+tarnel_fetch_npm_source() {
+    local name=$1 pin="$TARNEL_ROOT/cmake/$1.pin" key value
+    local version="" tarball="" tarball_sha256=""
+    while IFS='=' read -r key value; do
+        case $key in
+        version) version=$value ;;
+        tarball) tarball=$value ;;
+        tarball_sha256) tarball_sha256=$value ;;
+        esac
+    done < <(grep -v '^#' "$pin")
+    local dest="$TARNEL_THIRD_PARTY/$name"
+    [ -f "$dest/.fetched-$version" ] && return 0
+    tarnel_log "fetching the source of $name $version"
+    local work="$TARNEL_THIRD_PARTY/.$name-fetch" log="$TARNEL_THIRD_PARTY/.$name-fetch.log"
+    rm -rf "$work"
+    mkdir -p "$work"
+    if ! (cd "$work" && npm pack --silent "$name@$version" >"$log" 2>&1); then
+        cat "$log" >&2
+        tarnel_log "npm pack $name@$version failed: is npm installed, and $version still published? (cmake/$name.pin)"
+        return 1
+    fi
+    local sum
+    sum=$(sha256sum "$work/$tarball" | cut -d' ' -f1)
+    if [ "$sum" != "$tarball_sha256" ]; then
+        tarnel_log "$work/$tarball: SHA-256 $sum, not the $tarball_sha256 cmake/$name.pin expects"
+        return 1
+    fi
+    if ! tar -xzf "$work/$tarball" -C "$work" >"$log" 2>&1; then
+        cat "$log" >&2
+        tarnel_log "could not unpack $work/$tarball"
         return 1
     fi
     rm -rf "$dest" "$log"
