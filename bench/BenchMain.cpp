@@ -11,7 +11,10 @@
 //                                                       WITH in UTF-8), written back durably
 //   tarnel_bench calls FILE FOLDER [ROUNDS]             times copying FILE into pieces with calls of
 //                                                       64 KiB to 1 MiB (CallSizeBench.h)
+//   tarnel_bench chinese FILE OUT CONFIG                简繁: the UTF-8 FILE converted into OUT with
+//                                                       CONFIG (s2t, t2s, s2twp, s2hk, tw2sp, hk2s)
 #include "bench/CallSizeBench.h"
+#include "bench/ChineseBench.h"
 #include "bench/GbkTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
 #include "runtime/FileEncoding.h"
@@ -33,7 +36,8 @@ int Usage() {
                  "       tarnel_bench split FILE FOLDER SIZE_KB NAME [size|lines|chapters|each-chapter]\n"
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
                  "       tarnel_bench replace FILE FIND WITH [blank-lines]\n"
-                 "       tarnel_bench calls FILE FOLDER [ROUNDS]\n");
+                 "       tarnel_bench calls FILE FOLDER [ROUNDS]\n"
+                 "       tarnel_bench chinese FILE OUT s2t|t2s|s2twp|s2hk|tw2sp|hk2s\n");
     return 2;
 }
 
@@ -121,5 +125,9 @@ int main(int argc, char** argv) {
         return Replace(argv[2], argv[3], argv[4], argc == 6);
     if (command == "calls" && (argc == 4 || argc == 5))
         return TimeCallSizes(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 5);
+    if (command == "chinese" && argc == 5) {
+        const int result = ConvertChineseFile(argv[2], argv[3], argv[4]);
+        return result == 2 ? Usage() : result;
+    }
     return Usage();
 }

@@ -2,10 +2,14 @@
 // TARNEL_OPENCC_DICTIONARY_DIR names; the symbols mark where each starts and ends.
 #include "runtime/embedded/ChineseDictionaries.h"
 
+// Each leaves the assembler in the section the compiler expects to be in: PE knows no .previous, and
+// these come before any code, in .text.
 #ifdef _WIN32
 #define TARNEL_READ_ONLY_SECTION ".section .rdata,\"dr\"\n"
+#define TARNEL_SECTION_BEFORE ".text\n"
 #else
 #define TARNEL_READ_ONLY_SECTION ".section .rodata\n"
+#define TARNEL_SECTION_BEFORE ".previous\n"
 #endif
 
 #define TARNEL_EMBED_DICTIONARY(name)                                                              \
@@ -15,7 +19,7 @@
                                      ".incbin \"" TARNEL_OPENCC_DICTIONARY_DIR "/" #name ".ocd2\"\n" \
                                      ".globl tarnel_opencc_" #name "_end\n"                        \
                                      "tarnel_opencc_" #name "_end:\n"                              \
-                                     ".previous\n");                                               \
+                                     TARNEL_SECTION_BEFORE);                                               \
     extern "C" const char tarnel_opencc_##name[];                                                  \
     extern "C" const char tarnel_opencc_##name##_end[];
 

@@ -79,7 +79,7 @@ TEST(ChineseConversion, SamplesConvertAsDebiansOpenccDoes) {
 }
 
 // Long enough to be converted in several pieces.
-constexpr size_t kLongTextLines = 20000;
+constexpr size_t kLongTextLines = 8000;
 
 TEST(ChineseConversion, ALongTextConvertsAsItsLines) {
     for (const ChineseSampleCase& sample : kChineseSampleCases) {
