@@ -20,7 +20,8 @@ TARNEL_FUZZ_PACKAGES="clang libclang-rt-14-dev llvm"
 tarnel_log() { printf '[tarnel] %s\n' "$*" >&2; }
 
 # Installs every package that is not installed yet (those named as arguments too), the zh_CN.UTF-8
-# locale, and the sources of the libraries both trees build themselves (tarnel_fetch_source).
+# locale, and the sources of the libraries both trees build themselves (tarnel_fetch_source,
+# tarnel_fetch_npm_source).
 tarnel_install() {
     local missing=() p
     for p in $TARNEL_PACKAGES "$@"; do
