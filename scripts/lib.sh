@@ -154,6 +154,10 @@ tarnel_fetch_npm_source() {
     [ -f "$dest/.fetched-$version" ] && return 0
     tarnel_log "fetching the source of $name $version"
     local work="$TARNEL_THIRD_PARTY/.$name-fetch" log="$TARNEL_THIRD_PARTY/.$name-fetch.log"
+    if ! command -v npm >/dev/null; then
+        tarnel_log "installing npm"
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm >/dev/null
+    fi
     rm -rf "$work"
     mkdir -p "$work"
     if ! (cd "$work" && npm pack --silent "$name@$version" >"$log" 2>&1); then
