@@ -2,7 +2,10 @@
 // tool given by its rectangle, kept in step with the frame's layout, and the window hands the tooltip
 // its mouse messages itself (subclassing the window for the tooltip would stack a procedure over ours
 // that OnDestroy could not take out cleanly).
-#include "skin/Engine.h"
+#include "skin/ToolTips.h"
+
+#include "skin/ElementNames.h"
+#include "skin/SkinnedFrame.h"
 
 #include <commctrl.h>
 
