@@ -3,7 +3,10 @@
 // the window through the standard one and adds the drawn elements as its first children, simple
 // elements with child ids 1..k (the visible caption buttons and the tabs, in element order). The
 // standard object's own children (the hosted page windows) follow with their ids moved up by k.
-#include "skin/Engine.h"
+#include "skin/Accessible.h"
+
+#include "skin/ElementNames.h"
+#include "skin/SkinnedFrame.h"
 
 #include <oleacc.h>
 

@@ -1,9 +1,14 @@
 // Taking a top-level window under the engine's control, and the operations that change a skinned
 // window's per-window state afterwards.
+#include "skin/Attach.h"
+
 #include "runtime/DisplayDpiWin32.h"
-#include "runtime/Invariant.h"
-#include "skin/Engine.h"
-#include "skin/FrameScale.h"
+#include "skin/Compose.h"
+#include "skin/ElementPaint.h"
+#include "skin/Elements.h"
+#include "skin/FrameLayout.h"
+#include "skin/ToolTips.h"
+#include "skin/WndProc.h"
 
 namespace {
 
@@ -105,43 +110,6 @@ bool Attach(HWND hWnd, Optional<int32_t> bannerHeight, Optional<int32_t> statusH
     return true;
 }
 
-int32_t AddElement(SkinnedWindow& record, int32_t nGroup, int32_t nKind, int32_t nLeft, int32_t nTop, int32_t nWidth,
-                   int32_t nHeight, const std::wstring& text, Optional<HICON> hIcon) {
-    FrameElement element;
-    record.nElementCount += 1;
-    element.nGroup = nGroup;
-    element.nKind = nKind;
-    element.nLeft = nLeft;
-    element.nTop = nTop;
-    element.nWidth = nWidth;
-    element.nHeight = nHeight;
-    element.Text = text;
-    element.hIcon = hIcon.Or(nullptr);
-    element.RebuildHitRect();
-    element.bVisible = 1;
-    element.nIndex = record.nElementCount;
-    record.Elements.resize(static_cast<size_t>(record.nElementCount));
-    record.Element(element.nIndex) = element;
-    return element.nIndex;
-}
-
-void UpdateMaximizeButtons(HWND hWnd, Optional<bool> bMaximized) {
-    SkinnedFrame* frame = FrameOf(hWnd);
-    if (!frame || !frame->maximizeBox) return;
-    SkinnedWindow* record = &frame->record;
-    if (!record->HasElement(3)) return;
-    const bool maximized = bMaximized.given ? bMaximized.value : IsZoomed(hWnd) != FALSE;
-    if (maximized) {
-        record->Element(2).bVisible = 0;
-        record->Element(3).bVisible = 1;
-        frame->maximized = true;
-    } else {
-        frame->maximized = false;
-        record->Element(3).bVisible = 0;
-        record->Element(2).bVisible = 1;
-    }
-}
-
 void SetStatusText(HWND hWnd, const std::wstring& text) {
     SkinnedWindow* record = SkinnedRecord(hWnd);
     if (!record || !record->HasElement(record->nStatusElement)) return;
@@ -166,25 +134,4 @@ void SetHelpClickHandler(HWND hWnd, ClickHandler routine) {
 
 void SetMainMenuClickHandler(HWND hWnd, ClickHandler routine) {
     if (SkinnedFrame* frame = FrameOf(hWnd)) frame->mainMenuClick = routine;
-}
-
-void ScaleCaptionButtons(SkinnedWindow& record, int32_t dpi) {
-    const FrameScale px(dpi);
-    for (FrameElement& element : record.Elements) {
-        if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
-        element.nTop = px(kButtonTop);
-        element.nWidth = px(element.nKind == BUTTON_CLOSE ? kCloseButtonWidth : kButtonWidth);
-        element.nHeight = px(kButtonHeight);
-        element.RebuildHitRect();
-    }
-}
-
-bool ChangeWindowStyle(HWND hWnd, LONG_PTR clearBits, LONG_PTR setBits) {
-    // The style is a 32-bit value; GetWindowLongPtr sign-extends it, so compare in 32 bits or a
-    // WS_POPUP window would never look unchanged.
-    const DWORD before = static_cast<DWORD>(GetWindowLongPtrW(hWnd, GWL_STYLE));
-    const DWORD after = (before & ~static_cast<DWORD>(clearBits)) | static_cast<DWORD>(setBits);
-    if (after == before) return false;
-    SetWindowLongPtrW(hWnd, GWL_STYLE, static_cast<LONG_PTR>(after));
-    return true;
 }

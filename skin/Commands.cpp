@@ -1,6 +1,11 @@
 // What a caption button or a page tab does when it is used: by a click (Mouse.cpp), a page key
 // (Keyboard.cpp), the menu keys (MainMenuButton.cpp) or a screen reader's default action (WndProc.cpp).
-#include "skin/Engine.h"
+#include "skin/Commands.h"
+
+#include "skin/ElementPaint.h"
+#include "skin/Pages.h"
+#include "skin/SkinnedFrame.h"
+#include "skin/ToolTips.h"
 
 void ClickElement(HWND hWnd, int32_t index) {
     SkinnedWindow* record = SkinnedRecord(hWnd);

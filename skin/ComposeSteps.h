@@ -6,11 +6,11 @@
 #include <cstdint>
 
 enum class ComposeStep : int32_t {
-    Surfaces,        // the window DC, the memory DCs and the two new bitmaps
+    Surfaces,        // the layout, the window DC, the memory DCs and the two new bitmaps
     Background,      // the skin colour over the whole frame
     Picture,         // the skin picture and its two fades
     Gloss,           // the gloss stretched over the banner
-    StatusStrip,     // the strip, the status element's layout and the grip
+    StatusStrip,     // the strip and the grip
     Panel,           // the client panel's fill and outline
     Border,          // the eight border pieces
     BackBuffer,      // the copy of the background into the back buffer

@@ -1,4 +1,4 @@
-#include "skin/Engine.h"
+#include "skin/ElementNames.h"
 
 std::wstring ElementName(const FrameElement& element) {
     if (element.nGroup == ELEMENT_PAGE_TAB) return element.Text;

@@ -1,18 +1,12 @@
-// A skinned window laid out again for another DPI: when it is attached, and when it is moved to a
-// monitor of another scale.
+// A skinned window laid out again when it is moved to a monitor of another scale.
+#include "skin/FrameDpi.h"
+
 #include "runtime/DisplayDpiWin32.h"
-#include "skin/Engine.h"
-#include "skin/FrameScale.h"
+#include "skin/Compose.h"
+#include "skin/FrameLayout.h"
+#include "skin/Pages.h"
 
 #include <vector>
-
-void ApplyFrameDpi(HWND hWnd, int32_t dpi) {
-    SkinnedFrame* frame = FrameOf(hWnd);
-    if (!frame) return;
-    frame->dpi = dpi;
-    ScaleCaptionButtons(frame->record, dpi);
-    ScalePageTabs(frame->record, dpi);
-}
 
 LRESULT OnDpiChanged(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     const int32_t dpi = LOWORD(wParam);

@@ -23,10 +23,3 @@ public:
 private:
     int32_t dpi_;
 };
-
-// Lays the window out for a new DPI: stores it and gives the caption buttons and page tabs their
-// sizes (and the tabs their places) at that DPI. ComposeFrame places the rest.
-void ApplyFrameDpi(HWND hWnd, int32_t dpi);
-
-// WM_DPICHANGED: the window takes the suggested rectangle and is laid out again, frame and pages.
-LRESULT OnDpiChanged(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);

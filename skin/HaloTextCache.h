@@ -7,7 +7,7 @@
 // pixels, so a status text that moves with the strip is found again.
 
 #include <string>
-#include "skin/SkinSheet.h"
+#include "skin/GdiplusFlat.h"
 
 #include <cstdint>
 #include <list>
@@ -30,7 +30,3 @@ struct HaloTextEntry {
 
 // The texts drawn last, the latest first (SkinResources holds them).
 using HaloTextEntries = std::list<HaloTextEntry>;
-
-// DrawHaloText through the cache; the box and format as DrawHaloText takes them.
-void DrawCachedHaloText(const DrawTarget& target, const std::wstring& text, GpFont* font, int32_t x, int32_t y,
-                        int32_t width, int32_t height, GpStringFormat* format, int32_t halo);

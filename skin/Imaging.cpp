@@ -1,7 +1,8 @@
 // Conversions the engine needs to turn embedded bytes into things it can draw: UTF-16 names, decoded
 // images, icons from .ico files, and joined byte buffers.
+#include "skin/Imaging.h"
+
 #include "runtime/ScopedWin32.h"
-#include "skin/Engine.h"
 #include "skin/HGlobalStream.h"
 #include "skin/OwnedImage.h"
 
@@ -68,4 +69,27 @@ ByteBuffer ConcatBytes(std::initializer_list<const ByteBuffer*> pieces) {
         out += piece->size();
     }
     return joined;
+}
+
+int32_t ColorToArgb(COLORREF colour, int32_t alpha) {
+    const uint32_t r = colour & 0xFF;
+    const uint32_t g = (colour >> 8) & 0xFF;
+    const uint32_t b = (colour >> 16) & 0xFF;
+    return static_cast<int32_t>((static_cast<uint32_t>(alpha) << 24) | (r << 16) | (g << 8) | b);
+}
+
+GpSolidFill* CreateSolidFill(int32_t argb) {
+    GpSolidFill* brush = nullptr;
+    if (GdipCreateSolidFill(static_cast<Gdiplus::ARGB>(argb), &brush) != Gdiplus::Ok) return nullptr;
+    return brush;
+}
+
+GpFont* CreatePixelFont(const std::wstring& face, float size, int32_t style, int32_t unit) {
+    GpFontFamily* created = nullptr;
+    GdipCreateFontFamilyFromName(face.c_str(), nullptr, &created);
+    // The font keeps what it needs of the family, so the family goes in either case.
+    const OwnedGpFontFamily family(created);
+    GpFont* font = nullptr;
+    const GpStatus status = GdipCreateFont(family.Get(), size, style, static_cast<Gdiplus::Unit>(unit), &font);
+    return status == Gdiplus::Ok ? font : nullptr;
 }

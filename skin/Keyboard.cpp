@@ -1,6 +1,9 @@
 // The page keys of a skinned window: Ctrl+Tab and Ctrl+PageDown show the next page, Ctrl+Shift+Tab and
 // Ctrl+PageUp the previous one, wrapping around at either end. The tab changes as for a click on it.
-#include "skin/Engine.h"
+#include "skin/Keyboard.h"
+
+#include "skin/Commands.h"
+#include "skin/SkinnedFrame.h"
 
 #include <vector>
 

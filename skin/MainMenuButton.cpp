@@ -1,6 +1,9 @@
 // The main-menu caption button is the window's menu: a menu the application drops from it goes below
 // it, and the keys that open a window's menu (Alt alone, F10) press it, as a click does.
-#include "skin/Engine.h"
+#include "skin/Commands.h"
+#include "skin/Keyboard.h"
+#include "skin/SkinEngine.h"
+#include "skin/SkinnedFrame.h"
 
 bool MainMenuButtonScreenRect(HWND hWnd, RECT* rect) {
     const SkinnedWindow* record = SkinnedRecord(hWnd);

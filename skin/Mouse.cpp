@@ -2,7 +2,10 @@
 // the one the left button went down on is drawn pressed, and a release over that same element acts.
 // A press on the banner or the status strip moves the window once the mouse moves; a double-click there
 // maximises or restores it.
-#include "skin/Engine.h"
+#include "skin/Mouse.h"
+
+#include "skin/Commands.h"
+#include "skin/ElementPaint.h"
 #include "skin/FrameScale.h"
 
 #include <cstdlib>

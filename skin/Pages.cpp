@@ -1,7 +1,11 @@
 // Pages of a skinned window: a tab in the banner plus a window of the application that the engine
 // makes its child and shows, one at a time, in the panel between the banner and the status strip.
-#include "skin/Engine.h"
+#include "skin/Pages.h"
+
+#include "skin/ElementPaint.h"
+#include "skin/Elements.h"
 #include "skin/FrameScale.h"
+#include "skin/Imaging.h"
 #include "skin/SkinResources.h"
 
 #include <algorithm>
@@ -13,7 +17,6 @@ namespace {
 constexpr int32_t kTabTop = 27;
 constexpr int32_t kTabWidth = 60;
 constexpr int32_t kTabHeight = 52;
-constexpr int32_t kFirstTabLeft = 5;
 
 // Four bytes of icon data are an icon handle. Handles keep 32 significant bits on 64-bit Windows and
 // widen with sign extension, as LongToHandle does.
@@ -204,19 +207,5 @@ void UncentrePageContents(HWND hWnd) {
     }
     for (const auto& [page, shift] : moved) {
         if (IsWindow(page)) MovePageControls(page, -shift.x, -shift.y);
-    }
-}
-
-void ScalePageTabs(SkinnedWindow& record, int32_t dpi) {
-    const FrameScale px(dpi);
-    int32_t left = kFirstTabLeft;
-    for (FrameElement& element : record.Elements) {
-        if (!IsPageTab(element)) continue;
-        element.nLeft = px(left);
-        element.nTop = px(kTabTop);
-        element.nWidth = px(kTabWidth);
-        element.nHeight = px(kTabHeight);
-        element.RebuildHitRect();
-        left += kTabWidth;
     }
 }

@@ -1,10 +1,7 @@
 #include "skin/PremultipliedSheet.h"
 
 #include "runtime/ScopedWin32.h"
-#include "skin/FrameSurfaces.h"
-#include "skin/ScaledResources.h"
-#include "skin/SkinResources.h"
-#include "skin/SkinSheet.h"
+#include "skin/SheetLayout.h"
 
 #include <memory>
 #include <utility>
@@ -29,8 +26,7 @@ bool ReadPixels(GpImage* image, Gdiplus::PixelFormat format, int32_t width, int3
 
 }  // namespace
 
-PremultipliedSheet::PremultipliedSheet(int32_t artworkDpi) {
-    GpImage* image = SheetImageFor(artworkDpi);
+PremultipliedSheet::PremultipliedSheet(GpImage* image) {
     UINT width = 0;
     UINT height = 0;
     if (!image || GdipGetImageWidth(image, &width) != Gdiplus::Ok || GdipGetImageHeight(image, &height) != Gdiplus::Ok)
@@ -77,10 +73,4 @@ bool PremultipliedSheet::ColumnsRepeat(const sheet::Cell& part) const {
         }
     }
     return true;
-}
-
-const PremultipliedSheet& PremultipliedSheetFor(int32_t artworkDpi) {
-    std::unique_ptr<PremultipliedSheet>& sheet = Resources().premultipliedSheets[artworkDpi];
-    if (!sheet) sheet = std::make_unique<PremultipliedSheet>(artworkDpi);
-    return *sheet;
 }

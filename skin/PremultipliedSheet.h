@@ -5,6 +5,7 @@
 // kept, the engine makes that one call itself and gets the same pixels. Made on first use and kept
 // with the engine's resources, like the sheet images.
 
+#include "skin/GdiplusFlat.h"
 #include "skin/MemorySurface.h"
 
 #include <windows.h>
@@ -18,7 +19,8 @@ struct Cell;
 
 class PremultipliedSheet {
 public:
-    explicit PremultipliedSheet(int32_t artworkDpi);
+    // The decoded sheet of one artwork scale.
+    explicit PremultipliedSheet(GpImage* image);
     PremultipliedSheet(const PremultipliedSheet&) = delete;
     PremultipliedSheet& operator=(const PremultipliedSheet&) = delete;
 
@@ -42,5 +44,3 @@ private:
     int32_t height_ = 0;
     std::vector<uint32_t> argb_;
 };
-
-const PremultipliedSheet& PremultipliedSheetFor(int32_t artworkDpi);

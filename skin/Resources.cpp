@@ -3,7 +3,7 @@
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/Invariant.h"
 #include "runtime/ScopedWin32.h"
-#include "skin/Engine.h"
+#include "skin/Imaging.h"
 
 #include <shellapi.h>
 
@@ -13,7 +13,6 @@
 namespace {
 
 constexpr COLORREF kClientFill = 0xF6F6F8;
-constexpr COLORREF kDefaultSkinColour = 0xD2B30E;
 constexpr LANGID kChineseSimplified = 2052;
 
 // The program's own icon: resource 0x81, then 0x80, then the DEFAULT_ICON group, and last the shell's
@@ -88,32 +87,4 @@ SkinResources& Resources() {
         resources = std::make_unique<SkinResources>();
     }
     return *resources;
-}
-
-int32_t ColorToArgb(COLORREF colour, int32_t alpha) {
-    const uint32_t r = colour & 0xFF;
-    const uint32_t g = (colour >> 8) & 0xFF;
-    const uint32_t b = (colour >> 16) & 0xFF;
-    return static_cast<int32_t>((static_cast<uint32_t>(alpha) << 24) | (r << 16) | (g << 8) | b);
-}
-
-GpSolidFill* CreateSolidFill(int32_t argb) {
-    GpSolidFill* brush = nullptr;
-    if (GdipCreateSolidFill(static_cast<Gdiplus::ARGB>(argb), &brush) != Gdiplus::Ok) return nullptr;
-    return brush;
-}
-
-GpFont* CreatePixelFont(const std::wstring& face, float size, int32_t style, int32_t unit) {
-    GpFontFamily* created = nullptr;
-    GdipCreateFontFamilyFromName(face.c_str(), nullptr, &created);
-    // The font keeps what it needs of the family, so the family goes in either case.
-    const OwnedGpFontFamily family(created);
-    GpFont* font = nullptr;
-    const GpStatus status = GdipCreateFont(family.Get(), size, style, static_cast<Gdiplus::Unit>(unit), &font);
-    return status == Gdiplus::Ok ? font : nullptr;
-}
-
-void StartSkinEngine() {
-    Resources();
-    SetSkinColor(kDefaultSkinColour);
 }

@@ -2,10 +2,11 @@
 
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/DisplayScale.h"
-#include "skin/Engine.h"
+#include "skin/Imaging.h"
 #include "skin/SkinResources.h"
 
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -75,4 +76,10 @@ HICON CaptionProgramIcon(int32_t dpi) {
         return static_cast<HICON>(LoadImageW(resources.instance, L"DEFAULT_ICON", IMAGE_ICON, size, size, 0));
     });
     return icon ? icon : resources.programIcon;
+}
+
+const PremultipliedSheet& PremultipliedSheetFor(int32_t artworkDpi) {
+    std::unique_ptr<PremultipliedSheet>& sheet = Resources().premultipliedSheets[artworkDpi];
+    if (!sheet) sheet = std::make_unique<PremultipliedSheet>(SheetImageFor(artworkDpi));
+    return *sheet;
 }

@@ -3,6 +3,7 @@
 // 96-DPI ones (which they are, at 96 DPI) in the engine's resources.
 
 #include "skin/GdiplusFlat.h"
+#include "skin/PremultipliedSheet.h"
 
 #include <cstdint>
 
@@ -15,3 +16,5 @@ GpPen* BorderPenFor(int32_t dpi);
 // The program's icon for the caption of a window without a small icon: at 96 DPI the one start-up
 // found; at other DPIs the image of the program's icon group drawn nearest the caption icon's size.
 HICON CaptionProgramIcon(int32_t dpi);
+// The sheet of an artwork scale held premultiplied, for blending its parts without GDI+.
+const PremultipliedSheet& PremultipliedSheetFor(int32_t artworkDpi);

@@ -1,9 +1,13 @@
 // The skin state every skinned window is painted with: one colour, or a picture and the colour sampled
 // from it. Each change recomposes and invalidates every skinned window.
+#include "skin/SkinColor.h"
+
 #include "runtime/ScopedWin32.h"
-#include "skin/Engine.h"
+#include "skin/Compose.h"
+#include "skin/Imaging.h"
 #include "skin/OwnedImage.h"
 #include "skin/SkinResources.h"
+#include "skin/SkinnedFrame.h"
 
 #include <utility>
 #include <vector>

@@ -1,8 +1,14 @@
 #include "skin/SkinEngine.h"
 
-#include "skin/Engine.h"
+#include "skin/Attach.h"
+#include "skin/Elements.h"
+#include "skin/Pages.h"
+#include "skin/SkinColor.h"
+#include "skin/SkinResources.h"
 
 namespace {
+
+constexpr COLORREF kDefaultSkinColour = 0xD2B30E;
 
 template <typename T>
 Optional<T> FromStd(const std::optional<T>& value) {
@@ -46,4 +52,9 @@ void SkinEngine::SetMainMenuClickHandler(HWND hWnd, ClickHandler routine) { ::Se
 
 bool SkinEngine::SetMinTrackSize(HWND hWnd, Optional<int32_t> minWidth, Optional<int32_t> minHeight) {
     return ::SetMinTrackSize(hWnd, minWidth, minHeight);
+}
+
+void StartSkinEngine() {
+    Resources();
+    SetSkinColor(kDefaultSkinColour);
 }

@@ -6,6 +6,7 @@
 #include "runtime/ByteBuffer.h"
 
 #include <string>
+#include "skin/ClickHandler.h"
 #include "skin/Optional.h"
 
 #include <windows.h>
@@ -19,8 +20,6 @@ class GpImage;
 using Gdiplus::GpImage;
 struct SkinnedWindow;
 
-// A click routine of the help or main-menu caption button, told the window whose button it was.
-using ClickHandler = void (*)(HWND hWnd);
 
 // How a window is attached; a field left empty takes its default.
 struct AttachOptions {

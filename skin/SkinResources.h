@@ -51,7 +51,7 @@ struct SkinResources {
     int32_t pictureHeight = 0;
     COLORREF pictureColor = 0;
 
-    // Made on first use, for DPIs other than 96 (ScaledResources.cpp, SkinSheet.cpp, Frame.cpp).
+    // Made on first use, for DPIs other than 96 (ScaledResources.cpp, Compose.cpp).
     std::map<int32_t, OwnedGpImage> scaledSheets;
     std::map<int32_t, OwnedGpFont> scaledBoldFonts;
     std::map<int32_t, OwnedGpFont> scaledRegularFonts;

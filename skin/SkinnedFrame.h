@@ -6,13 +6,19 @@
 #include "runtime/DisplayScale.h"
 #include "skin/MemorySurface.h"
 #include "skin/Records.h"
-#include "skin/SkinEngine.h"
+#include "skin/ClickHandler.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdint>
 #include <map>
 #include <vector>
+
+struct SkinnedFrame;
+
+// The skin's handling of one message of a window whose frame is alive.
+using FrameDispatch = LRESULT (*)(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 struct SkinnedFrame {
     explicit SkinnedFrame(HWND window) : hWnd(window) { record.hWnd = window; }
@@ -21,6 +27,8 @@ struct SkinnedFrame {
 
     HWND hWnd;
     SkinnedWindow record;
+    // Where the window's messages go while the frame lives.
+    FrameDispatch dispatch = nullptr;
 
     // How the window was attached; the heights and the smallest size are 96-DPI figures.
     int32_t bannerHeight = 0;
@@ -75,6 +83,13 @@ inline SkinnedWindow* SkinnedRecord(HWND hWnd) {
 // Every skinned window's frame, in the order the windows were attached.
 const std::vector<SkinnedFrame*>& SkinnedFrames();
 
-// Makes the window's frame and subclasses the window with it; the frame has every figure at its
-// zero and no element. Null when the window could not be subclassed.
-SkinnedFrame* InstallFrame(HWND hWnd);
+// Makes the window's frame and subclasses the window with it, its messages handed to dispatch; the
+// frame has every figure at its zero and no element. Null when the window could not be subclassed.
+// The frame goes with the window: at WM_DESTROY the window stops being skinned and the frame is
+// deleted, so the procedures below see WM_DESTROY on a window that is no longer skinned.
+SkinnedFrame* SubclassWithFrame(HWND hWnd, FrameDispatch dispatch);
+
+// Passes a message on down the window's subclass chain.
+inline LRESULT CallPreviousProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+    return DefSubclassProc(hWnd, uMsg, wParam, lParam);
+}

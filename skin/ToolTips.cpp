@@ -1,8 +1,11 @@
 // The tooltip of a skinned window's caption buttons. The buttons are drawn, not windows, so each is a
 // tool given by its rectangle, kept in step with the frame's layout, and the window hands the tooltip
 // its mouse messages itself (subclassing the window for the tooltip would stack a procedure over ours
-// that OnDestroy could not take out cleanly).
-#include "skin/Engine.h"
+// that the frame's removal at WM_DESTROY could not take out cleanly).
+#include "skin/ToolTips.h"
+
+#include "skin/ElementNames.h"
+#include "skin/SkinnedFrame.h"
 
 #include <commctrl.h>
 

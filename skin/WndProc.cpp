@@ -1,11 +1,20 @@
-// The subclass that every skinned window gets: it owns the frame (the whole window is client area),
-// answers hit tests with its own sizing zones, keeps the minimised and maximised state, paints from the
-// frame cache and passes everything else on down the window's subclass chain. The window's frame is the
-// subclass's reference data.
-#include "runtime/Invariant.h"
-#include "skin/Engine.h"
+// What the skin does with a skinned window's messages: the whole window is client area, hit tests get
+// the skin's own sizing zones, the minimised and maximised state is kept, the window is painted from
+// the frame cache, mouse and keys go to the elements, and everything else passes on down the window's
+// subclass chain.
+#include "skin/WndProc.h"
+
+#include "skin/Accessible.h"
+#include "skin/Commands.h"
+#include "skin/Compose.h"
+#include "skin/FrameDpi.h"
+#include "skin/FrameLayout.h"
 #include "skin/FrameScale.h"
+#include "skin/Keyboard.h"
+#include "skin/Mouse.h"
+#include "skin/Pages.h"
 #include "skin/SkinResources.h"
+#include "skin/ToolTips.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -15,7 +24,6 @@
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 1;
 constexpr int32_t kCornerReach = 10;
 constexpr int32_t kEdgeReach = 3;
 
@@ -92,24 +100,6 @@ LRESULT OnSysCommand(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, L
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);
 }
 
-std::vector<SkinnedFrame*>& LiveFrames() { return Resources().frames; }
-
-void DeleteFrame(SkinnedFrame* frame) {
-    const std::unique_ptr<SkinnedFrame> owned(frame);
-    std::vector<SkinnedFrame*>& frames = LiveFrames();
-    frames.erase(std::remove(frames.begin(), frames.end(), frame), frames.end());
-}
-
-// Takes the engine out of the window: the frame is deleted with its surfaces and the subclass keeps no
-// reference to it, so the procedures below see WM_DESTROY on a window that is no longer skinned. The
-// subclass itself stays until WM_NCDESTROY: when the last subclass of a window goes, Wine's comctl32
-// puts the window's first procedure back, unhooking any procedure set over the subclass since.
-LRESULT OnDestroy(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    SetWindowSubclass(hWnd, SkinWndProc, kSubclassId, 0);
-    DeleteFrame(&frame);
-    return DefSubclassProc(hWnd, uMsg, wParam, lParam);
-}
-
 LRESULT OnSize(const SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // The frame's flag, not the size type of the message: it is set before the minimise is carried out.
     if (!frame.minimized) {
@@ -121,23 +111,6 @@ LRESULT OnSize(const SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, L
     }
     return CallPreviousProc(hWnd, uMsg, wParam, lParam);
 }
-
-// GetWindowSubclass is exported by ordinal only (and the import library leaves it out). The name
-// resolves through the process's activation context, as the imports of SetWindowSubclass did, so it
-// finds the same comctl32.
-using GetWindowSubclassProc = BOOL(WINAPI*)(HWND, SUBCLASSPROC, UINT_PTR, DWORD_PTR*);
-
-GetWindowSubclassProc WindowSubclassLookup() {
-    static const auto lookup = [] {
-        const HMODULE comctl = GetModuleHandleW(L"comctl32.dll");
-        return comctl ? reinterpret_cast<GetWindowSubclassProc>(
-                            reinterpret_cast<void*>(GetProcAddress(comctl, MAKEINTRESOURCEA(411))))
-                      : nullptr;
-    }();
-    return lookup;
-}
-
-LRESULT Dispatch(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
 
@@ -168,53 +141,10 @@ void EndScreenWideClip() {
     ClipCursor(nullptr);
 }
 
-SkinnedFrame* FrameOf(HWND hWnd) {
-    const GetWindowSubclassProc lookup = WindowSubclassLookup();
-    DWORD_PTR data = 0;
-    // A window being destroyed keeps the subclass, without a frame, until WM_NCDESTROY.
-    if (!hWnd || !lookup || !lookup(hWnd, SkinWndProc, kSubclassId, &data)) return nullptr;
-    return reinterpret_cast<SkinnedFrame*>(data);
-}
+SkinnedFrame* InstallFrame(HWND hWnd) { return SubclassWithFrame(hWnd, DispatchFrameMessage); }
 
-const std::vector<SkinnedFrame*>& SkinnedFrames() { return LiveFrames(); }
-
-SkinnedFrame* InstallFrame(HWND hWnd) {
-    auto frame = std::make_unique<SkinnedFrame>(hWnd);
-    if (!SetWindowSubclass(hWnd, SkinWndProc, kSubclassId, reinterpret_cast<DWORD_PTR>(frame.get()))) return nullptr;
-    // Every later lookup of the frame goes through the subclass.
-    INVARIANT(FrameOf(hWnd) == frame.get());
-    LiveFrames().push_back(frame.get());
-    return frame.release();
-}
-
-LRESULT CallPreviousProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    return DefSubclassProc(hWnd, uMsg, wParam, lParam);
-}
-
-// A routine that throws is treated as not having answered: an exception must not unwind through the
-// system's dispatch code.
-LRESULT CALLBACK SkinWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam, UINT_PTR id, DWORD_PTR data) {
-    if (uMsg == WM_NCDESTROY) {
-        RemoveWindowSubclass(hWnd, SkinWndProc, id);
-        // Attached again while it was being destroyed: the frame goes with the window all the same.
-        DeleteFrame(reinterpret_cast<SkinnedFrame*>(data));
-        return DefSubclassProc(hWnd, uMsg, wParam, lParam);
-    }
-    if (!data) return DefSubclassProc(hWnd, uMsg, wParam, lParam);
-    try {
-        return Dispatch(*reinterpret_cast<SkinnedFrame*>(data), hWnd, uMsg, wParam, lParam);
-    } catch (...) {
-        OutputDebugStringW(L"TarnelTXT: the skin failed on a message\n");
-        return DefSubclassProc(hWnd, uMsg, wParam, lParam);
-    }
-}
-
-namespace {
-
-LRESULT Dispatch(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+LRESULT DispatchFrameMessage(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     switch (uMsg) {
-    case WM_DESTROY:
-        return OnDestroy(frame, hWnd, uMsg, wParam, lParam);
     case WM_SIZE:
         return OnSize(frame, hWnd, uMsg, wParam, lParam);
     case WM_ACTIVATE: {
@@ -271,5 +201,3 @@ LRESULT Dispatch(SkinnedFrame& frame, HWND hWnd, UINT uMsg, WPARAM wParam, LPARA
         return CallPreviousProc(hWnd, uMsg, wParam, lParam);
     }
 }
-
-}  // namespace

@@ -4,9 +4,28 @@
 // reaches it, so a test can tell what the engine passed on and what it answered itself.
 
 #include "runtime/ScopedWin32.h"
-#include "skin/Engine.h"
+#include "skin/Accessible.h"
+#include "skin/Attach.h"
+#include "skin/Commands.h"
+#include "skin/Compose.h"
+#include "skin/ElementNames.h"
+#include "skin/ElementPaint.h"
+#include "skin/Elements.h"
+#include "skin/FrameDpi.h"
+#include "skin/FrameLayout.h"
+#include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
+#include "skin/HaloText.h"
+#include "skin/Imaging.h"
+#include "skin/Keyboard.h"
+#include "skin/Mouse.h"
+#include "skin/Pages.h"
+#include "skin/SkinColor.h"
+#include "skin/SkinEngine.h"
 #include "skin/SkinResources.h"
+#include "skin/SkinnedFrame.h"
+#include "skin/ToolTips.h"
+#include "skin/WndProc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "skin/HaloTextCache.h"
+#include "skin/HaloText.h"
 
 #include "runtime/ScopedWin32.h"
-#include "skin/Engine.h"
-#include "skin/FrameSurfaces.h"
+#include "skin/HaloTextCache.h"
+#include "skin/MemorySurface.h"
 #include "skin/SkinResources.h"
 
 #include <algorithm>
@@ -15,6 +15,8 @@ namespace {
 constexpr size_t kEntries = 32;
 
 using Box = HaloTextEntry::Box;
+
+Gdiplus::REAL Real(int32_t value) { return static_cast<Gdiplus::REAL>(value); }
 
 // The pixels of a box of a DC, read through a DIB section.
 std::vector<uint32_t> ReadBox(HDC dc, const Box& box) {
@@ -100,6 +102,20 @@ std::vector<uint32_t> Part(const Box& outer, const Box& inner, const std::vector
 }
 
 }  // namespace
+
+void DrawHaloText(GpGraphics* graphics, const std::wstring& text, GpFont* font, int32_t x, int32_t y, int32_t width,
+                  int32_t height, GpStringFormat* format, int32_t halo) {
+    const WCHAR* chars = text.c_str();
+    // A one-pixel (scaled) halo left and right of the text, on three rows each; none straight above or
+    // below.
+    static constexpr int32_t kHaloOffsets[][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
+    for (const auto& offset : kHaloOffsets) {
+        const Gdiplus::RectF box(Real(x + offset[0] * halo), Real(y + offset[1] * halo), Real(width), Real(height));
+        GdipDrawString(graphics, chars, -1, font, &box, format, Resources().textShadow.Get());
+    }
+    const Gdiplus::RectF box(Real(x), Real(y), Real(width), Real(height));
+    GdipDrawString(graphics, chars, -1, font, &box, format, Resources().text.Get());
+}
 
 void DrawCachedHaloText(const DrawTarget& target, const std::wstring& text, GpFont* font, int32_t x, int32_t y,
                         int32_t width, int32_t height, GpStringFormat* format, int32_t halo) {

@@ -1,10 +1,11 @@
 // Draws one frame element (caption button, page tab, status text) in its current state, and repaints a
 // single element on screen without composing the whole frame.
+#include "skin/ElementPaint.h"
+
 #include "runtime/ScopedWin32.h"
-#include "skin/Engine.h"
 #include "skin/FrameScale.h"
 #include "skin/FrameSurfaces.h"
-#include "skin/HaloTextCache.h"
+#include "skin/HaloText.h"
 #include "skin/ScaledResources.h"
 #include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"

@@ -1,12 +1,16 @@
 // Composes a skinned window's whole frame into its off-screen cache, and copies the cache to the screen.
+#include "skin/Compose.h"
+
 #include "runtime/Invariant.h"
 #include "runtime/NativeTextWin32.h"
 #include "runtime/ScopedWin32.h"
 #include "skin/ComposeSteps.h"
-#include "skin/Engine.h"
+#include "skin/ElementPaint.h"
+#include "skin/FrameLayout.h"
 #include "skin/FrameScale.h"
-#include "skin/HaloTextCache.h"
 #include "skin/FrameSurfaces.h"
+#include "skin/HaloText.h"
+#include "skin/Imaging.h"
 #include "skin/ScaledResources.h"
 #include "skin/SkinResources.h"
 #include "skin/SkinSheet.h"
@@ -21,8 +25,6 @@ using Gdiplus::REAL;
 constexpr int32_t kGlossHeight = 90;
 constexpr int32_t kPictureFadeWidth = 150;
 constexpr int32_t kPictureFadeHeight = 10;
-constexpr int32_t kCaptionButtonStep = 27;
-constexpr int32_t kCloseButtonMargin = 45;
 
 REAL Real(int32_t value) { return static_cast<REAL>(value); }
 
@@ -116,21 +118,12 @@ void DrawSkinPicture(GpGraphics* graphics, const FrameScale& px, int32_t width, 
                        fadeHeight);
 }
 
-// The strip along the bottom, the status element laid out over it, and the grip in its corner.
-void DrawStatusStrip(SkinnedFrame& frame, const DrawTarget& target, const FrameScale& px, WindowSize size,
+// The strip along the bottom and the grip in its corner.
+void DrawStatusStrip(const SkinnedFrame& frame, const DrawTarget& target, const FrameScale& px, WindowSize size,
                      int32_t status) {
     const int32_t top = size.height - status - px(3);
     DrawSheetCell(target, px.Dpi(), sheet::kStatusStrip, px(2), top, size.width - px(4), status);
-    const bool sizable = frame.sizeBox;
-    if (SkinnedWindow& record = frame.record; record.HasElement(record.nStatusElement)) {
-        FrameElement& element = record.Element(record.nStatusElement);
-        element.nLeft = px(5);
-        element.nTop = top;
-        element.nWidth = size.width - px(10) - (sizable ? px(10) : 0);
-        element.nHeight = status;
-        element.RebuildHitRect();
-    }
-    if (sizable && !frame.maximized) {
+    if (frame.sizeBox && !frame.maximized) {
         const sheet::Cell& grip = sheet::kResizeGrip;
         DrawSheetCell(target, px.Dpi(), grip, size.width - px(14), size.height - px(14), px(grip.width),
                       px(grip.height));
@@ -218,19 +211,6 @@ int32_t DrawCaptionIcon(HWND hWnd, HDC cache, const FrameScale& px) {
     return px(28);
 }
 
-// Caption buttons line up from the right; the maximise button shares its slot with the restore button
-// that follows it, since only one of the two is ever shown.
-void LayoutCaptionButtons(SkinnedWindow& record, const FrameScale& px, int32_t width) {
-    int32_t x = width - px(kCloseButtonMargin);
-    for (int32_t index = 1; index <= record.nElementCount; ++index) {
-        FrameElement& element = record.Element(index);
-        if (element.nGroup != ELEMENT_CAPTION_BUTTON) continue;
-        element.nLeft = x;
-        element.RebuildHitRect();
-        if (element.nKind != BUTTON_MAXIMIZE) x -= px(kCaptionButtonStep);
-    }
-}
-
 }  // namespace
 
 void ComposeFrame(HWND hWnd, bool bForce) {
@@ -238,6 +218,9 @@ void ComposeFrame(HWND hWnd, bool bForce) {
     if (!frame) return;
     const WindowSize size = MeasureWindow(hWnd);
     if (!bForce && size.width == frame->composedWidth && size.height == frame->composedHeight) return;
+
+    // Layout, then drawing: what follows only reads the elements' places.
+    LayOutFrame(*frame, size);
 
     const WindowDC windowDC(hWnd);
     EnsureSurfaces(*frame, windowDC.Get());
@@ -279,8 +262,7 @@ void ComposeFrame(HWND hWnd, bool bForce) {
 
         // Read afresh: the window's own procedure ran while it was asked for its icon and title, and may
         // have destroyed the window.
-        if (SkinnedWindow* record = SkinnedRecord(hWnd)) {
-            LayoutCaptionButtons(*record, px, size.width);
+        if (const SkinnedWindow* record = SkinnedRecord(hWnd)) {
             for (int32_t index = 1; index <= record->nElementCount; ++index) {
                 const FrameElement& element = record->Element(index);
                 if (element.bVisible) DrawElement(element, cache, graphics.Get(), px.Dpi());
@@ -295,20 +277,6 @@ void ComposeFrame(HWND hWnd, bool bForce) {
 
 ComposeStepListener ListenToComposeSteps(ComposeStepListener listener) {
     return std::exchange(Resources().stepListener, listener);
-}
-
-void DrawHaloText(GpGraphics* graphics, const std::wstring& text, GpFont* font, int32_t x, int32_t y, int32_t width,
-                  int32_t height, GpStringFormat* format, int32_t halo) {
-    const WCHAR* chars = text.c_str();
-    // A one-pixel (scaled) halo left and right of the text, on three rows each; none straight above or
-    // below.
-    static constexpr int32_t kHaloOffsets[][2] = {{-1, -1}, {-1, 0}, {-1, 1}, {1, -1}, {1, 0}, {1, 1}};
-    for (const auto& offset : kHaloOffsets) {
-        const Gdiplus::RectF box(Real(x + offset[0] * halo), Real(y + offset[1] * halo), Real(width), Real(height));
-        GdipDrawString(graphics, chars, -1, font, &box, format, Resources().textShadow.Get());
-    }
-    const Gdiplus::RectF box(Real(x), Real(y), Real(width), Real(height));
-    GdipDrawString(graphics, chars, -1, font, &box, format, Resources().text.Get());
 }
 
 void CopyCacheToDC(HWND hWnd, HDC hdc) {
