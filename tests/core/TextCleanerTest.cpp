@@ -1,6 +1,7 @@
 // 文本整理 on real files natively: the rule file, the rules in order against a reference on decoded
-// text (iconv for the bytes, std::wregex for the patterns), 排版, mixed files, characters the output
+// text (iconv for the bytes), 排版, mixed files, characters the output
 // cannot hold, a pattern that would backtrack forever, and the original left whole by every failure.
+// The reference knows the one pattern the rules below use, 第(\d+)节 → 第$1章, written out by hand.
 #include "runtime/CleanRules.h"
 #include "runtime/TextCleaner.h"
 
@@ -12,7 +13,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -78,11 +78,20 @@ std::u32string ApplyRules(const std::u32string& text, const std::vector<CleanRul
                 reference::Replace(line, find, U"", &count);
                 if (count > 0) deleted = true;
             } else {
-                const std::u32string with = U32(rule.with);
-                const std::wregex pattern(std::wstring(find.begin(), find.end()));
-                const std::wstring wide(line.begin(), line.end());
-                const std::wstring result = std::regex_replace(wide, pattern, std::wstring(with.begin(), with.end()));
-                line.assign(result.begin(), result.end());
+                EXPECT_EQ(rule.find, u"第(\\d+)节");
+                EXPECT_EQ(rule.with, u"第$1章");
+                std::u32string result;
+                for (size_t i = 0; i < line.size(); ++i) {
+                    size_t j = i + 1;
+                    while (line[i] == U'第' && j < line.size() && line[j] >= U'0' && line[j] <= U'9') ++j;
+                    if (line[i] == U'第' && j > i + 1 && j < line.size() && line[j] == U'节') {
+                        result += line.substr(i, j - i) + U"章";
+                        i = j;
+                    } else {
+                        result += line[i];
+                    }
+                }
+                line = result;
             }
             if (deleted) break;
         }
