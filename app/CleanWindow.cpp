@@ -189,7 +189,7 @@ std::wstring CleanAnswerText(const CleanRequest& request, const CleanOutcome& ou
     case Status::Refused:
         return L"无法写入文件（可能是只读文件或正被其他程序使用），文件保持原样：" + path;
     case Status::Busy:
-        return L"文件正被另一个程序修改，没有整理：" + path;
+        return L"文件正被另一个程序修改，没有整理" + kept;
     case Status::WriteFailed:
         return L"无法写入新的文本" + kept + L"\r\n" + ReasonText(outcome.error);
     case Status::OriginalMoved:
