@@ -62,10 +62,15 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-std::u16string FoldAscii(std::u16string_view text) {
-    std::u16string folded(text);
-    for (char16_t& c : folded)
+void FoldAsciiInto(std::u16string_view text, std::u16string* folded) {
+    folded->assign(text);
+    for (char16_t& c : *folded)
         if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+}
+
+std::u16string FoldAscii(std::u16string_view text) {
+    std::u16string folded;
+    FoldAsciiInto(text, &folded);
     return folded;
 }
 
@@ -149,11 +154,20 @@ public:
             if (asked > written) undecodable += asked - written;
         }
         bool changed = false;
+        // The line with its letters folded, made once for every rule that needs it until a rule changes the line.
+        folded_.clear();
+        bool foldedValid = false;
         for (PreparedRule& rule : rules_) {
             bool deleted = false;
-            std::u16string result;
-            if (!Apply(rule, text, &result, &deleted, line)) return false;
-            if (!deleted && result == text) continue;
+            bool found = false;
+            std::u16string& result = result_;
+            if (rule.folds && !foldedValid) {
+                FoldAsciiInto(text, &folded_);
+                foldedValid = true;
+            }
+            if (!Apply(rule, text, folded_, &result, &found, &deleted, line)) return false;
+            if (!found || (!deleted && result == text)) continue;
+            foldedValid = false;
             CleanStep& step = outcome_.rules[rule.index];
             ++step.changes;
             Sample(step, line, text, result, deleted);
@@ -162,7 +176,7 @@ public:
                 // A deleted line leaves nothing, not even a blank line.
                 return true;
             }
-            text = std::move(result);
+            text.swap(result);
             changed = true;
         }
         if (converter_) {
@@ -233,13 +247,26 @@ private:
         step.samples.push_back({line, before, deleted ? std::u16string{} : after, deleted});
     }
 
-    bool Apply(PreparedRule& prepared, const std::u16string& text, std::u16string* result, bool* deleted, int64_t line) {
+    // Applies one rule to the line: *found when it matched, then *deleted or *result.
+    bool Apply(PreparedRule& prepared, const std::u16string& text, const std::u16string& folded, std::u16string* result,
+               bool* found, bool* deleted, int64_t line) {
         const CleanRule& rule = *prepared.rule;
         if (rule.kind == CleanRule::Kind::Regex) {
+            RegexMatch match;
+            switch (prepared.regex->Search(text, 0, &match)) {
+            case RegexSearch::NotFound:
+                return true;
+            case RegexSearch::GaveUp:
+                outcome_.failedLine = line;
+                return Fail(Status::RegexGaveUp, prepared.index, u"");
+            case RegexSearch::Found:
+                break;
+            }
             RegexReplacement replaced = prepared.regex->ReplaceAll(text, rule.with);
             switch (replaced.status) {
             case RegexReplacement::Status::Replaced:
-                *result = replaced.count == 0 ? text : std::move(replaced.text);
+                *found = replaced.count > 0;
+                *result = std::move(replaced.text);
                 return true;
             case RegexReplacement::Status::GaveUp:
                 outcome_.failedLine = line;
@@ -250,13 +277,10 @@ private:
             }
             return true;
         }
-        std::u16string folded;
-        const std::u16string& haystack = prepared.folds ? (folded = FoldAscii(text)) : text;
+        const std::u16string& haystack = prepared.folds ? folded : text;
         size_t at = haystack.find(prepared.find);
-        if (at == std::u16string::npos) {
-            *result = text;
-            return true;
-        }
+        if (at == std::u16string::npos) return true;
+        *found = true;
         if (rule.kind == CleanRule::Kind::DeleteLine) {
             *deleted = true;
             return true;
@@ -460,6 +484,8 @@ private:
     bool afterHeading_ = false;
     bool differs_ = false;
     std::string scratch_;
+    std::u16string folded_;
+    std::u16string result_;
 };
 
 // Where the line feed ending a line lies in data[from, size), as the offset just after it; 0 when none.
