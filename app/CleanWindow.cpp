@@ -585,7 +585,7 @@ std::optional<size_t> ChooseFromMenu(Control& button, HWND owner, const std::vec
         AppendMenuW(menu.Get(), flags, kMenuFirst + static_cast<UINT>(i), items[i].c_str());
     }
     RECT anchor{};
-    GetWindowRect(GetWindowHandle(button), &anchor);
+    GetWindowRect(button.Handle(), &anchor);
     const UINT command = ShowPopupMenu(menu.Get(), owner, anchor);
     if (command < kMenuFirst || command >= kMenuFirst + items.size()) return std::nullopt;
     return command - kMenuFirst;

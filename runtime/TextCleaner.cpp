@@ -116,6 +116,9 @@ public:
             } else {
                 prepared.folds = std::any_of(rule.find.begin(), rule.find.end(), IsAsciiLetter);
                 prepared.find = prepared.folds ? FoldAscii(rule.find) : rule.find;
+                const char16_t first = prepared.find[0];
+                Mark(first);
+                if (first >= u'a' && first <= u'z') Mark(static_cast<char16_t>(first - 32));
             }
             rules_.push_back(std::move(prepared));
         }
@@ -132,6 +135,23 @@ public:
         return true;
     }
 
+    void Mark(char16_t unit) { firstUnits_[unit >> 6] |= uint64_t{1} << (unit & 63); }
+    bool Marked(char16_t unit) const { return (firstUnits_[unit >> 6] >> (unit & 63)) & 1; }
+
+    // The units of the line that begin the find text of some literal rule, folded: a rule whose first
+    // unit is not among them cannot match, and is not searched for.
+    void FindFirstUnits(const std::u16string& text) {
+        present_.clear();
+        AddFirstUnits(text);
+    }
+    void AddFirstUnits(std::u16string_view text) {
+        for (const char16_t c : text) {
+            if (!Marked(c)) continue;
+            const char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+            if (std::find(present_.begin(), present_.end(), folded) == present_.end()) present_.push_back(folded);
+        }
+    }
+
     // One line, or a part of a long one: its bytes without the line feed (a CR before it is part of
     // them). first: it begins a line; last: it ends one (end is then the line's end).
     bool Take(const unsigned char* data, size_t size, bool first, bool last, bool lineFeed) {
@@ -145,10 +165,10 @@ public:
             end = LineEnd::CrLf;
             size -= unit;
         }
-        std::u16string text = form.decodeEach(data, size);
+        std::u16string text = form.decode(data, size);
         int64_t undecodable = 0;
         if (encoding == TextEncoding::Gbk) {
-            undecodable = std::count(text.begin(), text.end(), u'\uFFFD');
+            // Bytes that make no character read as "?" (a four-byte character of GB18030 as two).
             const auto asked = std::count(text.begin(), text.end(), u'?');
             const auto written = std::count(data, data + size, static_cast<unsigned char>('?'));
             if (asked > written) undecodable += asked - written;
@@ -157,10 +177,14 @@ public:
         // The line with its letters folded, made once for every rule that needs it until a rule changes the line.
         folded_.clear();
         bool foldedValid = false;
+        FindFirstUnits(text);
         for (PreparedRule& rule : rules_) {
             bool deleted = false;
             bool found = false;
             std::u16string& result = result_;
+            if (rule.rule->kind != CleanRule::Kind::Regex &&
+                std::find(present_.begin(), present_.end(), rule.find[0]) == present_.end())
+                continue;
             if (rule.folds && !foldedValid) {
                 FoldAsciiInto(text, &folded_);
                 foldedValid = true;
@@ -178,6 +202,9 @@ public:
             }
             text.swap(result);
             changed = true;
+            // What the rule put in may begin a later rule's find text; what it took out is left in the
+            // set, which only costs a search.
+            AddFirstUnits(rule.rule->with);
         }
         if (converter_) {
             std::u16string converted = converter_->Convert(text);
@@ -486,6 +513,8 @@ private:
     std::string scratch_;
     std::u16string folded_;
     std::u16string result_;
+    std::vector<uint64_t> firstUnits_ = std::vector<uint64_t>(1024, 0);  // a bit for each UTF-16 unit
+    std::vector<char16_t> present_;
 };
 
 // Where the line feed ending a line lies in data[from, size), as the offset just after it; 0 when none.
