@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(CleanWindowTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTruly) {
-    const std::string original = GbkBytes(Novel(60));
+    const std::string original = GbkBytes(Novel(500));
     ASSERT_GT(original.size(), size_t{1} << 20);
     context.settings.cleanOutput = static_cast<int>(OutputEncoding::Utf8Bom);
     Open(original);
