@@ -122,7 +122,9 @@ TEST_F(CleanWindowTest, AReadOnlyOrHeldFileAndEscLeaveTheOriginal) {
     window.job.Stop();
     EXPECT_TRUE(PumpUntil([this] { return !window.Busy(); }));
     EXPECT_TRUE(folder.Get(kFile) == original || StartsWith(Last(), L"整理完毕")) << Last();
-    if (folder.Get(kFile) == original) EXPECT_TRUE(Holds(Last(), L"文件保持原样")) << Last();
+    if (folder.Get(kFile) == original) {
+        EXPECT_TRUE(Holds(Last(), L"文件保持原样")) << Last();
+    }
     TakeOutOfTrash(L"长篇");
 }
 
@@ -259,7 +261,9 @@ TEST_F(CleanWindowTest, TheChineseChoiceIsGreyedWithItsReasonWhileItCannotBeMade
     }
     EXPECT_EQ(items[0].first, L"简繁转换不可用");
     for (const auto& [text, state] : items)
-        if (text == L"简体→繁体") EXPECT_NE(state & MF_GRAYED, 0u);
+        if (text == L"简体→繁体") {
+            EXPECT_NE(state & MF_GRAYED, 0u);
+        }
 }
 
 }  // namespace
