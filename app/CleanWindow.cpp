@@ -371,8 +371,8 @@ void CleanWindow::ShowChoices() {
     空行选择框.SetChecked(settings.cleanKeepOneBlankLine);
     换行选择框.SetChecked(settings.cleanCrlf);
     问号选择框.SetChecked(settings.cleanQuestionMarks);
-    输出编码按钮.SetCaption(L"输出编码：" + OutputName(output_) + L" ▾");
-    简繁按钮.SetCaption(L"简繁：" + ConversionName(chinese_) + L" ▾");
+    输出编码按钮.SetCaption(L"输出编码：" + OutputName(output_));
+    简繁按钮.SetCaption(L"简繁：" + ConversionName(chinese_));
 }
 
 void CleanWindow::RememberChoices() {

@@ -59,7 +59,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
             sleep 1
             e2e_click "$clean" 100 310; sleep 0.8                       # 输出编码 ▾
             for key in Down Down Down Down Return; do xdotool key "$key"; sleep 0.2; done   # UTF-8 BOM
-            e2e_click "$clean" 55 552; sleep 3                          # 预览
+            sleep 1
+            e2e_click "$clean" 55 552; sleep 4                          # 预览
             read -r cx cy cw ch < <(e2e_geometry "$clean")
             import -window root -crop ${cw}x${ch}+$cx+$cy +repage "$E2E_OUT/clean-window.png"
             e2e_click "$clean" 579 552                                  # 整理原文件
