@@ -655,8 +655,10 @@ void CleanWindow::Run(CleanRequest request, bool preview) {
                      for (size_t i = 0; i < outcome->rules.size() && i < changes_.size(); ++i)
                          changes_[i] = outcome->rules[i].changes;
                      规则列表.Refresh();
-                     if (preview || outcome->status == CleanOutcome::Status::Unrepresentable)
+                     if (preview || outcome->status == CleanOutcome::Status::Unrepresentable) {
                          预览编辑框.SetText(CleanPreviewText(request, *outcome));
+                         InvalidateRect(预览编辑框.Handle(), nullptr, TRUE);
+                     }
                      if (preview) return;
                      if (outcome->status == CleanOutcome::Status::Unrepresentable) {
                          // The user decides, knowing which characters and where.
