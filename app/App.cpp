@@ -40,7 +40,7 @@ std::optional<POINT> VisiblePosition(HWND h, POINT position) {
 }  // namespace
 
 App::App(SkinEngine& engine, SettingsStore* store)
-    : splitPage(*this), replacePage(*this), skinPage(*this), chapterWindow(*this), engine_(engine), store_(store) {
+    : splitPage(*this), replacePage(*this), skinPage(*this), chapterWindow(*this), cleanWindow(*this), engine_(engine), store_(store) {
     if (store_) settings_ = ReadSettings(*store_);
     // Esc stops a running split or replace.
     mainWindow.onEscape = [this] {
@@ -52,6 +52,10 @@ App::App(SkinEngine& engine, SettingsStore* store)
     mainWindow.onCloseRequest = [this] {
         if (chapterWindow.Busy()) {
             chapterWindow.Stop([this] { mainWindow.Destroy(); });
+            return false;
+        }
+        if (cleanWindow.Busy()) {
+            cleanWindow.Stop([this] { mainWindow.Destroy(); });
             return false;
         }
         if (splitPage.SplitRunning()) {
@@ -76,7 +80,7 @@ App::App(SkinEngine& engine, SettingsStore* store)
 
 App::~App() {
     // The pages first: a job still running is stopped and waited for by its page, before the windows go.
-    for (Window* window : std::initializer_list<Window*>{&chapterWindow, &splitPage, &replacePage, &skinPage, &mainWindow})
+    for (Window* window : std::initializer_list<Window*>{&chapterWindow, &cleanWindow, &splitPage, &replacePage, &skinPage, &mainWindow})
         window->Destroy();
 }
 
@@ -158,6 +162,7 @@ void App::OnMainMenuClick() {
     const OwnedMenu menu = BuildMainMenu(settings_);
     const UINT command = ShowPopupMenu(menu.Get(), h, anchor);
     if (command == MENU_CHAPTER_LIST) OpenChapterList();
+    else if (command == MENU_CLEAN_TEXT) OpenCleanWindow();
     else if (RunMainMenuCommand(command, settings_)) RememberSettings();
 }
 
@@ -168,6 +173,10 @@ void App::OpenChapterList() {
         return;
     }
     chapterWindow.Open(std::filesystem::path(path), GetWindowHandle(mainWindow));
+}
+
+void App::OpenCleanWindow() {
+    cleanWindow.Open(std::filesystem::path(replacePage.openedPath), GetWindowHandle(mainWindow));
 }
 
 std::shared_ptr<const HeadingRules> App::HeadingRulesFor(const std::filesystem::path& file) {

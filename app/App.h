@@ -5,6 +5,7 @@
 // The skin engine it draws with is given and outlives it.
 
 #include "app/ChapterWindow.h"
+#include "app/CleanWindow.h"
 #include "app/MainWindow.h"
 #include "app/PageContext.h"
 #include "app/ReplacePage.h"
@@ -37,9 +38,12 @@ public:
     ReplacePage replacePage;
     SkinPage skinPage;
     ChapterWindow chapterWindow;
+    CleanWindow cleanWindow;
 
     // 章节目录 (the main menu, Ctrl+L): the window for the file on the split page.
     void OpenChapterList();
+    // 文本整理 (the main menu): the window for the file open on the replace page, if any.
+    void OpenCleanWindow();
 
 private:
     void RememberSettings() override;

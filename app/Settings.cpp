@@ -24,12 +24,22 @@ constexpr wchar_t WindowTop[] = L"WindowTop";
 // One value, so that a program ended while writing it leaves the old place or the new, never half.
 constexpr wchar_t ChapterWindowPlace[] = L"ChapterWindowPlace";
 constexpr wchar_t HeadingStyles[] = L"HeadingStyles";
+constexpr wchar_t CleanWindowPlace[] = L"CleanWindowPlace";
+constexpr wchar_t CleanRules[] = L"CleanRules";
+constexpr wchar_t CleanLayout[] = L"CleanLayout";
+constexpr wchar_t CleanKeepOneBlankLine[] = L"CleanKeepOneBlankLine";
+constexpr wchar_t CleanCrlf[] = L"CleanCrlf";
+constexpr wchar_t CleanOutput[] = L"CleanOutput";
+constexpr wchar_t CleanQuestionMarks[] = L"CleanQuestionMarks";
+constexpr wchar_t CleanChinese[] = L"CleanChinese";
 }  // namespace name
 
 // The longest piece size text kept: what anyone types in the box is far shorter.
 constexpr size_t kLongestSizeText = 32;
 // The longest list of heading styles kept.
 constexpr size_t kLongestStyles = 64 << 10;
+// The longest rule list kept.
+constexpr size_t kLongestRules = 256 << 10;
 
 // "left,top,width,height", the size no smaller than a window can be.
 std::optional<Place> ReadPlace(const std::wstring& text) {
@@ -81,6 +91,15 @@ AppSettings ReadSettings(const SettingsStore& store) {
     if (const auto place = Text(store, name::ChapterWindowPlace)) settings.chapterWindowPlace = ReadPlace(*place);
     if (const auto styles = Text(store, name::HeadingStyles); styles && styles->size() <= kLongestStyles)
         settings.headingStyles = *styles;
+    if (const auto place = Text(store, name::CleanWindowPlace)) settings.cleanWindowPlace = ReadPlace(*place);
+    if (const auto rules = Text(store, name::CleanRules); rules && rules->size() <= kLongestRules)
+        settings.cleanRules = *rules;
+    if (const auto layout = Flag(store, name::CleanLayout)) settings.cleanLayout = *layout;
+    if (const auto keep = Flag(store, name::CleanKeepOneBlankLine)) settings.cleanKeepOneBlankLine = *keep;
+    if (const auto crlf = Flag(store, name::CleanCrlf)) settings.cleanCrlf = *crlf;
+    if (const auto output = NumberAtMost(store, name::CleanOutput, 4)) settings.cleanOutput = static_cast<int>(*output);
+    if (const auto marks = Flag(store, name::CleanQuestionMarks)) settings.cleanQuestionMarks = *marks;
+    if (const auto chinese = NumberAtMost(store, name::CleanChinese, 6)) settings.cleanChinese = static_cast<int>(*chinese);
     return settings;
 }
 
@@ -103,4 +122,15 @@ void WriteSettings(SettingsStore& store, const AppSettings& settings) {
                                                       std::to_wstring(place->height));
     }
     store.WriteText(name::HeadingStyles, settings.headingStyles);
+    if (const std::optional<Place>& place = settings.cleanWindowPlace) {
+        store.WriteText(name::CleanWindowPlace, std::to_wstring(place->left) + L"," + std::to_wstring(place->top) + L"," +
+                                                    std::to_wstring(place->width) + L"," + std::to_wstring(place->height));
+    }
+    store.WriteText(name::CleanRules, settings.cleanRules);
+    store.WriteNumber(name::CleanLayout, settings.cleanLayout ? 1 : 0);
+    store.WriteNumber(name::CleanKeepOneBlankLine, settings.cleanKeepOneBlankLine ? 1 : 0);
+    store.WriteNumber(name::CleanCrlf, settings.cleanCrlf ? 1 : 0);
+    store.WriteNumber(name::CleanOutput, static_cast<uint32_t>(settings.cleanOutput));
+    store.WriteNumber(name::CleanQuestionMarks, settings.cleanQuestionMarks ? 1 : 0);
+    store.WriteNumber(name::CleanChinese, static_cast<uint32_t>(settings.cleanChinese));
 }

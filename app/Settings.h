@@ -29,6 +29,16 @@ struct AppSettings {
     // The 章节目录 window's place: its corner on the screen, its size at 96 DPI.
     std::optional<Place> chapterWindowPlace;
     std::wstring headingStyles;  // the user's heading styles as typed, one a line
+    // 文本整理: the window's place, the rule list (lines of a rule file; empty: the default list), and
+    // the choices.
+    std::optional<Place> cleanWindowPlace;
+    std::wstring cleanRules;
+    bool cleanLayout = true;
+    bool cleanKeepOneBlankLine = true;
+    bool cleanCrlf = true;
+    int cleanOutput = 0;  // OutputEncoding
+    bool cleanQuestionMarks = false;
+    int cleanChinese = 0;  // ChineseConversion
 };
 
 AppSettings ReadSettings(const SettingsStore& store);

@@ -9,6 +9,8 @@
 //   tarnel_bench generate-replace FILE BYTES gbk|utf8   a text for the replace benchmark
 //   tarnel_bench replace FILE FIND WITH [blank-lines]   press 开始替换 as ReplacePage does (FIND and
 //                                                       WITH in UTF-8), written back durably
+//   tarnel_bench clean FILE RULES utf8|same             文本整理 with the rule file RULES and 排版, written
+//                                                       back durably in UTF-8 or the file's own encoding
 //   tarnel_bench calls FILE FOLDER [ROUNDS]             times copying FILE into pieces with calls of
 //                                                       64 KiB to 1 MiB (CallSizeBench.h)
 //   tarnel_bench chinese FILE OUT CONFIG                简繁: the UTF-8 FILE converted into OUT with
@@ -19,12 +21,15 @@
 #include "bench/ReplaceTextGenerator.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Replace.h"
+#include "runtime/TextCleaner.h"
 #include "runtime/Split.h"
 #include "runtime/Transcode.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -106,6 +111,32 @@ int Replace(const char* file, const char* find, const char* with, bool deleteBla
     return 0;
 }
 
+// 文本整理 in one pass: the rules of a rule file, 排版, and the output in UTF-8, written back durably.
+int Clean(const char* file, const char* ruleFile, const char* output) {
+    std::ifstream in(ruleFile, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const RuleFileContent rules = ReadRuleFile(bytes);
+    if (!rules.errors.empty()) {
+        std::fprintf(stderr, "rule file refused at line %lld\n", static_cast<long long>(rules.errors[0].line));
+        return 1;
+    }
+    CleanRequest request;
+    request.path = file;
+    request.rules = rules.rules;
+    request.layout.enabled = true;
+    request.output = std::strcmp(output, "utf8") == 0 ? OutputEncoding::Utf8 : OutputEncoding::Unchanged;
+    request.questionMarks = true;
+    const CleanOutcome outcome = CleanFile(request);
+    std::fprintf(stderr, "%lld lines, layout %lld changes\n", static_cast<long long>(outcome.linesRead),
+                 static_cast<long long>(outcome.layout.changes));
+    if (outcome.status != CleanOutcome::Status::Done) {
+        std::fprintf(stderr, "not cleaned: status %d, %s\n", static_cast<int>(outcome.status),
+                     MessageText(outcome.error).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +152,7 @@ int main(int argc, char** argv) {
                                    std::strcmp(argv[4], "utf8") == 0 ? TextEncoding::Utf8 : TextEncoding::Gbk)
                    ? 0
                    : 1;
+    if (command == "clean" && argc == 5) return Clean(argv[2], argv[3], argv[4]);
     if (command == "replace" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "blank-lines") == 0)))
         return Replace(argv[2], argv[3], argv[4], argc == 6);
     if (command == "calls" && (argc == 4 || argc == 5))

@@ -1,0 +1,425 @@
+// 文本整理 on real files natively: the rule file, the rules in order against a reference on decoded
+// text (iconv for the bytes), 排版, mixed files, characters the output
+// cannot hold, a pattern that would backtrack forever, and the original left whole by every failure.
+// The reference knows the one pattern the rules below use, 第(\d+)节 → 第$1章, written out by hand.
+#include "runtime/CleanRules.h"
+#include "runtime/TextCleaner.h"
+
+#include "tests/core/ReplaceReference.h"
+#include "tests/core/TempFolder.h"
+#include "tests/core/Transcode.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+using namespace std::string_literals;
+
+namespace {
+
+using Status = CleanOutcome::Status;
+using Kind = CleanRule::Kind;
+
+ino_t Inode(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::u32string U32(const std::u16string& text) {
+    std::u32string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
+            out += 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---- the reference: lines of code points, each rule in turn
+
+std::vector<std::u32string> Lines(const std::u32string& text) {
+    std::vector<std::u32string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t lf = text.find(U'\n', start);
+        const size_t end = lf == std::u32string::npos ? text.size() : lf + 1;
+        lines.push_back(text.substr(start, end - start));
+        start = end;
+    }
+    return lines;
+}
+
+std::u32string ApplyRules(const std::u32string& text, const std::vector<CleanRule>& rules) {
+    std::u32string out;
+    for (std::u32string line : Lines(text)) {
+        std::u32string end;
+        if (!line.empty() && line.back() == U'\n') {
+            end = U"\n";
+            line.pop_back();
+            if (!line.empty() && line.back() == U'\r') {
+                end = U"\r\n";
+                line.pop_back();
+            }
+        }
+        bool deleted = false;
+        for (const CleanRule& rule : rules) {
+            if (!rule.enabled) continue;
+            const std::u32string find = U32(rule.find);
+            int64_t count = 0;
+            if (rule.kind == Kind::Replace) {
+                line = reference::Replace(line, find, U32(rule.with), &count);
+            } else if (rule.kind == Kind::DeleteLine) {
+                reference::Replace(line, find, U"", &count);
+                if (count > 0) deleted = true;
+            } else {
+                EXPECT_EQ(rule.find, u"第(\\d+)节");
+                EXPECT_EQ(rule.with, u"第$1章");
+                std::u32string result;
+                for (size_t i = 0; i < line.size(); ++i) {
+                    size_t j = i + 1;
+                    while (line[i] == U'第' && j < line.size() && line[j] >= U'0' && line[j] <= U'9') ++j;
+                    if (line[i] == U'第' && j > i + 1 && j < line.size() && line[j] == U'节') {
+                        result += line.substr(i, j - i) + U"章";
+                        i = j;
+                    } else {
+                        result += line[i];
+                    }
+                }
+                line = result;
+            }
+            if (deleted) break;
+        }
+        if (!deleted) out += line + end;
+    }
+    return out;
+}
+
+struct Encoding {
+    const char* iconvName;
+    std::string mark;
+    OutputEncoding output;  // the choice that writes this form
+};
+const Encoding kEncodings[] = {
+    {"CP936", "", OutputEncoding::Gbk},
+    {"UTF-8", "", OutputEncoding::Utf8},
+    {"UTF-8", "\xEF\xBB\xBF", OutputEncoding::Utf8Bom},
+    {"UTF-16LE", "\xFF\xFE", OutputEncoding::Utf16LeBom},
+};
+
+class TextCleanerTest : public ::testing::Test {
+protected:
+    CleanRequest Request(const std::string& name) {
+        CleanRequest request;
+        request.path = folder_.Path(name);
+        return request;
+    }
+    TempFolder folder_;
+};
+
+// Letters in every case, an ad line, a regex with a group, and rules whose order matters: the
+// second rule deletes what the first one made.
+const std::u32string kNovel =
+    U"第1节 开端\r\n"
+    U"\u3000\u3000他说：AbAB ab，衡癮。\r\n"
+    U"本章未完，请点击下一页\r\n"
+    U"foo bar\n"
+    U"第22节 再会\r\n"
+    U"最后一行 𠀀 没有换行";
+const std::vector<CleanRule> kRules = {
+    {Kind::Replace, u"ab", u"X", true},
+    {Kind::Replace, u"foo", u"广告", true},
+    {Kind::DeleteLine, u"广告", u"", true},
+    {Kind::DeleteLine, u"请点击下一页", u"", true},
+    {Kind::Regex, u"第(\\d+)节", u"第$1章", true},
+    {Kind::Replace, u"开端", u"不该用", false},
+};
+
+TEST_F(TextCleanerTest, RulesRunInOrderInEachEncodingAsTheReferenceHasIt) {
+    const std::u32string expected = ApplyRules(kNovel, kRules);
+    ASSERT_EQ(expected.find(U"foo"), std::u32string::npos);
+    for (const Encoding& in : kEncodings) {
+        SCOPED_TRACE(in.iconvName + in.mark);
+        // 𠀀 has no GBK form: the GBK file does without it.
+        std::u32string novel = kNovel;
+        std::u32string want = expected;
+        if (std::string(in.iconvName) == "CP936") {
+            novel.erase(novel.find(U'𠀀'), 1);
+            want.erase(want.find(U'𠀀'), 1);
+        }
+        folder_.Put("t.txt", in.mark + EncodeAs(novel, in.iconvName));
+        CleanRequest request = Request("t.txt");
+        request.rules = kRules;
+        const CleanOutcome outcome = CleanFile(request);
+        ASSERT_EQ(outcome.status, Status::Done);
+        EXPECT_EQ(folder_.Get("t.txt"), in.mark + EncodeAs(want, in.iconvName));
+        ASSERT_EQ(outcome.rules.size(), kRules.size());
+        EXPECT_EQ(outcome.rules[0].changes, 1);  // one line: AbAB ab
+        EXPECT_EQ(outcome.rules[2].changes, 1);
+        EXPECT_EQ(outcome.rules[4].changes, 2);
+        EXPECT_EQ(outcome.rules[5].changes, 0);
+        EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
+    }
+}
+
+TEST_F(TextCleanerTest, EachOutputEncodingHoldsTheSameText) {
+    std::u32string novel = kNovel;
+    novel.erase(novel.find(U'𠀀'), 1);
+    const std::u32string expected = ApplyRules(novel, kRules);
+    for (const Encoding& in : kEncodings) {
+        for (const Encoding& out : kEncodings) {
+            SCOPED_TRACE(std::string(in.iconvName) + in.mark + " to " + out.iconvName + out.mark);
+            folder_.Put("t.txt", in.mark + EncodeAs(novel, in.iconvName));
+            CleanRequest request = Request("t.txt");
+            request.rules = kRules;
+            request.output = out.output;
+            EXPECT_EQ(CleanFile(request).status, Status::Done);
+            EXPECT_EQ(folder_.Get("t.txt"), out.mark + EncodeAs(expected, out.iconvName));
+        }
+    }
+}
+
+TEST_F(TextCleanerTest, LayoutIndentsSpacesHeadingsAndEndsEveryLine) {
+    const std::string ragged =
+        "\r\n"
+        "  \xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 \xE5\xBC\x80\xE5\xA7\x8B  \r\n"  // 第一章 开始, blanks around
+        "\xE5\xBC\x80\xE5\xA4\xB4\r\n"                                        // 开头, no indent
+        "\t\t\xE4\xB8\x80\xE8\xA1\x8C \r\n"                                   // 一行, tabs, trailing space
+        "\r\n"
+        " \xE3\x80\x80 \r\n"  // a line of blanks
+        "\r\n"
+        "\xE3\x80\x80\xE3\x80\x80\xE3\x80\x80\xE4\xBA\x8C\xE8\xA1\x8C\n"  // 二行, three U+3000, LF
+        "\xE7\xAC\xAC\xE4\xBA\x8C\xE7\xAB\xA0\r\n"                          // 第二章 straight after
+        "\xE5\xB0\xBE\r\n"                                                  // 尾
+        "\r\n\r\n";
+    const std::string u3 = "\xE3\x80\x80\xE3\x80\x80";
+    struct Case {
+        bool keepOne;
+        bool crlf;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {true, true,
+         "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 \xE5\xBC\x80\xE5\xA7\x8B\r\n\r\n" + u3 + "\xE5\xBC\x80\xE5\xA4\xB4\r\n" +
+             u3 + "\xE4\xB8\x80\xE8\xA1\x8C\r\n\r\n" + u3 + "\xE4\xBA\x8C\xE8\xA1\x8C\r\n\r\n" +
+             "\xE7\xAC\xAC\xE4\xBA\x8C\xE7\xAB\xA0\r\n\r\n" + u3 + "\xE5\xB0\xBE\r\n"},
+        {false, false,
+         "\xE7\xAC\xAC\xE4\xB8\x80\xE7\xAB\xA0 \xE5\xBC\x80\xE5\xA7\x8B\n\n" + u3 + "\xE5\xBC\x80\xE5\xA4\xB4\n" + u3 +
+             "\xE4\xB8\x80\xE8\xA1\x8C\n" + u3 + "\xE4\xBA\x8C\xE8\xA1\x8C\n\n" +
+             "\xE7\xAC\xAC\xE4\xBA\x8C\xE7\xAB\xA0\n\n" + u3 + "\xE5\xB0\xBE\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keepOne);
+        folder_.Put("t.txt", ragged);
+        CleanRequest request = Request("t.txt");
+        request.layout = {true, c.keepOne, c.crlf};
+        const CleanOutcome outcome = CleanFile(request);
+        EXPECT_EQ(outcome.status, Status::Done);
+        EXPECT_EQ(folder_.Get("t.txt"), c.expected);
+        EXPECT_GT(outcome.layout.changes, 0);
+        // Laid out once, the text stays as it is.
+        EXPECT_EQ(CleanFile(request).status, Status::NothingChanged);
+    }
+}
+
+TEST_F(TextCleanerTest, AMixedFileIsReadEachPartInItsOwnEncoding) {
+    const std::u32string gbkPart = U"第一章 旧站\r\n这是GBK写的一段。\r\n嗯\r\n";
+    const std::u32string utf8Part = U"第二章 新站\r\n这是UTF-8写的一段。\r\n啊\r\n";
+    folder_.Put("t.txt", EncodeAs(gbkPart, "CP936") + EncodeAs(utf8Part, "UTF-8") + EncodeAs(gbkPart, "CP936"));
+    CleanRequest request = Request("t.txt");
+    request.output = OutputEncoding::Utf8;
+    const CleanOutcome preview = PreviewCleaning(request);
+    EXPECT_EQ(preview.status, Status::Previewed);
+    EXPECT_TRUE(preview.mixed);
+    ASSERT_EQ(preview.runs.size(), 3u);
+    EXPECT_EQ(preview.runs[0].encoding, TextEncoding::Gbk);
+    EXPECT_EQ(preview.runs[1].firstLine, 4);
+    EXPECT_EQ(preview.runs[1].encoding, TextEncoding::Utf8);
+    EXPECT_EQ(preview.runs[2].firstLine, 7);
+    EXPECT_EQ(CleanFile(request).status, Status::Done);
+    EXPECT_EQ(folder_.Get("t.txt"), EncodeAs(gbkPart + utf8Part + gbkPart, "UTF-8"));
+
+    // Kept as it is, each part stays in its own encoding.
+    folder_.Put("t.txt", EncodeAs(gbkPart, "CP936") + EncodeAs(utf8Part, "UTF-8"));
+    request.output = OutputEncoding::Unchanged;
+    request.rules = {{Kind::Replace, u"一段", u"一节", true}};
+    EXPECT_EQ(CleanFile(request).status, Status::Done);
+    EXPECT_EQ(folder_.Get("t.txt"), EncodeAs(U"第一章 旧站\r\n这是GBK写的一节。\r\n嗯\r\n", "CP936") +
+                                         EncodeAs(U"第二章 新站\r\n这是UTF-8写的一节。\r\n啊\r\n", "UTF-8"));
+}
+
+TEST_F(TextCleanerTest, CharactersTheOutputCannotHoldAreNamedAndStopOrBecomeQuestionMarks) {
+    const std::string text = EncodeAs(U"第一行\n한국어\n好\n好 𠀀\n", "UTF-8");
+    folder_.Put("t.txt", text);
+    CleanRequest request = Request("t.txt");
+    request.output = OutputEncoding::Gbk;
+    const CleanOutcome preview = PreviewCleaning(request);
+    EXPECT_EQ(preview.faultCount, 4);
+    ASSERT_EQ(preview.faults.size(), 4u);
+    EXPECT_EQ(preview.faults[0].character, U'한');
+    EXPECT_EQ(preview.faults[0].line, 2);
+    EXPECT_EQ(preview.faults[3].character, U'𠀀');
+    EXPECT_EQ(preview.faults[3].line, 4);
+
+    const CleanOutcome stopped = CleanFile(request);
+    EXPECT_EQ(stopped.status, Status::Unrepresentable);
+    EXPECT_EQ(folder_.Get("t.txt"), text);
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
+
+    request.questionMarks = true;
+    EXPECT_EQ(CleanFile(request).status, Status::Done);
+    EXPECT_EQ(folder_.Get("t.txt"), EncodeAs(U"第一行\n???\n好\n好 ?\n", "CP936"));
+}
+
+TEST_F(TextCleanerTest, APatternThatWouldBacktrackForeverIsStoppedAndTheFileKept) {
+    const std::string text = "ok\n" + std::string(40, 'a') + "b\n";
+    folder_.Put("t.txt", text);
+    CleanRequest request = Request("t.txt");
+    request.rules = {{Kind::Replace, u"ok", u"fine", true}, {Kind::Regex, u"(a+)+$", u"", true}};
+    const CleanOutcome outcome = CleanFile(request);
+    EXPECT_EQ(outcome.status, Status::RegexGaveUp);
+    EXPECT_EQ(outcome.failedRule, 1u);
+    EXPECT_EQ(outcome.failedLine, 2);
+    EXPECT_EQ(folder_.Get("t.txt"), text);
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
+}
+
+TEST_F(TextCleanerTest, EveryFailureLeavesTheOriginalByteForByte) {
+    const std::string text = "ab\r\n\r\n\r\nab";
+    CleanRequest request = Request("t.txt");
+    request.rules = {{Kind::Replace, u"ab", u"X", true}};
+    request.layout.enabled = true;
+
+    folder_.Put("t.txt", text);
+    ASSERT_EQ(chmod((folder_.path() + "/t.txt").c_str(), 0444), 0);
+    const CleanOutcome refused = CleanFile(request);
+    EXPECT_EQ(refused.status, Status::Refused);
+    EXPECT_NE(refused.error, 0u);
+    EXPECT_EQ(folder_.Get("t.txt"), text);
+    ASSERT_EQ(chmod((folder_.path() + "/t.txt").c_str(), 0644), 0);
+
+    // Esc, in the middle of a long file.
+    const std::string longText(3 * 1024 * 1024, 'a');
+    folder_.Put("long.txt", longText);
+    CleanRequest longRequest = Request("long.txt");
+    longRequest.rules = request.rules;
+    longRequest.layout.enabled = true;
+    int calls = 0;
+    EXPECT_EQ(CleanFile(longRequest, [&](int64_t, int64_t) { return ++calls < 3; }).status, Status::Stopped);
+    EXPECT_EQ(folder_.Get("long.txt"), longText);
+
+    folder_.Put("zeros.bin", "ab\0\0\0cd"s);
+    EXPECT_EQ(CleanFile(Request("zeros.bin")).status, Status::NotText);
+    EXPECT_EQ(CleanFile(Request("missing.txt")).status, Status::Unreadable);
+    request.chinese = ChineseConversion::SimplifiedToTraditional;
+    const CleanOutcome noConverter = CleanFile(request);
+    if (noConverter.status == Status::NoConverter) {
+        EXPECT_FALSE(noConverter.message.empty());
+        EXPECT_EQ(folder_.Get("t.txt"), text);
+    }
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"t.txt", "long.txt", "zeros.bin"}));
+
+    // Nothing to change: the file is not even rewritten.
+    folder_.Put("same.txt", "\xE3\x80\x80\xE3\x80\x80x\r\n");
+    CleanRequest same = Request("same.txt");
+    same.layout.enabled = true;
+    const ino_t before = Inode(folder_.path() + "/same.txt");
+    EXPECT_EQ(CleanFile(same).status, Status::NothingChanged);
+    EXPECT_EQ(Inode(folder_.path() + "/same.txt"), before);
+}
+
+TEST_F(TextCleanerTest, APreviewCountsAndShowsEachStepAndWritesNothing) {
+    const std::string text = EncodeAs(kNovel, "UTF-8");
+    folder_.Put("t.txt", text);
+    CleanRequest request = Request("t.txt");
+    request.rules = kRules;
+    request.layout.enabled = true;
+    request.output = OutputEncoding::Gbk;
+    const CleanOutcome preview = PreviewCleaning(request);
+    EXPECT_EQ(preview.status, Status::Previewed);
+    EXPECT_EQ(preview.linesRead, 6);
+    ASSERT_EQ(preview.rules[3].samples.size(), 1u);
+    EXPECT_TRUE(preview.rules[3].samples[0].deleted);
+    EXPECT_EQ(preview.rules[3].samples[0].line, 3);
+    ASSERT_EQ(preview.rules[4].samples.size(), 2u);
+    EXPECT_EQ(preview.rules[4].samples[1].before, u"第22节 再会");
+    EXPECT_EQ(preview.rules[4].samples[1].after, u"第22章 再会");
+    EXPECT_EQ(preview.faultCount, 1);  // 𠀀
+    EXPECT_EQ(folder_.Get("t.txt"), text);
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
+}
+
+TEST_F(TextCleanerTest, SaveAsWritesAnotherFileAndLongLinesPassWhole) {
+    std::string text = "\xE4\xBD\xA0" + std::string(3 * 1024 * 1024, 'x') + "ab\nab";  // 你, 3 MiB line
+    folder_.Put("t.txt", text);
+    CleanRequest request = Request("t.txt");
+    request.saveAs = folder_.Path("out.txt");
+    request.rules = {{Kind::Replace, u"ab", u"Y", true}};
+    request.output = OutputEncoding::Utf16LeBom;
+    EXPECT_EQ(CleanFile(request).status, Status::Done);
+    EXPECT_EQ(folder_.Get("t.txt"), text);
+    std::u32string expected = U"你" + std::u32string(3 * 1024 * 1024, U'x') + U"Y\nY";
+    EXPECT_EQ(folder_.Get("out.txt"), "\xFF\xFE" + EncodeAs(expected, "UTF-16LE"));
+}
+
+// ---- the rule file
+
+TEST(RuleFile, RulesGoOutAndComeBackTheSame) {
+    std::vector<CleanRule> rules = {
+        {Kind::Replace, u" 两端有空格 ", u"\\反斜杠\t", true},
+        {Kind::Replace, u"a => b", u" => ", false},
+        {Kind::DeleteLine, u"本章未完", u"", true},
+        {Kind::Regex, u"第(\\d+)节 =>", u"第$1章", true},
+        {Kind::Regex, u"^\\s+$", u"", false},
+    };
+    for (const CleanRule& rule : DefaultCleanRules()) rules.push_back(rule);
+    const std::string file = WriteRuleFile(rules);
+    const RuleFileContent read = ReadRuleFile(file);
+    EXPECT_TRUE(read.errors.empty());
+    // The space before an arrow inside a pattern is written as \x20, which means the same.
+    std::vector<CleanRule> expected = rules;
+    expected[3].find = u"第(\\d+)节\\x20=>";
+    EXPECT_EQ(read.rules, expected);
+}
+
+TEST(RuleFile, AHandWrittenFileWithCommentsBlankLinesAndABom) {
+    const RuleFileContent read = ReadRuleFile(
+        "\xEF\xBB\xBF# \xE6\xB3\xA8\r\n\r\n"
+        "\xE6\x9B\xBF\xE6\x8D\xA2 &nbsp; =>\r\n"                     // 替换 &nbsp; => (nothing)
+        "  # indented comment\n"
+        "!\xE5\x88\xA0\xE8\xA1\x8C \\s\xE5\xB9\xBF\xE5\x91\x8A\n"  // !删行 \s广告
+        "\xE6\xAD\xA3\xE5\x88\x99 (\\d+) => <$1>");                 // 正则 (\d+) => <$1>
+    ASSERT_TRUE(read.errors.empty());
+    const std::vector<CleanRule> expected = {
+        {Kind::Replace, u"&nbsp;", u"", true},
+        {Kind::DeleteLine, u" 广告", u"", false},
+        {Kind::Regex, u"(\\d+)", u"<$1>", true},
+    };
+    EXPECT_EQ(read.rules, expected);
+}
+
+TEST(RuleFile, ADamagedFileIsRefusedLineByLine) {
+    const RuleFileContent read = ReadRuleFile(
+        "# ok\n"
+        "\xE6\x9B\xBF\xE6\x8D\xA2 a => b\n"               // 2: fine
+        "replace a => b\n"                                // 3: unknown word
+        "\xE6\x9B\xBF\xE6\x8D\xA2 no arrow\n"             // 4: 替换 without =>
+        "\xE6\xAD\xA3\xE5\x88\x99 (unclosed => x\n"       // 5: 正则 that does not compile
+        "\xE5\x88\xA0\xE8\xA1\x8C \xB9\xE3\xB8\xE6\n"     // 6: 删行 in GBK bytes
+        "\xE5\x88\xA0\xE8\xA1\x8C a\\qb\n"                // 7: unknown escape
+        "\xE5\x88\xA0\xE8\xA1\x8C \n");                   // 8: empty text
+    std::vector<int64_t> lines;
+    for (const RuleFileError& error : read.errors) {
+        lines.push_back(error.line);
+        EXPECT_FALSE(error.message.empty());
+    }
+    EXPECT_EQ(lines, (std::vector<int64_t>{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(read.rules.size(), 1u);
+}
+
+}  // namespace
