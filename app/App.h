@@ -4,6 +4,7 @@
 // the program's end (every window destroyed, a running split or replace stopped first by its page).
 // The skin engine it draws with is given and outlives it.
 
+#include "app/BatchWindow.h"
 #include "app/ChapterWindow.h"
 #include "app/MainWindow.h"
 #include "app/PageContext.h"
@@ -26,8 +27,8 @@ public:
     // Shows the main window, framed and paged, with the remembered settings in place; false when it
     // could not be created.
     bool Start();
-    // The file the command line names is chosen on the split page (after Start, so that a message about
-    // it shows over the window).
+    // The file the command line names is chosen on the split page, or several files or a folder are
+    // listed in the 批量处理 window (after Start, so that a message about them shows over the window).
     void OpenCommandLineFile(const wchar_t* commandLine);
 
     AppSettings& Settings() override { return settings_; }
@@ -37,9 +38,13 @@ public:
     ReplacePage replacePage;
     SkinPage skinPage;
     ChapterWindow chapterWindow;
+    BatchWindow batchWindow;
 
     // 章节目录 (the main menu, Ctrl+L): the window for the file on the split page.
     void OpenChapterList();
+    // 批量处理 (the main menu, a drop of several files or a folder, the command line): the window, with
+    // the paths added to its list.
+    void OpenBatch(const std::vector<std::filesystem::path>& paths);
 
 private:
     void RememberSettings() override;

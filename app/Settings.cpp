@@ -24,6 +24,8 @@ constexpr wchar_t WindowTop[] = L"WindowTop";
 // One value, so that a program ended while writing it leaves the old place or the new, never half.
 constexpr wchar_t ChapterWindowPlace[] = L"ChapterWindowPlace";
 constexpr wchar_t HeadingStyles[] = L"HeadingStyles";
+constexpr wchar_t BatchWindowPlace[] = L"BatchWindowPlace";
+constexpr wchar_t BatchOutputFolder[] = L"BatchOutputFolder";
 }  // namespace name
 
 // The longest piece size text kept: what anyone types in the box is far shorter.
@@ -81,6 +83,8 @@ AppSettings ReadSettings(const SettingsStore& store) {
     if (const auto place = Text(store, name::ChapterWindowPlace)) settings.chapterWindowPlace = ReadPlace(*place);
     if (const auto styles = Text(store, name::HeadingStyles); styles && styles->size() <= kLongestStyles)
         settings.headingStyles = *styles;
+    if (const auto place = Text(store, name::BatchWindowPlace)) settings.batchWindowPlace = ReadPlace(*place);
+    if (const auto folder = Text(store, name::BatchOutputFolder)) settings.batchOutputFolder = *folder;
     return settings;
 }
 
@@ -103,4 +107,10 @@ void WriteSettings(SettingsStore& store, const AppSettings& settings) {
                                                       std::to_wstring(place->height));
     }
     store.WriteText(name::HeadingStyles, settings.headingStyles);
+    if (const std::optional<Place>& place = settings.batchWindowPlace) {
+        store.WriteText(name::BatchWindowPlace, std::to_wstring(place->left) + L"," + std::to_wstring(place->top) +
+                                                    L"," + std::to_wstring(place->width) + L"," +
+                                                    std::to_wstring(place->height));
+    }
+    store.WriteText(name::BatchOutputFolder, settings.batchOutputFolder);
 }

@@ -29,6 +29,10 @@ struct AppSettings {
     // The 章节目录 window's place: its corner on the screen, its size at 96 DPI.
     std::optional<Place> chapterWindowPlace;
     std::wstring headingStyles;  // the user's heading styles as typed, one a line
+    // The 批量处理 window's place, as chapterWindowPlace; and the folder its splits go into (empty:
+    // each novel's folder beside it).
+    std::optional<Place> batchWindowPlace;
+    std::wstring batchOutputFolder;
 };
 
 AppSettings ReadSettings(const SettingsStore& store);
