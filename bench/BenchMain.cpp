@@ -11,9 +11,12 @@
 //                                                       WITH in UTF-8), written back durably
 //   tarnel_bench calls FILE FOLDER [ROUNDS]             times copying FILE into pieces with calls of
 //                                                       64 KiB to 1 MiB (CallSizeBench.h)
+//   tarnel_bench batch FOLDER OUT SIZE_KB               split every .txt of FOLDER by size as the
+//                                                       批量处理 window does, a folder per novel in OUT
 #include "bench/CallSizeBench.h"
 #include "bench/GbkTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
+#include "runtime/Batch.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Replace.h"
 #include "runtime/Split.h"
@@ -24,6 +27,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
+#include <filesystem>
 
 namespace {
 
@@ -33,7 +38,8 @@ int Usage() {
                  "       tarnel_bench split FILE FOLDER SIZE_KB NAME [size|lines|chapters|each-chapter]\n"
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
                  "       tarnel_bench replace FILE FIND WITH [blank-lines]\n"
-                 "       tarnel_bench calls FILE FOLDER [ROUNDS]\n");
+                 "       tarnel_bench calls FILE FOLDER [ROUNDS]\n"
+                 "       tarnel_bench batch FOLDER OUT SIZE_KB\n");
     return 2;
 }
 
@@ -102,6 +108,28 @@ int Replace(const char* file, const char* find, const char* with, bool deleteBla
     return 0;
 }
 
+int Batch(const char* folder, const char* out, const char* sizeInKb) {
+    const auto pieceSize = PieceSizeFromKb(std::strtod(sizeInKb, nullptr));
+    if (!pieceSize) {
+        std::fprintf(stderr, "size refused: %s\n", sizeInKb);
+        return 1;
+    }
+    std::vector<BatchFile> files;
+    std::vector<size_t> all;
+    for (const std::filesystem::path& path : ListTextFiles(folder)) {
+        all.push_back(files.size());
+        files.push_back({path, static_cast<int64_t>(std::filesystem::file_size(path))});
+    }
+    BatchSplit split({.pieceSize = *pieceSize, .choice = {}, .outputFolder = out, .replaceExisting = true,
+                      .headingRules = {}, .sourceFolders = {folder}, .afterWritten = {}});
+    const BatchSummary summary = RunBatch(files, all, split);
+    if (summary.done != static_cast<int64_t>(files.size())) {
+        std::fprintf(stderr, "%lld of %zu novels split\n", static_cast<long long>(summary.done), files.size());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,5 +149,6 @@ int main(int argc, char** argv) {
         return Replace(argv[2], argv[3], argv[4], argc == 6);
     if (command == "calls" && (argc == 4 || argc == 5))
         return TimeCallSizes(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 5);
+    if (command == "batch" && argc == 5) return Batch(argv[2], argv[3], argv[4]);
     return Usage();
 }

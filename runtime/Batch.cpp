@@ -135,8 +135,8 @@ BatchFileResult BatchSplit::Run(const std::filesystem::path& file, const BatchSt
     const std::filesystem::path folder = NovelOutputFolder(file, settings_.outputFolder);
     const std::u16string name = file.stem().u16string();
     const std::u16string key = FolderKey(folder);
-    for (const std::filesystem::path& source : settings_.sourceFolders)
-        if (FolderKey(source) == key) return Failed(BatchReason::OutputIsSource);
+    for (const std::filesystem::path& listed : settings_.sourceFolders)
+        if (FolderKey(listed) == key) return Failed(BatchReason::OutputIsSource);
     if (usedFolders_.count(key)) return Failed(BatchReason::SameOutput);
     if (PathExists(folder) && !IsFolder(folder)) {
         BatchFileResult result = Failed(BatchReason::OutputNotFolder);

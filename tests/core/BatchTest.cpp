@@ -101,7 +101,11 @@ TEST_F(BatchTest, SplitsEachNovelIntoItsOwnFolderAndMarksTheOthers) {
                       .sourceFolders = {Library(), Library() / "子目录"},
                       .afterWritten = {}});
     std::vector<BatchProgress> progress;
-    const Outcome run = RunAll(files, split, {.progress = [&](const BatchProgress& p) { progress.push_back(p); }});
+    const Outcome run = RunAll(files, split,
+                               {.stopRequested = {},
+                                .started = {},
+                                .finished = {},
+                                .progress = [&](const BatchProgress& p) { progress.push_back(p); }});
 
     EXPECT_EQ(run.summary.done, 3);
     EXPECT_EQ(run.summary.skipped, 1);
@@ -268,13 +272,13 @@ TEST(RunBatchTest, StopsBetweenFilesOnRequestAndOnACauseThatRepeats) {
         std::vector<BatchFileResult> answers;
         int stopAfter;  // files after which a stop is asked for; -1: never
         size_t calls;
-        BatchSummary expected;
+        BatchSummary expected;  // done, skipped, failed, notReached, stopped, halted, haltedAt
     };
     const Case cases[] = {
-        {"every file", {done, once, done, done}, -1, 4, {.done = 3, .failed = 1}},
-        {"a stop after two", {done, done, done, done}, 2, 2, {.done = 2, .notReached = 2, .stopped = true}},
-        {"a repeating cause", {done, full, done, done}, -1, 2, {.done = 1, .failed = 1, .notReached = 2, .halted = true, .haltedAt = 1}},
-        {"a repeating cause last", {done, done, done, full}, -1, 4, {.done = 3, .failed = 1, .halted = true, .haltedAt = 3}},
+        {"every file", {done, once, done, done}, -1, 4, {3, 0, 1, 0, false, false, 0}},
+        {"a stop after two", {done, done, done, done}, 2, 2, {2, 0, 0, 2, true, false, 0}},
+        {"a repeating cause", {done, full, done, done}, -1, 2, {1, 0, 1, 2, false, true, 1}},
+        {"a repeating cause last", {done, done, done, full}, -1, 4, {3, 0, 1, 0, false, true, 3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

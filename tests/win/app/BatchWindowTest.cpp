@@ -149,7 +149,6 @@ TEST_F(BatchWindowTest, AFolderOfMixedFilesIsSplitEachMarkedAndTheFailedRetried)
     // The list's columns: the size, the encoding read from the head, the status.
     const std::vector<size_t>& shown = window().Shown();
     ASSERT_EQ(shown.size(), 6u);
-    std::vector<std::wstring> encodings;
     ASSERT_TRUE(PumpUntil([&] {
         for (size_t row = 0; row < shown.size(); ++row)
             if (window().文件列表.textOf(row, 2).empty()) return false;
