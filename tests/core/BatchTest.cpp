@@ -230,16 +230,15 @@ TEST_F(BatchTest, ReplacesInPlaceAndTellsWhatCouldNotBeDone) {
     EXPECT_EQ(run.results.at(Library() / "无匹配.txt").reason, BatchReason::NothingFound);
     EXPECT_EQ(run.results.at(Library() / "图片.txt").reason, BatchReason::NotText);
 
-    // 😀 has no form in GBK: that file fails, the UTF-8 one after it is replaced.
+    // 😀 has no form in GBK: that file fails untouched, the UTF-8 one after it is replaced.
+    folder_.Put("书库/gbk.txt", EncodeAs(U"张三\n", "GB18030"));
     folder_.Put("书库/utf8.txt", EncodeAs(U"张三\n", "UTF-8"));
     BatchReplace emoji({.path = {}, .find = u"张三", .with = u"\U0001F600", .deleteBlankLines = false,
                         .previousVersion = PreviousVersion::Deleted, .encoding = std::nullopt});
-    const Outcome second = RunAll(Listed({Library() / "替换.txt", Library() / "utf8.txt"}), emoji);
-    EXPECT_EQ(second.summary.failed, 0) << "替换.txt holds no 张三 any more";
-    folder_.Put("书库/替换.txt", EncodeAs(U"张三\n", "GB18030"));
-    const Outcome third = RunAll(Listed({Library() / "替换.txt", Library() / "utf8.txt"}), emoji);
-    EXPECT_EQ(third.results.at(Library() / "替换.txt").reason, BatchReason::Unencodable);
-    EXPECT_EQ(folder_.Get("书库/替换.txt"), EncodeAs(U"张三\n", "GB18030"));
+    const Outcome second = RunAll(Listed({Library() / "gbk.txt", Library() / "utf8.txt"}), emoji);
+    EXPECT_EQ(second.results.at(Library() / "gbk.txt").reason, BatchReason::Unencodable);
+    EXPECT_EQ(folder_.Get("书库/gbk.txt"), EncodeAs(U"张三\n", "GB18030"));
+    EXPECT_EQ(second.results.at(Library() / "utf8.txt").status, BatchStatus::Done);
     EXPECT_EQ(folder_.Get("书库/utf8.txt"), EncodeAs(U"\U0001F600\n", "UTF-8"));
 }
 
