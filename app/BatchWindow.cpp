@@ -27,7 +27,7 @@ constexpr ULONGLONG kEncodingBudgetMs = 60;
 // Failed files named in the summary; the list shows every one.
 constexpr size_t kFailuresNamed = 8;
 
-enum Column { kFile, kSize, kEncoding, kStatus };
+enum Column { kFile, kSize, kEncoding, kStatus, kFolder };
 enum MenuCommand : UINT { kMenuSplit = 1, kMenuReplace = 2 };
 
 std::wstring Kilobytes(int64_t bytes) {
@@ -142,7 +142,7 @@ WindowDefinition BatchWindow::Definition() {
                                     .minWidth = kMinWidth,
                                     .minHeight = kMinHeight});
         ShowStatus({});
-        文件列表.SetColumns({{L"文件", 330}, {L"大小(KB)", 70, Align::Right}, {L"编码", 70}, {L"状态", 220}});
+        文件列表.SetColumns({{L"文件", 190}, {L"大小(KB)", 64, Align::Right}, {L"编码", 74}, {L"状态", 190}, {L"所在文件夹", 300}});
         保存路径编辑框.SetText(context.Settings().batchOutputFolder);
         Describe();
         Layout();
@@ -157,7 +157,7 @@ WindowDefinition BatchWindow::Definition() {
         {.control = &筛选编辑框, .name = L"筛选编辑框", .place = {540, 35, 200, 20}},
         {.control = &文件列表, .name = L"文件列表", .place = {kMargin, 63, 730, 330}},
         {.control = &操作标签, .name = L"操作标签", .place = {kMargin, 403, 40, 16}, .text = L"操作："},
-        {.control = &操作按钮, .name = L"操作按钮", .place = {52, 399, 80, 24}, .text = L"分割 ▾"},
+        {.control = &操作按钮, .name = L"操作按钮", .place = {52, 399, 80, 24}, .text = L"分割 ▼"},
         {.control = &操作说明标签, .name = L"操作说明标签", .place = {140, 403, 600, 16}},
         {.control = &保存标签, .name = L"保存标签", .place = {kMargin, 433, 84, 16}, .text = L"分割保存到："},
         {.control = &保存路径编辑框, .name = L"保存路径编辑框", .place = {96, 431, 560, 20}},
@@ -281,14 +281,14 @@ void BatchWindow::Refilter() {
 
 void BatchWindow::Describe() {
     if (kind_ == BatchKind::Split) {
-        操作按钮.SetCaption(L"分割 ▾");
+        操作按钮.SetCaption(L"分割 ▼");
         const std::wstring size = pieceSizeText ? pieceSizeText() : context.Settings().pieceSizeKb;
         std::wstring text = L"每个文本按“" + SplitModeName(context.Settings().split.mode) + L"”分割";
         if (context.Settings().split.mode != SplitMode::OneChapterEach) text += L"，每片至多" + size + L" KB";
         text += L"，放进以文本命名的文件夹（方式和长度取自“文本切割”页与主菜单）";
         操作说明标签.SetCaption(text);
     } else {
-        操作按钮.SetCaption(L"替换 ▾");
+        操作按钮.SetCaption(L"替换 ▼");
         const ReplaceRequest request = replaceRequest ? replaceRequest() : ReplaceRequest{};
         std::wstring text = L"在每个文本中把“" + Wide(request.find) + L"”替换为“" + Wide(request.with) + L"”";
         if (request.deleteBlankLines) text += L"并删除空行";
@@ -365,13 +365,19 @@ std::wstring BatchWindow::Cell(size_t row, int column) const {
     const Row& r = rows_[shown_[row]];
     switch (column) {
     case kFile:
-        return r.file.path.wstring();
+        return r.file.path.filename().wstring();
+    case kFolder:
+        return r.file.path.parent_path().wstring();
     case kSize:
         return Kilobytes(r.file.size);
     case kEncoding:
         return r.encoding;
     case kStatus:
-        return r.run || r.status == BatchStatus::Working ? BatchStatusText(r.result, r.status) : std::wstring();
+        if (!r.run && r.status != BatchStatus::Working) return {};
+        if (r.status == BatchStatus::Done)
+            return r.kind == BatchKind::Split ? L"完成：" + NumberText(r.result.outputs) + L"个文本"
+                                              : L"完成：替换" + NumberText(r.result.outputs) + L"处";
+        return BatchStatusText(r.result, r.status);
     default:
         return {};
     }
@@ -521,6 +527,7 @@ void BatchWindow::Run(std::vector<size_t> chosen) {
         rows_[i].status = BatchStatus::Waiting;
         rows_[i].result = {};
         rows_[i].run = true;
+        rows_[i].kind = kind_;
     }
     文件列表.Refresh();
     std::vector<BatchFile> files;

@@ -65,6 +65,7 @@ public:
         BatchStatus status = BatchStatus::Waiting;
         BatchFileResult result{};
         bool run = false;  // a batch has run it (else its status is not shown)
+        BatchKind kind = BatchKind::Split;  // the operation it was run with
     };
     const std::vector<Row>& Rows() const { return rows_; }
     // The rows the filter shows, as indices into Rows().

@@ -63,7 +63,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
             sleep 2
             e2e_click "$batch" 50 492                                       # 开始
             if summary=$(e2e_box_text 60); then
-                sleep 0.5
+                sleep 1.5
+                xdotool windowfocus "$batch"; sleep 0.5
                 import -window root -crop 760x540+100+80 +repage "$E2E_OUT/batch-window.png"
                 e2e_check "summary: $summary" grep -qF "完成20个，跳过0个，失败0个" <<<"$summary" &&
                     e2e_check "pieces" batch_pieces_ok && e2e_ok
