@@ -157,10 +157,17 @@ TEST_F(BatchWindowTest, AFolderOfMixedFilesIsSplitEachMarkedAndTheFailedRetried)
     for (size_t row = 0; row < shown.size(); ++row) {
         const std::wstring file = window().文件列表.textOf(row, 0);
         const std::wstring encoding = window().文件列表.textOf(row, 2);
-        if (Holds(file, L"乙.txt")) EXPECT_EQ(encoding, L"UTF-8");
-        if (Holds(file, L"丙.txt")) EXPECT_TRUE(Holds(encoding, L"UTF-16")) << encoding;
-        if (Holds(file, L"图片.txt")) EXPECT_EQ(encoding, L"不是文本");
-        if (Holds(file, L"图片.txt")) EXPECT_TRUE(Holds(window().文件列表.textOf(row, 3), L"失败：不是文本"));
+        if (file == L"乙.txt") {
+            EXPECT_EQ(encoding, L"UTF-8");
+        } else if (file == L"丙.txt") {
+            EXPECT_TRUE(Holds(encoding, L"UTF-16")) << encoding;
+        } else if (file == L"图片.txt") {
+            EXPECT_EQ(encoding, L"不是文本");
+            EXPECT_TRUE(Holds(window().文件列表.textOf(row, 3), L"失败：不是文本"));
+        } else if (file == L"甲.txt") {
+            EXPECT_EQ(encoding, L"GBK");
+            EXPECT_TRUE(Holds(window().文件列表.textOf(row, 3), L"完成：")) << window().文件列表.textOf(row, 3);
+        }
     }
 
     // Retried, the file let go is split; the non-text fails again; the others are left as they were.
@@ -212,10 +219,11 @@ TEST_F(BatchWindowTest, EscStopsBetweenNovelsLeavingEachWholeOrUntouched) {
     EXPECT_EQ(summary.done + summary.notReached, 6);
     for (int i = 1; i <= 6; ++i) {
         const std::wstring stem = L"书库\\批量" + std::to_wstring(i);
-        if (RowOf(folder.Wide(stem + L".txt")).status == BatchStatus::Done)
+        if (RowOf(folder.Wide(stem + L".txt")).status == BatchStatus::Done) {
             EXPECT_EQ(Joined(folder.Wide(stem)), folder.Get(stem + L".txt"));
-        else
+        } else {
             EXPECT_FALSE(fs::exists(folder.Wide(stem)));
+        }
     }
     EXPECT_TRUE(Holds(dialogs.messages.back(), L"批量处理已停止")) << dialogs.messages.back();
 }
