@@ -111,7 +111,8 @@ TEST_F(BatchWindowTest, AFolderOfMixedFilesIsSplitEachMarkedAndTheFailedRetried)
     const HANDLE held = CreateFileW(folder.Wide(L"书库\\占用.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    SplitBy(SplitMode::ByChapters, L"1");
+    // 2 KB holds a whole chapter in each encoding, so that every piece begins at a heading.
+    SplitBy(SplitMode::ByChapters, L"2");
 
     ASSERT_TRUE(OpenAndRun({Library()}));
     CloseHandle(held);
