@@ -4,6 +4,7 @@
 #include "app/IncomingFiles.h"
 #include "app/MainMenu.h"
 #include "resources/embedded/EmbeddedData.h"
+#include "runtime/WideText.h"
 #include "runtime/DisplayDpiWin32.h"
 #include "runtime/DisplayScale.h"
 #include "skin/SkinEngine.h"
@@ -40,7 +41,7 @@ std::optional<POINT> VisiblePosition(HWND h, POINT position) {
 }  // namespace
 
 App::App(SkinEngine& engine, SettingsStore* store)
-    : splitPage(*this), replacePage(*this), skinPage(*this), chapterWindow(*this), cleanWindow(*this), engine_(engine), store_(store) {
+    : splitPage(*this), replacePage(*this), skinPage(*this), chapterWindow(*this), cleanWindow(*this), batchWindow(*this), engine_(engine), store_(store) {
     if (store_) settings_ = ReadSettings(*store_);
     // Esc stops a running split or replace.
     mainWindow.onEscape = [this] {
@@ -50,6 +51,10 @@ App::App(SkinEngine& engine, SettingsStore* store)
     // What is written stays whole: a split ends after its current piece and tells what it wrote, a
     // replace stops with the file as it was; only then does the window close.
     mainWindow.onCloseRequest = [this] {
+        if (batchWindow.Busy()) {
+            batchWindow.Stop([this] { mainWindow.Destroy(); });
+            return false;
+        }
         if (chapterWindow.Busy()) {
             chapterWindow.Stop([this] { mainWindow.Destroy(); });
             return false;
@@ -70,8 +75,18 @@ App::App(SkinEngine& engine, SettingsStore* store)
     };
     mainWindow.onMoved = [this] { RememberWindowPosition(); };
     mainWindow.onCreated = [this] { OnMainWindowCreated(); };
-    mainWindow.onFilesDropped = [this](const std::wstring& first, size_t count) {
-        OnFilesDropped({splitPage, replacePage, skinPage}, first, count);
+    mainWindow.onFilesDropped = [this](const std::vector<std::wstring>& paths) {
+        OnFilesDropped({splitPage, replacePage, skinPage, [this](const auto& batch) { OpenBatch(batch); }}, paths);
+    };
+    // The batch takes the split page's size and the replace page's texts as they stand when it starts.
+    batchWindow.pieceSizeText = [this] { return splitPage.分割长度编辑框.Text(); };
+    batchWindow.replaceRequest = [this] {
+        return ReplaceRequest{.path = {},
+                              .find = Utf16(replacePage.编辑框1.Text()),
+                              .with = Utf16(replacePage.编辑框2.Text()),
+                              .deleteBlankLines = replacePage.选择框1.Checked(),
+                              .previousVersion = PreviousVersion::Recycled,
+                              .encoding = std::nullopt};
     };
     mainWindow.onMainMenuClick = [this] { OnMainMenuClick(); };
     mainWindow.onHelpClick = [] { ShowMessageBox(HelpMessage(), BUTTONS_OK); };
@@ -80,13 +95,15 @@ App::App(SkinEngine& engine, SettingsStore* store)
 
 App::~App() {
     // The pages first: a job still running is stopped and waited for by its page, before the windows go.
-    for (Window* window : std::initializer_list<Window*>{&chapterWindow, &cleanWindow, &splitPage, &replacePage, &skinPage, &mainWindow})
+    for (Window* window : std::initializer_list<Window*>{&batchWindow, &chapterWindow, &cleanWindow, &splitPage, &replacePage, &skinPage, &mainWindow})
         window->Destroy();
 }
 
 bool App::Start() { return LoadWindow(mainWindow); }
 
-void App::OpenCommandLineFile(const wchar_t* commandLine) { ::OpenCommandLineFile(splitPage, commandLine); }
+void App::OpenCommandLineFile(const wchar_t* commandLine) {
+    ::OpenCommandLineFile(splitPage, commandLine, [this](const auto& paths) { OpenBatch(paths); });
+}
 
 void App::RememberSettings() {
     if (store_) WriteSettings(*store_, settings_);
@@ -163,6 +180,7 @@ void App::OnMainMenuClick() {
     const UINT command = ShowPopupMenu(menu.Get(), h, anchor);
     if (command == MENU_CHAPTER_LIST) OpenChapterList();
     else if (command == MENU_CLEAN_TEXT) OpenCleanWindow();
+    else if (command == MENU_BATCH) OpenBatch({});
     else if (RunMainMenuCommand(command, settings_)) RememberSettings();
 }
 
@@ -177,6 +195,10 @@ void App::OpenChapterList() {
 
 void App::OpenCleanWindow() {
     cleanWindow.Open(std::filesystem::path(replacePage.openedPath), GetWindowHandle(mainWindow));
+}
+
+void App::OpenBatch(const std::vector<std::filesystem::path>& paths) {
+    batchWindow.Open(paths, GetWindowHandle(mainWindow));
 }
 
 std::shared_ptr<const HeadingRules> App::HeadingRulesFor(const std::filesystem::path& file) {

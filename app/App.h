@@ -4,6 +4,7 @@
 // the program's end (every window destroyed, a running split or replace stopped first by its page).
 // The skin engine it draws with is given and outlives it.
 
+#include "app/BatchWindow.h"
 #include "app/ChapterWindow.h"
 #include "app/CleanWindow.h"
 #include "app/MainWindow.h"
@@ -27,8 +28,8 @@ public:
     // Shows the main window, framed and paged, with the remembered settings in place; false when it
     // could not be created.
     bool Start();
-    // The file the command line names is chosen on the split page (after Start, so that a message about
-    // it shows over the window).
+    // The file the command line names is chosen on the split page, or several files or a folder are
+    // listed in the 批量处理 window (after Start, so that a message about them shows over the window).
     void OpenCommandLineFile(const wchar_t* commandLine);
 
     AppSettings& Settings() override { return settings_; }
@@ -39,11 +40,16 @@ public:
     SkinPage skinPage;
     ChapterWindow chapterWindow;
     CleanWindow cleanWindow;
+    BatchWindow batchWindow;
 
     // 章节目录 (the main menu, Ctrl+L): the window for the file on the split page.
     void OpenChapterList();
     // 文本整理 (the main menu): the window for the file open on the replace page, if any.
     void OpenCleanWindow();
+
+    // 批量处理 (the main menu, a drop of several files or a folder, the command line): the window, with
+    // the paths added to its list.
+    void OpenBatch(const std::vector<std::filesystem::path>& paths);
 
 private:
     void RememberSettings() override;

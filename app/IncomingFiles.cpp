@@ -16,9 +16,7 @@
 namespace {
 
 constexpr wchar_t kNoSuchFile[] = L"没有这个文件，程序没有打开任何文件：";
-constexpr wchar_t kOneFileOnly[] = L"命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有";
-constexpr wchar_t kFirstOfSeveral[] = L"一次只能打开一个文件，已打开拖入的第一个：";
-constexpr wchar_t kFolderNotFile[] = L"这是一个文件夹，请拖入一个文件：";
+constexpr wchar_t kNoneOfThem[] = L"给出的文件都不存在（带空格的路径请加引号），程序没有打开任何文件：";
 
 enum class PathKind { Missing, File, Folder };
 
@@ -40,40 +38,56 @@ std::vector<std::wstring> Arguments(const wchar_t* commandLine) {
 
 bool Shown(const Window& page) { return page.Handle() && IsWindowVisible(page.Handle()); }
 
-}  // namespace
-
-void OpenCommandLineFile(SplitPage& splitPage, const wchar_t* commandLine) {
-    const std::vector<std::wstring> arguments = Arguments(commandLine);
-    if (arguments.empty()) return;
-    if (arguments.size() > 1) {
-        ShowMessageBox(kOneFileOnly + NumberText(static_cast<int64_t>(arguments.size())) + L"个。", BUTTONS_OK);
-        return;
-    }
-    const std::wstring& path = arguments.front();
-    if (KindOf(path) != PathKind::File) {
-        ShowMessageBox(kNoSuchFile + path, BUTTONS_OK);
-        return;
-    }
-    splitPage.ChooseFileToSplit(path);
+std::vector<std::filesystem::path> Paths(const std::vector<std::wstring>& texts) {
+    return std::vector<std::filesystem::path>(texts.begin(), texts.end());
 }
 
-void OnFilesDropped(const DropTargets& pages, const std::wstring& first, size_t count) {
-    const PathKind kind = KindOf(first);
-    if (Shown(pages.split)) {
-        if (kind == PathKind::Folder) {
-            pages.split.保存路径编辑框.SetText(first);
-        } else {
-            pages.split.ChooseFileToSplit(first);
+}  // namespace
+
+void OpenCommandLineFile(SplitPage& splitPage, const wchar_t* commandLine, const BatchOpener& openBatch) {
+    const std::vector<std::wstring> arguments = Arguments(commandLine);
+    if (arguments.empty()) return;
+    if (arguments.size() == 1) {
+        const std::wstring& path = arguments.front();
+        switch (KindOf(path)) {
+        case PathKind::File:
+            splitPage.ChooseFileToSplit(path);
+            return;
+        case PathKind::Missing:
+            ShowMessageBox(kNoSuchFile + path, BUTTONS_OK);
+            return;
+        case PathKind::Folder:
+            break;
         }
-    } else if (kind == PathKind::Folder) {
-        ShowMessageBox(kFolderNotFile + first, BUTTONS_OK);
+    } else {
+        std::wstring missing;
+        bool any = false;
+        for (const std::wstring& path : arguments) {
+            if (KindOf(path) != PathKind::Missing) any = true;
+            else missing += L"\n" + path;
+        }
+        // Not one names anything: most likely a path with spaces left unquoted.
+        if (!any) {
+            ShowMessageBox(kNoneOfThem + missing, BUTTONS_OK);
+            return;
+        }
+    }
+    // The batch window says which of them name nothing.
+    if (openBatch) openBatch(Paths(arguments));
+}
+
+void OnFilesDropped(const DropTargets& pages, const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    const std::wstring& first = paths.front();
+    if (paths.size() > 1 || KindOf(first) == PathKind::Folder) {
+        if (pages.batch) pages.batch(Paths(paths));
         return;
+    }
+    if (Shown(pages.split)) {
+        pages.split.ChooseFileToSplit(first);
     } else if (Shown(pages.replace)) {
         pages.replace.OpenFileToReplace(first);
     } else if (Shown(pages.skin)) {
         pages.skin.ChooseSkinPicture(first);
-    } else {
-        return;
     }
-    if (count > 1) ShowMessageBox(kFirstOfSeveral + first, BUTTONS_OK);
 }

@@ -50,6 +50,7 @@ OwnedMenu BuildMainMenu(const AppSettings& settings) {
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
     Append(menu.Get(), MENU_CHAPTER_LIST, L"章节目录…\tCtrl+L");
     Append(menu.Get(), MENU_CLEAN_TEXT, L"文本整理…");
+    Append(menu.Get(), MENU_BATCH, L"批量处理…");
     Append(menu.Get(), MENU_CONTACT_AUTHOR, L"联系作者");
     return menu;
 }
@@ -77,6 +78,7 @@ bool RunMainMenuCommand(UINT command, AppSettings& settings) {
         return false;
     case MENU_CHAPTER_LIST:
     case MENU_CLEAN_TEXT:
+    case MENU_BATCH:
         return false;
     default:
         break;

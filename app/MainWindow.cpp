@@ -28,8 +28,8 @@ WindowDefinition MainWindow::Definition() {
     definition.onAccelerator = [this](WORD command) {
         if (command == kChapterListCommand && onChapterListKey) onChapterListKey();
     };
-    definition.onFilesDropped = [this](const std::wstring& first, size_t count) {
-        if (onFilesDropped) onFilesDropped(first, count);
+    definition.onFilesDropped = [this](const std::vector<std::wstring>& paths) {
+        if (onFilesDropped) onFilesDropped(paths);
     };
     return definition;
 }

@@ -14,7 +14,7 @@ public:
     WindowDefinition Definition() override;
 
     std::function<void()> onCreated;
-    std::function<void(const std::wstring& first, size_t count)> onFilesDropped;
+    std::function<void(const std::vector<std::wstring>& paths)> onFilesDropped;
     // The caption buttons drawn by the skin engine: the main menu and help.
     std::function<void()> onMainMenuClick;
     std::function<void()> onHelpClick;

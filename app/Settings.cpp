@@ -32,6 +32,8 @@ constexpr wchar_t CleanCrlf[] = L"CleanCrlf";
 constexpr wchar_t CleanOutput[] = L"CleanOutput";
 constexpr wchar_t CleanQuestionMarks[] = L"CleanQuestionMarks";
 constexpr wchar_t CleanChinese[] = L"CleanChinese";
+constexpr wchar_t BatchWindowPlace[] = L"BatchWindowPlace";
+constexpr wchar_t BatchOutputFolder[] = L"BatchOutputFolder";
 }  // namespace name
 
 // The longest piece size text kept: what anyone types in the box is far shorter.
@@ -100,6 +102,8 @@ AppSettings ReadSettings(const SettingsStore& store) {
     if (const auto output = NumberAtMost(store, name::CleanOutput, 4)) settings.cleanOutput = static_cast<int>(*output);
     if (const auto marks = Flag(store, name::CleanQuestionMarks)) settings.cleanQuestionMarks = *marks;
     if (const auto chinese = NumberAtMost(store, name::CleanChinese, 6)) settings.cleanChinese = static_cast<int>(*chinese);
+    if (const auto place = Text(store, name::BatchWindowPlace)) settings.batchWindowPlace = ReadPlace(*place);
+    if (const auto folder = Text(store, name::BatchOutputFolder)) settings.batchOutputFolder = *folder;
     return settings;
 }
 
@@ -133,4 +137,10 @@ void WriteSettings(SettingsStore& store, const AppSettings& settings) {
     store.WriteNumber(name::CleanOutput, static_cast<uint32_t>(settings.cleanOutput));
     store.WriteNumber(name::CleanQuestionMarks, settings.cleanQuestionMarks ? 1 : 0);
     store.WriteNumber(name::CleanChinese, static_cast<uint32_t>(settings.cleanChinese));
+    if (const std::optional<Place>& place = settings.batchWindowPlace) {
+        store.WriteText(name::BatchWindowPlace, std::to_wstring(place->left) + L"," + std::to_wstring(place->top) +
+                                                    L"," + std::to_wstring(place->width) + L"," +
+                                                    std::to_wstring(place->height));
+    }
+    store.WriteText(name::BatchOutputFolder, settings.batchOutputFolder);
 }

@@ -39,6 +39,10 @@ struct AppSettings {
     int cleanOutput = 0;  // OutputEncoding
     bool cleanQuestionMarks = false;
     int cleanChinese = 0;  // ChineseConversion
+    // The 批量处理 window's place, as chapterWindowPlace; and the folder its splits go into (empty:
+    // each novel's folder beside it).
+    std::optional<Place> batchWindowPlace;
+    std::wstring batchOutputFolder;
 };
 
 AppSettings ReadSettings(const SettingsStore& store);

@@ -15,10 +15,13 @@
 //                                                       64 KiB to 1 MiB (CallSizeBench.h)
 //   tarnel_bench chinese FILE OUT CONFIG                简繁: the UTF-8 FILE converted into OUT with
 //                                                       CONFIG (s2t, t2s, s2twp, s2hk, tw2sp, hk2s)
+//   tarnel_bench batch FOLDER OUT SIZE_KB               split every .txt of FOLDER by size as the
+//                                                       批量处理 window does, a folder per novel in OUT
 #include "bench/CallSizeBench.h"
 #include "bench/ChineseBench.h"
 #include "bench/GbkTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
+#include "runtime/Batch.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Replace.h"
 #include "runtime/TextCleaner.h"
@@ -32,6 +35,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
+#include <filesystem>
 
 namespace {
 
@@ -42,7 +47,9 @@ int Usage() {
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
                  "       tarnel_bench replace FILE FIND WITH [blank-lines]\n"
                  "       tarnel_bench calls FILE FOLDER [ROUNDS]\n"
-                 "       tarnel_bench chinese FILE OUT s2t|t2s|s2twp|s2hk|tw2sp|hk2s\n");
+                 "       tarnel_bench chinese FILE OUT s2t|t2s|s2twp|s2hk|tw2sp|hk2s\n"
+
+                 "       tarnel_bench batch FOLDER OUT SIZE_KB\n");
     return 2;
 }
 
@@ -137,6 +144,28 @@ int Clean(const char* file, const char* ruleFile, const char* output) {
     return 0;
 }
 
+int Batch(const char* folder, const char* out, const char* sizeInKb) {
+    const auto pieceSize = PieceSizeFromKb(std::strtod(sizeInKb, nullptr));
+    if (!pieceSize) {
+        std::fprintf(stderr, "size refused: %s\n", sizeInKb);
+        return 1;
+    }
+    std::vector<BatchFile> files;
+    std::vector<size_t> all;
+    for (const std::filesystem::path& path : ListTextFiles(folder)) {
+        all.push_back(files.size());
+        files.push_back({path, static_cast<int64_t>(std::filesystem::file_size(path))});
+    }
+    BatchSplit split({.pieceSize = *pieceSize, .choice = {}, .outputFolder = out, .replaceExisting = true,
+                      .headingRules = {}, .sourceFolders = {folder}, .afterWritten = {}});
+    const BatchSummary summary = RunBatch(files, all, split);
+    if (summary.done != static_cast<int64_t>(files.size())) {
+        std::fprintf(stderr, "%lld of %zu novels split\n", static_cast<long long>(summary.done), files.size());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,5 +190,6 @@ int main(int argc, char** argv) {
         const int result = ConvertChineseFile(argv[2], argv[3], argv[4]);
         return result == 2 ? Usage() : result;
     }
+    if (command == "batch" && argc == 5) return Batch(argv[2], argv[3], argv[4]);
     return Usage();
 }

@@ -25,7 +25,14 @@ bool SystemOpenFile(OpenFileRequest& request) {
     if (!GetOpenFileNameW(&dialog)) {
         return false;
     }
-    request.fileName = name.data();
+    if (request.flags & OFN_ALLOWMULTISELECT) {
+        // Several files: the folder, then each name, each ended by a zero, the list by another.
+        size_t end = 0;
+        while (end + 1 < name.size() && !(name[end] == L'\0' && name[end + 1] == L'\0')) ++end;
+        request.fileName.assign(name.data(), end);
+    } else {
+        request.fileName = name.data();
+    }
     return true;
 }
 

@@ -12,7 +12,9 @@
 struct OpenFileRequest {
     HWND owner = nullptr;
     std::wstring filter;    // as lpstrFilter wants it: "name\0pattern\0...\0\0"
-    std::wstring fileName;  // the initial name; the chosen full path on success
+    // The initial name; the chosen full path on success. With OFN_ALLOWMULTISELECT and several files
+    // chosen: the folder and each name, separated by zeros.
+    std::wstring fileName;
     DWORD flags = 0;
 };
 

@@ -106,6 +106,33 @@ bool ShowOpenDialog(CommonDialog& dialog) {
     return true;
 }
 
+std::vector<std::wstring> ShowOpenFilesDialog(CommonDialog& dialog) {
+    OpenFileRequest request;
+    request.owner = GetActiveWindow();
+    request.filter = CompleteFilter(dialog.Filter());
+    std::replace(request.filter.begin(), request.filter.end(), L'|', L'\0');
+    request.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_EXPLORER | OFN_NOCHANGEDIR |
+                    OFN_ALLOWMULTISELECT;
+    if (!CurrentDialogSeam().openFile(request)) return {};
+    std::vector<std::wstring> parts;
+    for (size_t start = 0; start <= request.fileName.size();) {
+        const size_t end = std::min(request.fileName.find(L'\0', start), request.fileName.size());
+        if (end > start) parts.push_back(request.fileName.substr(start, end - start));
+        start = end + 1;
+    }
+    if (parts.empty()) return {};
+    std::vector<std::wstring> paths;
+    if (parts.size() == 1) {
+        paths = parts;
+    } else {
+        std::wstring folder = parts.front();
+        if (folder.back() != L'\\') folder += L'\\';
+        for (size_t i = 1; i < parts.size(); ++i) paths.push_back(folder + parts[i]);
+    }
+    dialog.SetFileName(paths.front());
+    return paths;
+}
+
 std::wstring BrowseForFolder(const std::wstring& title) {
     HWND owner = GetActiveWindow();
     std::optional<std::wstring> folder;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 class BrowserBox;
 class CommonDialog;
@@ -44,6 +45,10 @@ std::wstring DefaultMessageTitle();
 // The open-file dialog of the control: only an existing file can be chosen. True on OK, and the
 // control's file name becomes the chosen full path; false on cancel, the file name unchanged.
 bool ShowOpenDialog(CommonDialog& dialog);
+
+// The open-file dialog of the control letting several files be chosen at once: their full paths, in the
+// order given; empty on cancel. The control's file name becomes the first.
+std::vector<std::wstring> ShowOpenFilesDialog(CommonDialog& dialog);
 
 // The filter as the dialog wants it: "||" appended unless the text already ends with it, then every
 // "|" a separator.

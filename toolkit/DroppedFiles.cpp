@@ -24,10 +24,10 @@ std::vector<std::wstring> TakeDroppedPaths(HDROP drop) {
 
 }  // namespace
 
-void DeliverDroppedFiles(HDROP drop, const std::function<void(const std::wstring& first, size_t count)>& handler) {
+void DeliverDroppedFiles(HDROP drop, const std::function<void(const std::vector<std::wstring>& paths)>& handler) {
     const std::vector<std::wstring> paths = TakeDroppedPaths(drop);
     if (!handler || paths.empty()) {
         return;
     }
-    handler(paths.front(), paths.size());
+    handler(paths);
 }

@@ -6,7 +6,8 @@
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
-// Releases the drop and hands its first path and the number of paths to the handler. Nothing is handed
-// on when there is no handler or no path.
-void DeliverDroppedFiles(HDROP drop, const std::function<void(const std::wstring& first, size_t count)>& handler);
+// Releases the drop and hands its paths, in the order given, to the handler. Nothing is handed on when
+// there is no handler or no path.
+void DeliverDroppedFiles(HDROP drop, const std::function<void(const std::vector<std::wstring>& paths)>& handler);

@@ -69,7 +69,7 @@ private:
     int dpi_ = 96;
     std::vector<Control*> controls_;
     std::map<int, Control*> byId_;
-    std::function<void(const std::wstring&, size_t)> onFilesDropped_;
+    std::function<void(const std::vector<std::wstring>&)> onFilesDropped_;
     struct AcceleratorsDeleter {
         void operator()(HACCEL table) const { DestroyAcceleratorTable(table); }
     };

@@ -66,9 +66,9 @@ struct WindowDefinition {
     DWORD extraStyle = 0;                  // such as WS_MINIMIZEBOX, for whoever draws the caption
     bool visible = true;                   // shown once the creation handler has run
     std::function<void()> onCreated{};     // runs before LoadWindow returns
-    // Set: files and folders can be dropped anywhere on the window. Gets the first path dropped and how
-    // many there were.
-    std::function<void(const std::wstring& first, size_t count)> onFilesDropped{};
+    // Set: files and folders can be dropped anywhere on the window. Gets every path dropped, in the
+    // order given.
+    std::function<void(const std::vector<std::wstring>& paths)> onFilesDropped{};
     // Keys that give a command wherever the focus is in the window (Ctrl+L), and what each does.
     std::vector<ACCEL> accelerators{};
     std::function<void(WORD command)> onAccelerator{};

@@ -40,10 +40,16 @@ protected:
         PumpPending();
     }
 
+    // Opens the command line's paths as the application does, recording what reached the batch window.
+    void Open(const std::wstring& commandLine) {
+        OpenCommandLineFile(splitPage, commandLine.c_str(), [this](const auto& paths) { batches.push_back(paths); });
+    }
+
     TestFolder folder;
     DialogScript dialogs;
     TestContext context;
     SplitPage splitPage{context};
+    std::vector<std::vector<std::filesystem::path>> batches;
 };
 
 TEST_F(CommandLineTest, AQuotedPathInAnyScriptIsChosenAsTheFirstBrowseWould) {
@@ -55,8 +61,7 @@ TEST_F(CommandLineTest, AQuotedPathInAnyScriptIsChosenAsTheFirstBrowseWould) {
     std::filesystem::create_directory(folder.Wide(L"Amélie的书 한국 😀"));
     for (const auto& [name, base] : cases) {
         folder.Put(name, GbkBytes(L"第一章 abc"));
-        OpenCommandLineFile(splitPage, 
-            (L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(name) + L"\"").c_str());
+        Open(L"\"C:\\Program Files\\TarnelTXT\\TarnelTXT.exe\" \"" + folder.Wide(name) + L"\"");
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_EQ(dialogs.openDialogs, 0);
         const std::wstring path = folder.Wide(name);
@@ -68,30 +73,28 @@ TEST_F(CommandLineTest, AQuotedPathInAnyScriptIsChosenAsTheFirstBrowseWould) {
 
 TEST_F(CommandLineTest, AnUnquotedPathWithoutSpacesIsTakenToo) {
     folder.Put(L"长篇.txt", "x");
-    OpenCommandLineFile(splitPage, (L"TarnelTXT.exe " + folder.Wide(L"长篇.txt")).c_str());
+    Open(L"TarnelTXT.exe " + folder.Wide(L"长篇.txt"));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_EQ(splitPage.命名编辑框.Text(), std::wstring(L"长篇"));
 }
 
-TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
+TEST_F(CommandLineTest, NothingThatNamesAFileIsSaidAndNothingIsChosen) {
     folder.Put(L"长 篇.txt", "x");
     const std::wstring unquoted = L"TarnelTXT.exe " + folder.Wide(L"长 篇.txt");
     const std::wstring missing = L"TarnelTXT.exe \"" + folder.Wide(L"没有.txt") + L"\"";
-    const std::wstring aFolder = L"TarnelTXT.exe \"" + folder.Wide() + L"\"";
     const struct {
         std::wstring commandLine;
         std::wstring message;  // empty: none
     } cases[] = {
         {L"TarnelTXT.exe", std::wstring()},
         {L"\"TarnelTXT.exe\"  ", std::wstring()},
-        {unquoted, L"命令行只能给出一个文件（带空格的路径请加引号），程序没有打开任何文件。给出的参数有2个。"},
+        {unquoted, L"给出的文件都不存在（带空格的路径请加引号），程序没有打开任何文件：\n" + folder.Wide(L"长") + L"\n篇.txt"},
         {missing, L"没有这个文件，程序没有打开任何文件：" + folder.Wide(L"没有.txt")},
-        {aFolder, L"没有这个文件，程序没有打开任何文件：" + folder.Wide()},
     };
     for (const auto& [commandLine, message] : cases) {
         SCOPED_TRACE(testing::Message() << commandLine);
         dialogs.messages.clear();
-        OpenCommandLineFile(splitPage, commandLine.c_str());
+        Open(commandLine);
         if (message.empty()) {
             EXPECT_TRUE(dialogs.messages.empty());
         } else {
@@ -101,6 +104,22 @@ TEST_F(CommandLineTest, AnythingButOneFileIsSaidAndNothingIsChosen) {
         }
         EXPECT_TRUE(splitPage.打开路径编辑框.Text().empty());
     }
+    EXPECT_TRUE(batches.empty());
+}
+
+TEST_F(CommandLineTest, SeveralFilesOrAFolderGoToTheBatchWindow) {
+    folder.Put(L"甲.txt", "x");
+    folder.Put(L"乙 篇.txt", "y");
+    Open(L"TarnelTXT.exe " + folder.Wide(L"甲.txt") + L" \"" + folder.Wide(L"乙 篇.txt") + L"\"");
+    Open(L"TarnelTXT.exe \"" + folder.Wide() + L"\"");
+    // One that names nothing goes along: the batch window says so.
+    Open(L"TarnelTXT.exe " + folder.Wide(L"甲.txt") + L" " + folder.Wide(L"没有.txt"));
+    ASSERT_EQ(batches.size(), 3u);
+    EXPECT_EQ(batches[0], (std::vector<std::filesystem::path>{folder.Wide(L"甲.txt"), folder.Wide(L"乙 篇.txt")}));
+    EXPECT_EQ(batches[1], std::vector<std::filesystem::path>{folder.Wide()});
+    EXPECT_EQ(batches[2], (std::vector<std::filesystem::path>{folder.Wide(L"甲.txt"), folder.Wide(L"没有.txt")}));
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(splitPage.打开路径编辑框.Text().empty());
 }
 
 // The real program: the skin engine hosts the pages in the main window.
@@ -199,28 +218,22 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
     EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
     EXPECT_EQ(app_->splitPage.命名编辑框.Text(), std::wstring(L"长篇"));
 
-    // A folder is the output folder; the chosen file stays.
+    // Several files, or a folder, go to the 批量处理 window; the chosen file stays.
+    Drop({folder.Wide(L"另一篇.txt"), folder.Wide(L"长篇.txt")});
+    ASSERT_TRUE(app_->batchWindow.IsLoaded());
+    EXPECT_TRUE(Shown(app_->batchWindow));
+    ASSERT_EQ(app_->batchWindow.Rows().size(), 2u);
+    EXPECT_EQ(app_->batchWindow.Rows()[0].file.path, std::filesystem::path(folder.Wide(L"另一篇.txt")));
     Drop({folder.Wide(L"输出")});
-    EXPECT_EQ(app_->splitPage.保存路径编辑框.Text(), folder.Wide(L"输出"));
+    Drop({folder.Wide()});
+    EXPECT_EQ(app_->batchWindow.Rows().size(), 3u) << "the folder adds its one text not listed yet";
     EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
     EXPECT_TRUE(dialogs.messages.empty());
-
-    // Of several files the first is taken, and the user is told.
-    Drop({folder.Wide(L"另一篇.txt"), folder.Wide(L"长篇.txt")});
-    EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], L"一次只能打开一个文件，已打开拖入的第一个：" + folder.Wide(L"另一篇.txt"));
-    dialogs.messages.clear();
 
     engine_->SelectPage(main_, L"文本替换");
     Drop({folder.Wide(L"替换.txt")});
     EXPECT_EQ(app_->replacePage.openedPath, folder.Wide(L"替换.txt"));
     EXPECT_EQ(app_->replacePage.编辑框3.Text(), std::wstring(L"甲乙丙"));
-    Drop({folder.Wide(L"输出")});
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0], L"这是一个文件夹，请拖入一个文件：" + folder.Wide(L"输出"));
-    EXPECT_EQ(app_->replacePage.openedPath, folder.Wide(L"替换.txt"));
-    dialogs.messages.clear();
 
     engine_->SelectPage(main_, L"皮肤设置");
     Drop({folder.Wide(L"图片.bmp")});
@@ -229,7 +242,7 @@ TEST_F(MainWindowTest, EachPageTakesADroppedFileAsItsOwnOpenWould) {
     EXPECT_EQ(Resources().pictureColor, RGB(255, 0, 0));
     EXPECT_TRUE(dialogs.messages.empty());
     // The split page was left alone all along.
-    EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"另一篇.txt"));
+    EXPECT_EQ(app_->splitPage.打开路径编辑框.Text(), folder.Wide(L"长篇.txt"));
 }
 
 TEST_F(MainWindowTest, PageKeysSwitchPagesFromAnyControlAndFocusTheNewPage) {

@@ -197,7 +197,9 @@ TEST_F(LoadWindowTest, WindowsTakeDoubleClicksAndFilesWhenTheyAskForThem) {
     std::vector<std::pair<std::wstring, size_t>> drops;
     first.definition = {.place = {50, 50, 300, 200},
                         .visible = false,
-                        .onFilesDropped = [&](const std::wstring& path, size_t count) { drops.emplace_back(path, count); }};
+                        .onFilesDropped = [&](const std::vector<std::wstring>& paths) {
+                            drops.emplace_back(paths.front(), paths.size());
+                        }};
     second.definition = {.place = {50, 50, 300, 200}, .visible = false};
     ASSERT_TRUE(LoadWindow(first));
     ASSERT_TRUE(LoadWindow(second));
