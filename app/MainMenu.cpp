@@ -49,6 +49,7 @@ OwnedMenu BuildMainMenu(const AppSettings& settings) {
            settings.recycleBeforeReplace ? MF_CHECKED : MF_UNCHECKED);
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
     Append(menu.Get(), MENU_CHAPTER_LIST, L"章节目录…\tCtrl+L");
+    Append(menu.Get(), MENU_EXPORT_EPUB, L"导出EPUB…");
     Append(menu.Get(), MENU_CONTACT_AUTHOR, L"联系作者");
     return menu;
 }
@@ -75,6 +76,7 @@ bool RunMainMenuCommand(UINT command, AppSettings& settings) {
         ShowMessageBox(MainMenuMessage(), BUTTONS_OK);
         return false;
     case MENU_CHAPTER_LIST:
+    case MENU_EXPORT_EPUB:
         return false;
     default:
         break;

@@ -16,6 +16,7 @@ enum : UINT {
     MENU_RECYCLE_BEFORE_REPLACE = 121,
     MENU_CONTACT_AUTHOR = 130,
     MENU_CHAPTER_LIST = 140,  // opens the 章节目录 window: the application carries it out
+    MENU_EXPORT_EPUB = 170,   // the 章节目录 window, then the book of its list: likewise
 };
 
 // The menu as the settings stand now: the mode and the naming with radio marks, the options with

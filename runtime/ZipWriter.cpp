@@ -28,10 +28,11 @@ bool IsAscii(std::string_view text) {
     return true;
 }
 
-// Raw deflate (no zlib header), as ZIP stores it, at zlib's default level (the best costs twice the time for 2% less).
+// Raw deflate (no zlib header), as ZIP stores it, at zlib's fastest level: twice as fast as its default
+// on a novel's XHTML for a book about 15% larger (bench/README.md).
 bool Deflate(std::string_view data, std::string* packed) {
     z_stream stream{};
-    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    if (deflateInit2(&stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
     packed->resize(deflateBound(&stream, static_cast<uLong>(data.size())));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());

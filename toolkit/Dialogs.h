@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "toolkit/DialogSeam.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -44,6 +46,10 @@ std::wstring DefaultMessageTitle();
 // The open-file dialog of the control: only an existing file can be chosen. True on OK, and the
 // control's file name becomes the chosen full path; false on cancel, the file name unchanged.
 bool ShowOpenDialog(CommonDialog& dialog);
+
+// The form dialog, owned by request.owner (the active window when none): true on 确定, with the texts
+// typed in request.fields. The filters of its 浏览… buttons are given as CompleteFilter takes them.
+bool ShowFormDialog(FormRequest request, std::vector<FormField>* typed);
 
 // The filter as the dialog wants it: "||" appended unless the text already ends with it, then every
 // "|" a separator.

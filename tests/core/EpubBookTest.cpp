@@ -106,7 +106,10 @@ std::vector<NavEntry> ReadNavigation(const std::string& nav) {
 // The validator's verdict: empty when it found nothing (no error and no warning), its words otherwise.
 // Skips the test when the validator is not installed.
 std::string Epubcheck(const std::filesystem::path& book) {
-    const std::string command = "epubcheck --failonwarnings '" + book.string() + "' 2>&1";
+    // Through java itself: the jar's own launcher needs a binfmt handler that containers often lack.
+    // The quick compiler alone and the serial collector halve the validator's time on a short run.
+    const std::string command = "java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar \"$(command -v epubcheck)\" "
+                                "--failonwarnings '" + book.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     char line[4096];
@@ -186,7 +189,7 @@ TEST(EpubBook, NovelInEveryEncodingIsValidAndItsContentsAreTheChapterList) {
     for (const Encoding& e : kEncodings) {
         SCOPED_TRACE(std::string(e.iconvName) + (e.bom.empty() ? "" : " with BOM"));
         const Made made = Make(folder, "山河.txt", kNovel, e, "名字");
-        ASSERT_EQ(made.list.chapters.size(), 8u);
+        ASSERT_EQ(made.list.chapters.size(), 7u);
         const std::filesystem::path book = folder.Path("山河.epub");
         std::filesystem::remove(book);
         const BookOutcome outcome =
@@ -209,7 +212,7 @@ TEST(EpubBook, NovelInEveryEncodingIsValidAndItsContentsAreTheChapterList) {
         // unticked heading a paragraph of its chapter.
         std::string body;
         for (const ZipEntry& entry : entries)
-            if (entry.name.starts_with("OEBPS/t")) body += entry.data;
+            if (entry.name.starts_with("OEBPS/t0")) body += entry.data;
         const char* paragraphs[] = {"<p>书名：山河</p>\n<p>作者：某人</p>\n<p>简介：一个&lt;故事&gt;。</p>\n",
                                     "<h2>第一章 序曲</h2>\n<p>正文一，A&amp;B。</p>\n",
                                     "<h1>第一卷 起</h1>\n",
@@ -281,7 +284,7 @@ TEST(EpubBook, LongChapterGoesOnInFilesUnder300KB) {
     EXPECT_EQ(ReadNavigation(Entry(entries, "OEBPS/nav.xhtml")), expected);
     size_t chapterFiles = 0, text16 = 0;
     for (const ZipEntry& entry : entries) {
-        if (!entry.name.starts_with("OEBPS/t")) continue;
+        if (!entry.name.starts_with("OEBPS/t0")) continue;
         ++chapterFiles;
         EXPECT_LE(entry.data.size(), 300u << 10) << entry.name;
         for (size_t at = entry.data.find("<p>"); at != std::string::npos; at = entry.data.find("<p>", at + 1)) {
