@@ -65,6 +65,40 @@ void AppendXml(std::string& out, std::u16string_view text) {
     }
 }
 
+// A line's bytes as UTF-16. GBK is read as code page 936 reads it, which has no four-byte characters;
+// those of GB18030 beyond U+FFFF (emoji, the rarer CJK ideographs) follow a linear rule and are
+// decoded here, so that a GB18030 novel's book keeps them. The four-byte forms of BMP characters
+// (a few hundred, in ranges) stay as the code page gives them.
+std::u16string DecodeLine(const unsigned char* data, size_t size, TextEncoding encoding) {
+    if (encoding != TextEncoding::Gbk) return DecodeText(data, size, encoding);
+    bool maybe = false;
+    for (size_t i = 0; i + 3 < size && !maybe; ++i)
+        maybe = data[i] >= 0x90 && data[i] <= 0xE3 && data[i + 1] >= 0x30 && data[i + 1] <= 0x39;
+    if (!maybe) return DecodeText(data, size, encoding);
+    std::u16string text;
+    size_t run = 0;
+    for (size_t i = 0; i < size;) {
+        const int length = CharacterLength(encoding, data + i, size - i);
+        if (length == 4 && data[i] >= 0x90 && data[i] <= 0xE3) {
+            text += DecodeText(data + run, i - run, encoding);
+            const uint32_t index =
+                (((data[i] - 0x90u) * 10 + (data[i + 1] - 0x30u)) * 126 + (data[i + 2] - 0x81u)) * 10 + (data[i + 3] - 0x30u);
+            if (index < 0x100000) {
+                text += static_cast<char16_t>(0xD800 + (index >> 10));
+                text += static_cast<char16_t>(0xDC00 + (index & 0x3FF));
+            } else {
+                text += u'\uFFFD';
+            }
+            i += 4;
+            run = i;
+            continue;
+        }
+        i += static_cast<size_t>(length);
+    }
+    text += DecodeText(data + run, size - run, encoding);
+    return text;
+}
+
 std::string Xml(std::u16string_view text) {
     std::string out;
     AppendXml(out, text);
@@ -388,7 +422,7 @@ private:
             skipLine_ = false;
             return true;
         }
-        const std::u16string decoded = DecodeText(reinterpret_cast<const unsigned char*>(pending_.data()) + at, length,
+        const std::u16string decoded = DecodeLine(reinterpret_cast<const unsigned char*>(pending_.data()) + at, length,
                                                   source_.encoding.encoding);
         const std::u16string_view line = Trimmed(decoded);
         if (!line.empty()) {
