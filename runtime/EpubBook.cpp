@@ -263,9 +263,9 @@ std::vector<BookPart> PlanParts(const ChapterList& list, const std::vector<bool>
         parts.push_back({bom, size, u"", BookPart::Kind::Unheaded});
         return parts;
     }
-    // The preface holds the unticked headings before the first ticked one as text.
-    if (list.prefaceCharacters > 0 || first > 0)
-        parts.push_back({bom, chapters[first].start, u"前言", BookPart::Kind::Preface});
+    // The preface holds the unticked headings before the first ticked one as text; one without a
+    // character is left out when it has been read.
+    if (chapters[first].start > bom) parts.push_back({bom, chapters[first].start, u"前言", BookPart::Kind::Preface});
     for (size_t i = first; i < chapters.size(); ++i) {
         if (!IsTicked(ticked, i)) continue;
         size_t next = i + 1;
@@ -323,6 +323,10 @@ public:
         }
         skipLine_ = part.kind == BookPart::Kind::Volume || part.kind == BookPart::Kind::Chapter;
         if (!ReadLines(part.begin, part.end)) return false;
+        if (part.kind == BookPart::Kind::Preface && paragraphs_ == 0 && files_.size() == 1) {
+            files_.pop_back();
+            return true;
+        }
         return EndFile();
     }
 

@@ -36,6 +36,11 @@ epub_expected() {
     printf '1\t前言\n1\t第一卷 风起\n2\t第一章 少年\n2\t第二章 出山\n2\t第三章 <剑>&刀\n1\t第二卷 云涌\n2\t第四章 故人\n2\t第五章 归来\n'
 }
 
+epub_check() {
+    local book=$1; shift
+    java -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -jar "$(command -v epubcheck)" --failonwarnings "$@" "$book"
+}
+
 epub_wait_file() {
     local i
     for i in $(seq 1 60); do [ -s "$1" ] && return 0; sleep 0.5; done
@@ -60,8 +65,9 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
             if e2e_check "outcome" e2e_answer_box Return 60 epub-done &&
                 e2e_check "no book" epub_wait_file "$work/江湖夜雨.epub"; then
                 if command -v epubcheck >/dev/null; then
-                    e2e_check "epubcheck: $(epubcheck --failonwarnings "$work/江湖夜雨.epub" 2>&1 | grep -E 'ERROR|WARNING' | head -3)" \
-                        epubcheck --failonwarnings -q "$work/江湖夜雨.epub"
+                    # Through java: the jar's own launcher needs a binfmt handler that containers lack.
+                    e2e_check "epubcheck: $(epub_check "$work/江湖夜雨.epub" 2>&1 | grep -E 'ERROR|WARNING' | head -3)" \
+                        epub_check "$work/江湖夜雨.epub" -q
                 else
                     echo "epubcheck is not installed: the book is not validated"
                 fi
