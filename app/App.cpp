@@ -179,6 +179,7 @@ void App::OnMainMenuClick() {
     const OwnedMenu menu = BuildMainMenu(settings_);
     const UINT command = ShowPopupMenu(menu.Get(), h, anchor);
     if (command == MENU_CHAPTER_LIST) OpenChapterList();
+    else if (command == MENU_EXPORT_EPUB) ExportBook();
     else if (command == MENU_CLEAN_TEXT) OpenCleanWindow();
     else if (command == MENU_BATCH) OpenBatch({});
     else if (RunMainMenuCommand(command, settings_)) RememberSettings();
@@ -199,6 +200,15 @@ void App::OpenCleanWindow() {
 
 void App::OpenBatch(const std::vector<std::filesystem::path>& paths) {
     batchWindow.Open(paths, GetWindowHandle(mainWindow));
+}
+
+void App::ExportBook() {
+    const std::wstring path = splitPage.打开路径编辑框.Text();
+    if (path.empty()) {
+        ShowMessageBox(L"请先在“文本切割”页选择要导出为EPUB的文本。", BUTTONS_OK);
+        return;
+    }
+    chapterWindow.OpenToExportBook(std::filesystem::path(path), GetWindowHandle(mainWindow));
 }
 
 std::shared_ptr<const HeadingRules> App::HeadingRulesFor(const std::filesystem::path& file) {

@@ -44,6 +44,8 @@ public:
 
     // 章节目录 (the main menu, Ctrl+L): the window for the file on the split page.
     void OpenChapterList();
+    // 导出EPUB…: the chapter list of the split page's file, then its book.
+    void ExportBook();
     // 文本整理 (the main menu): the window for the file open on the replace page, if any.
     void OpenCleanWindow();
 

@@ -4,6 +4,7 @@
 #include "app/SplitInputs.h"
 #include "app/TextMessages.h"
 #include "runtime/ChapterExport.h"
+#include "runtime/EpubBook.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/WideText.h"
 #include "skin/SkinEngine.h"
@@ -49,13 +50,14 @@ std::wstring Listed(const std::vector<std::wstring>& items) {
 
 ChapterWindow::ChapterWindow(PageContext& pageContext)
     : context(pageContext),
-      job({&应用样式按钮, &导出所选按钮, &按章数导出按钮, &每章一个按钮, &重新读取按钮}, 章节列表,
+      job({&应用样式按钮, &导出所选按钮, &按章数导出按钮, &每章一个按钮, &重新读取按钮, &导出EPUB按钮}, 章节列表,
           [this](const std::wstring& text) { ShowStatus(text); }) {
     应用样式按钮.onClick = [this] { OnApplyStylesClick(); };
     导出所选按钮.onClick = [this] { OnExportChosenClick(); };
     按章数导出按钮.onClick = [this] { OnExportEveryClick(); };
     每章一个按钮.onClick = [this] { OnExportEachClick(); };
     重新读取按钮.onClick = [this] { OnReloadClick(); };
+    导出EPUB按钮.onClick = [this] { OnExportBookClick(); };
     列表时钟.onTick = [this] { TakeFound(); };
     章节列表.textOf = [this](size_t row, int column) { return Cell(row, column); };
     章节列表.checkedOf = [this](size_t row) { return row < ticked_.size() && ticked_[row]; };
@@ -113,6 +115,7 @@ WindowDefinition ChapterWindow::Definition() {
         {.control = &每组章数编辑框, .name = L"每组章数编辑框", .place = {136, 446, 36, 20}, .text = L"10"},
         {.control = &按章数导出按钮, .name = L"按章数导出按钮", .place = {176, 444, 90, 24}, .text = L"章导出一个"},
         {.control = &每章一个按钮, .name = L"每章一个按钮", .place = {274, 444, 100, 24}, .text = L"每章一个文本"},
+        {.control = &导出EPUB按钮, .name = L"导出EPUB按钮", .place = {380, 444, 80, 24}, .text = L"导出EPUB…"},
         {.control = &重新读取按钮, .name = L"重新读取按钮", .place = {620, 444, 88, 24}, .text = L"重新读取"},
         {.control = &列表时钟, .name = L"列表时钟", .interval = 200},
     };
@@ -144,6 +147,7 @@ void ChapterWindow::Layout() {
     每组章数编辑框.MoveTo({kMargin + 126, buttons + 2, 36, 20});
     按章数导出按钮.MoveTo({kMargin + 166, buttons, 90, 24});
     每章一个按钮.MoveTo({kMargin + 264, buttons, 100, 24});
+    导出EPUB按钮.MoveTo({kMargin + 370, buttons, 80, 24});
     重新读取按钮.MoveTo({kMargin + inner - 88, buttons, 88, 24});
     InvalidateRect(h, nullptr, FALSE);
 }
@@ -164,7 +168,13 @@ void ChapterWindow::RememberPlace() {
     context.RememberSettings();
 }
 
+void ChapterWindow::OpenToExportBook(const std::filesystem::path& file, HWND owner) {
+    Open(file, owner);
+    exportBookWhenRead_ = IsLoaded();
+}
+
 void ChapterWindow::Open(const std::filesystem::path& file, HWND owner) {
+    exportBookWhenRead_ = false;
     if (!IsLoaded() && !LoadWindow(*this, owner)) return;
     const HWND h = GetWindowHandle(*this);
     if (IsIconic(h)) ShowWindow(h, SW_RESTORE);
@@ -286,6 +296,10 @@ void ChapterWindow::StartReading() {
                      }
                      complete_ = *outcome == ChapterListResult::Done;
                      Recheck();
+                     if (complete_ && exportBookWhenRead_) {
+                         exportBookWhenRead_ = false;
+                         OnExportBookClick();
+                     }
                  }});
 }
 
@@ -590,5 +604,78 @@ void ChapterWindow::ExportGroups(int64_t every) {
                      if (outcome->error != 0)
                          text += L"\n无法写入“" + outcome->failed.wstring() + L"”：" + ReasonText(outcome->error);
                      ShowMessageBox(text, BUTTONS_OK);
+                 }});
+}
+
+void ChapterWindow::OnExportBookClick() {
+    if (!complete_) return;
+    // The list tells where the chapters are in the file as it was read.
+    FileStamp now{};
+    SystemError stampError = 0;
+    if (!ReadFileStamp(file_, &now, &stampError) || now != stamp_) {
+        ShowMessageBox(L"“" + file_.filename().wstring() + L"”在读取章节后改变了，请先重新读取。", BUTTONS_OK);
+        return;
+    }
+    const BookDetails guessed = GuessBookDetails(file_.stem().u16string(), ReadBookHead(source_));
+    FormRequest form;
+    form.owner = GetWindowHandle(*this);
+    form.title = L"导出EPUB";
+    form.fields = {{L"书名：", Wide(guessed.title), L""},
+                   {L"作者：", Wide(guessed.author), L""},
+                   {L"封面图片（PNG 或 JPEG，可以不选）：", L"", L"图片 (*.png;*.jpg;*.jpeg)|*.png;*.jpg;*.jpeg"}};
+    std::vector<FormField> typed;
+    if (!ShowFormDialog(form, &typed) || typed.size() != 3) return;
+    BookDetails details{Utf16(typed[0].text), Utf16(typed[1].text), std::filesystem::path(typed[2].text)};
+    const std::filesystem::path target = BookPathFor(file_);
+    bool replace = false;
+    if (PathExists(target)) {
+        if (ShowMessageBox(L"“" + target.wstring() + L"”已经存在，要替换它吗？", BUTTONS_YES_NO) != ANSWER_YES) return;
+        replace = true;
+    }
+    auto outcome = std::make_shared<BookOutcome>();
+    job.Run({.work =
+                 [this, details, target, replace, outcome](WorkContext& work) {
+                     BookControl control;
+                     control.stopRequested = [&work] { return work.StopRequested(); };
+                     control.progress = [&work](int64_t done, int64_t total) {
+                         work.Report({.bytes = done, .totalBytes = total});
+                     };
+                     *outcome = WriteEpubBook(source_, list_, ticked_, details, target, replace, control);
+                 },
+             .describe =
+                 [](const WorkProgress& progress) {
+                     return L"正在导出EPUB：" + MegabytesOf(progress.bytes) + L" / " + MegabytesOf(progress.totalBytes) +
+                            L"（按 Esc 停止）";
+                 },
+             .first = {.totalBytes = source_.size},
+             .finished =
+                 [this, target, details, outcome](bool closing) {
+                     if (closing) return;
+                     switch (outcome->end) {
+                     case BookOutcome::End::Written:
+                         ShowMessageBox(L"已导出EPUB（" + NumberText(static_cast<int64_t>(outcome->contents.size())) +
+                                            L"个目录项）到：" + target.wstring(),
+                                        BUTTONS_OK);
+                         break;
+                     case BookOutcome::End::Stopped:
+                         break;
+                     case BookOutcome::End::SourceFailed:
+                         ShowMessageBox(outcome->error != 0 ? L"无法读取“" + file_.wstring() + L"”：" + ReasonText(outcome->error)
+                                                            : L"“" + file_.filename().wstring() +
+                                                                  L"”在读取章节后改变了，请先重新读取。",
+                                        BUTTONS_OK);
+                         break;
+                     case BookOutcome::End::CoverFailed:
+                         ShowMessageBox(L"无法使用封面图片“" + details.cover.wstring() + L"”：" +
+                                            (outcome->error != 0 ? ReasonText(outcome->error)
+                                                                 : std::wstring(L"它不是 PNG 或 JPEG 图片。")),
+                                        BUTTONS_OK);
+                         break;
+                     case BookOutcome::End::TargetFailed:
+                         ShowMessageBox(L"无法写入“" + target.wstring() + L"”" +
+                                            (outcome->error != 0 ? L"：" + ReasonText(outcome->error) : std::wstring(L"。")),
+                                        BUTTONS_OK);
+                         break;
+                     }
                  }});
 }

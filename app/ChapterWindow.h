@@ -27,6 +27,9 @@ public:
     // Shows the window (loading it the first time, owned by owner, so that it goes with it) and reads
     // the file's chapters.
     void Open(const std::filesystem::path& file, HWND owner);
+    // Opens the window on file as Open does and, once its chapters are read, asks for the book's
+    // details and exports it as an EPUB book.
+    void OpenToExportBook(const std::filesystem::path& file, HWND owner);
     // What counts as a heading in file: the user's styles and, when the list shown is of that file as it
     // still is, the lines unticked in it. Never null.
     std::shared_ptr<const HeadingRules> RulesFor(const std::filesystem::path& file) const;
@@ -40,6 +43,7 @@ public:
     void OnExportEveryClick();
     void OnExportEachClick();
     void OnReloadClick();
+    void OnExportBookClick();
 
     PageContext& context;
 
@@ -54,6 +58,7 @@ public:
     PictureButton 按章数导出按钮;
     PictureButton 每章一个按钮;
     PictureButton 重新读取按钮;
+    PictureButton 导出EPUB按钮;
     Timer 列表时钟;                 // takes the chapters the reading found into the list
     PageJob job;
 
@@ -82,6 +87,7 @@ private:
     std::vector<std::wstring> marks_;    // what the checks say of each row
     std::vector<std::wstring> pieces_;   // the pieces of the split page's mode that begin in each row
     bool complete_ = false;              // the whole file has been read
+    bool exportBookWhenRead_ = false;    // 导出EPUB… from the main menu: the book follows the reading
     // What the reading thread found and the window has not taken yet.
     std::mutex foundLock_;
     std::vector<ChapterEntry> found_;

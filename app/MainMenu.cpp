@@ -49,6 +49,7 @@ OwnedMenu BuildMainMenu(const AppSettings& settings) {
            settings.recycleBeforeReplace ? MF_CHECKED : MF_UNCHECKED);
     AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
     Append(menu.Get(), MENU_CHAPTER_LIST, L"章节目录…\tCtrl+L");
+    Append(menu.Get(), MENU_EXPORT_EPUB, L"导出EPUB…");
     Append(menu.Get(), MENU_CLEAN_TEXT, L"文本整理…");
     Append(menu.Get(), MENU_BATCH, L"批量处理…");
     Append(menu.Get(), MENU_CONTACT_AUTHOR, L"联系作者");
@@ -77,6 +78,7 @@ bool RunMainMenuCommand(UINT command, AppSettings& settings) {
         ShowMessageBox(MainMenuMessage(), BUTTONS_OK);
         return false;
     case MENU_CHAPTER_LIST:
+    case MENU_EXPORT_EPUB:
     case MENU_CLEAN_TEXT:
     case MENU_BATCH:
         return false;

@@ -1,7 +1,10 @@
 // The benchmark driver: each command does one job the way the program's pages do it, so that
 // bench/run can time it and measure its memory against the peer tools.
 //
-//   tarnel_bench generate FILE BYTES [chapters]         a GBK text, with chapter headings every 10-30 KB
+//   tarnel_bench generate FILE BYTES [chapters [GAP]]   a GBK text, with chapter headings every 10-30 KB
+//                                                       (or every GAP/2 to 3*GAP/2 bytes)
+//   tarnel_bench epub FILE BOOK                         read the chapter list and write the EPUB book, as
+//                                                       the 章节目录 window's 导出EPUB… does
 //   tarnel_bench split FILE FOLDER SIZE_KB NAME [MODE]  detect, plan and write the pieces as SplitPage does;
 //                                                       MODE size (the default), lines, chapters or
 //                                                       each-chapter; the chapter modes name pieces by
@@ -22,6 +25,7 @@
 #include "bench/GbkTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
 #include "runtime/Batch.h"
+#include "runtime/EpubBook.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Replace.h"
 #include "runtime/TextCleaner.h"
@@ -42,7 +46,8 @@ namespace {
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: tarnel_bench generate FILE BYTES [chapters]\n"
+                 "usage: tarnel_bench generate FILE BYTES [chapters [GAP]]\n"
+                 "       tarnel_bench epub FILE BOOK\n"
                  "       tarnel_bench split FILE FOLDER SIZE_KB NAME [size|lines|chapters|each-chapter]\n"
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
                  "       tarnel_bench replace FILE FIND WITH [blank-lines]\n"
@@ -166,12 +171,41 @@ int Batch(const char* folder, const char* out, const char* sizeInKb) {
     return 0;
 }
 
+int Epub(const char* file, const char* book) {
+    const FileEncoding found = DetectFileEncoding(file);
+    if (found.status != FileEncoding::Status::Text) {
+        std::fprintf(stderr, "not a readable text: %s\n", file);
+        return 1;
+    }
+    const SplitSource source{.path = file, .encoding = found.detected, .size = found.size};
+    ChapterList list;
+    SystemError error = 0;
+    if (ReadChapterList(source.path, source.encoding, HeadingRules(), &list, &error) != ChapterListResult::Done) {
+        std::fprintf(stderr, "cannot read %s: %s\n", file, MessageText(error).c_str());
+        return 1;
+    }
+    const std::u16string stem = source.path.stem().u16string();
+    const BookOutcome outcome =
+        WriteEpubBook(source, list, {}, GuessBookDetails(stem, ReadBookHead(source)), book, true);
+    std::fprintf(stderr, "%zu chapter headings, %zu contents entries, %lld files\n", list.chapters.size(),
+                 outcome.contents.size(), static_cast<long long>(outcome.files));
+    if (outcome.end != BookOutcome::End::Written) {
+        std::fprintf(stderr, "no book: end %d, %s\n", static_cast<int>(outcome.end), MessageText(outcome.error).c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "generate" && (argc == 4 || (argc == 5 && std::strcmp(argv[4], "chapters") == 0)))
-        return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10), argc == 5) ? 0 : 1;
+    if (command == "generate" && (argc == 4 || ((argc == 5 || argc == 6) && std::strcmp(argv[4], "chapters") == 0)))
+        return GenerateGbkText(argv[2], std::strtoll(argv[3], nullptr, 10), argc >= 5,
+                               argc == 6 ? std::strtoll(argv[5], nullptr, 10) : int64_t{20} << 10)
+                   ? 0
+                   : 1;
+    if (command == "epub" && argc == 4) return Epub(argv[2], argv[3]);
     if (command == "split" && (argc == 6 || argc == 7)) {
         const std::optional<SplitChoice> choice = ChoiceNamed(argc == 7 ? argv[6] : "size");
         return choice ? Split(argv[2], argv[3], argv[4], argv[5], *choice) : Usage();

@@ -26,7 +26,7 @@ std::string Gbk(std::u16string_view text) {
 
 }  // namespace
 
-bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings) {
+bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings, int64_t meanHeadingGap) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     uint64_t state = 0x2545F4914F6CDD1Dull;
@@ -57,7 +57,7 @@ bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings
                     block += words[(state >> 16) % 12];
                     block += "\r\n";
                     sinceHeading = static_cast<int64_t>(block.size() - before);
-                    headingGap = (10 << 10) + static_cast<int64_t>((state >> 24) % (20 << 10));
+                    headingGap = meanHeadingGap / 2 + static_cast<int64_t>((state >> 24) % static_cast<uint64_t>(meanHeadingGap));
                 }
                 continue;
             }

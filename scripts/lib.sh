@@ -12,7 +12,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree=;mshtml=}
 
 TARNEL_PACKAGES="g++ cmake ninja-build googletest g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev dpkg-dev
   wine wine64 xvfb xauth xdotool xclip openbox imagemagick locales fonts-arphic-uming fonts-wqy-zenhei python3 perl
-  coreutils procps opencc python3-xlib"
+  coreutils procps opencc python3-xlib zlib1g-dev libz-mingw-w64-dev epubcheck"
 # What scripts/fuzz needs besides: clang with its libFuzzer and sanitizer run-times, and
 # llvm-symbolizer for readable stack traces of findings.
 TARNEL_FUZZ_PACKAGES="clang libclang-rt-14-dev llvm"

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct OpenFileRequest {
     HWND owner = nullptr;
@@ -16,6 +17,19 @@ struct OpenFileRequest {
     // chosen: the folder and each name, separated by zeros.
     std::wstring fileName;
     DWORD flags = 0;
+};
+
+// A small form: labelled boxes of text, each maybe with a 浏览… button that picks a file, and 确定/取消.
+struct FormField {
+    std::wstring label;
+    std::wstring text;          // shown first; what the user typed on 确定
+    std::wstring browseFilter;  // as lpstrFilter wants it; empty: no 浏览… button
+};
+
+struct FormRequest {
+    HWND owner = nullptr;
+    std::wstring title;
+    std::vector<FormField> fields;
 };
 
 struct DialogSeam {
@@ -32,6 +46,8 @@ struct DialogSeam {
     std::function<UINT(HMENU menu, HWND owner, const RECT& anchor)> popupMenu;
     // ShellExecuteW with the verb "open".
     std::function<void(const std::wstring& target)> shellOpen;
+    // The form dialog (a dialog template made in memory): true on 确定, the fields' texts then changed.
+    std::function<bool(FormRequest& request)> form;
 };
 
 // The real dialogs and shell.

@@ -133,6 +133,18 @@ std::vector<std::wstring> ShowOpenFilesDialog(CommonDialog& dialog) {
     return paths;
 }
 
+bool ShowFormDialog(FormRequest request, std::vector<FormField>* typed) {
+    if (!request.owner) request.owner = GetActiveWindow();
+    for (FormField& field : request.fields) {
+        if (field.browseFilter.empty()) continue;
+        field.browseFilter = CompleteFilter(field.browseFilter);
+        std::replace(field.browseFilter.begin(), field.browseFilter.end(), L'|', L'\0');
+    }
+    if (!CurrentDialogSeam().form(request)) return false;
+    *typed = std::move(request.fields);
+    return true;
+}
+
 std::wstring BrowseForFolder(const std::wstring& title) {
     HWND owner = GetActiveWindow();
     std::optional<std::wstring> folder;

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include "toolkit/DialogSeam.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -49,6 +51,10 @@ bool ShowOpenDialog(CommonDialog& dialog);
 // The open-file dialog of the control letting several files be chosen at once: their full paths, in the
 // order given; empty on cancel. The control's file name becomes the first.
 std::vector<std::wstring> ShowOpenFilesDialog(CommonDialog& dialog);
+
+// The form dialog, owned by request.owner (the active window when none): true on 确定, with the texts
+// typed in request.fields. The filters of its 浏览… buttons are given as CompleteFilter takes them.
+bool ShowFormDialog(FormRequest request, std::vector<FormField>* typed);
 
 // The filter as the dialog wants it: "||" appended unless the text already ends with it, then every
 // "|" a separator.

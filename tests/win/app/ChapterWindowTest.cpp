@@ -5,6 +5,7 @@
 #include "tests/win/app/RecordingEngine.h"
 #include "tests/win/app/SplitReplaceFixture.h"
 #include "tests/win/toolkit/TestSupport.h"
+#include "runtime/FileFault.h"
 #include "toolkit/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,56 @@ TEST_F(ChapterWindowTest, EveryTwoChaptersAreWrittenBesideTheFile) {
     const std::string whole = folder.Get(L"江湖_第1-2章.txt") + folder.Get(L"江湖_第3-4章.txt") + folder.Get(L"江湖_第5-6章.txt");
     EXPECT_EQ(whole, GbkBytes(Novel()));
     EXPECT_EQ(folder.Get(L"江湖_第5-6章.txt").rfind(GbkBytes(L"第五章 合"), 0), 0u);
+}
+
+// The book's contents themselves are checked natively and end to end (by the validator); here, what
+// the window asks and tells, and the book beside the file.
+TEST_F(ChapterWindowTest, MainMenuExportsTheBookOfTheCorrectedList) {
+    app->ExportBook();
+    ASSERT_TRUE(PumpUntil([this] { return !dialogs.forms.empty() || !dialogs.messages.empty(); }));
+    ASSERT_EQ(dialogs.forms.size(), 1u) << (dialogs.messages.empty() ? L"" : dialogs.messages[0]);
+    // The title from the file's name; the author nowhere to be found.
+    ASSERT_EQ(dialogs.forms[0].fields.size(), 3u);
+    EXPECT_EQ(dialogs.forms[0].fields[0].text, L"江湖");
+    EXPECT_EQ(dialogs.forms[0].fields[1].text, L"");
+    ASSERT_TRUE(PumpUntil([this] { return !window().Busy(); }));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    // 前言 and the six headings.
+    EXPECT_TRUE(Holds(dialogs.messages[0], L"已导出EPUB（7个目录项）")) << dialogs.messages[0];
+    EXPECT_EQ(folder.Get(L"江湖.epub").substr(0, 4), "PK\x03\x04");
+
+    // Unticked, the line inside a paragraph is no entry; the existing book is replaced when the user
+    // says so, with the title and author typed.
+    window().章节列表.onToggle({3});
+    dialogs.formTexts = {L"江湖夜雨", L"某人"};
+    dialogs.answers = {IDYES};
+    window().OnExportBookClick();
+    ASSERT_TRUE(PumpUntil([this] { return !window().Busy(); }));
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(Holds(dialogs.messages[1], L"已经存在")) << dialogs.messages[1];
+    EXPECT_TRUE(Holds(dialogs.messages[2], L"已导出EPUB（6个目录项）")) << dialogs.messages[2];
+    EXPECT_EQ(folder.Get(L"江湖.epub").substr(0, 4), "PK\x03\x04");
+    EXPECT_EQ(dialogs.forms.size(), 2u);
+}
+
+TEST_F(ChapterWindowTest, AFullDiskLeavesNoBook) {
+    ASSERT_TRUE(OpenAndRead());
+    for (const int64_t nth : {1, 3}) {
+        {
+            const ArmedFaults faults({{FileCall::Write, nth, ERROR_DISK_FULL}});
+            window().OnExportBookClick();
+            ASSERT_TRUE(PumpUntil([this] { return !window().Busy(); }));
+        }
+        ASSERT_FALSE(dialogs.messages.empty());
+        EXPECT_TRUE(Holds(dialogs.messages.back(), L"无法写入")) << dialogs.messages.back();
+        EXPECT_FALSE(folder.Has(L"江湖.epub"));
+        EXPECT_FALSE(folder.Has(L"江湖.epub.tmp"));
+    }
+    // Cancelled in the form: nothing is written.
+    dialogs.formCancelled = true;
+    window().OnExportBookClick();
+    EXPECT_FALSE(window().Busy());
+    EXPECT_FALSE(folder.Has(L"江湖.epub"));
 }
 
 TEST_F(ChapterWindowTest, ClosingTheMainWindowTakesTheListWithIt) {

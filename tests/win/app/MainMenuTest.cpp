@@ -88,9 +88,9 @@ protected:
 
 TEST_F(MainMenuTest, ItemsInOrderWithTheDefaultMarks) {
     Open(0);
-    ASSERT_EQ(shown.size(), 9u);
+    ASSERT_EQ(shown.size(), 10u);
     const wchar_t* texts[] = {L"分割方式", L"文本命名", L"分割后打开保存文件夹", L"替换前的原文件放入回收站",
-                              L"",         L"章节目录…\tCtrl+L", L"文本整理…", L"批量处理…", L"联系作者"};
+                              L"",         L"章节目录…\tCtrl+L", L"导出EPUB…", L"文本整理…", L"批量处理…", L"联系作者"};
     for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].text, texts[i]) << i;
     EXPECT_NE(shown[0].submenu, nullptr);
     EXPECT_NE(shown[1].submenu, nullptr);

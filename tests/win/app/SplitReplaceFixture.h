@@ -133,6 +133,11 @@ public:
     // The folder the folder browser gives; none: the user cancels.
     std::optional<std::wstring> chosenFolder;
     int openDialogs = 0;
+    // The form dialogs shown, as they were asked; the user presses 确定 on what they show, with the
+    // texts of formTexts (where given) typed over theirs, or cancels when formCancelled.
+    std::vector<FormRequest> forms;
+    std::vector<std::wstring> formTexts;
+    bool formCancelled = false;
 
 private:
     DialogSeam Script() {
@@ -153,6 +158,13 @@ private:
             return true;
         };
         script.browseForFolder = [this](HWND, const std::wstring&, UINT) { return chosenFolder; };
+        script.form = [this](FormRequest& request) {
+            forms.push_back(request);
+            if (formCancelled) return false;
+            for (size_t i = 0; i < formTexts.size() && i < request.fields.size(); ++i)
+                request.fields[i].text = formTexts[i];
+            return true;
+        };
         return script;
     }
 
