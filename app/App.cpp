@@ -1,8 +1,11 @@
 #include "app/App.h"
 
+#include "app/SplitInputs.h"
+
 #include "app/Banner.h"
 #include "app/IncomingFiles.h"
 #include "app/MainMenu.h"
+#include "app/SplitInputs.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/DisplayDpiWin32.h"
 #include "runtime/DisplayScale.h"
@@ -158,7 +161,10 @@ void App::OnMainMenuClick() {
     const OwnedMenu menu = BuildMainMenu(settings_);
     const UINT command = ShowPopupMenu(menu.Get(), h, anchor);
     if (command == MENU_CHAPTER_LIST) OpenChapterList();
-    else if (RunMainMenuCommand(command, settings_)) RememberSettings();
+    else if (RunMainMenuCommand(command, settings_)) {
+        RememberSettings();
+        splitPage.透明标签4.SetCaption(PieceSizeUnitText(settings_.split.unit));
+    }
 }
 
 void App::OpenChapterList() {
@@ -177,6 +183,7 @@ std::shared_ptr<const HeadingRules> App::HeadingRulesFor(const std::filesystem::
 void App::ApplyRememberedSettings() {
     AppSettings& settings = settings_;
     splitPage.分割长度编辑框.SetText(settings.pieceSizeKb);
+    splitPage.透明标签4.SetCaption(PieceSizeUnitText(settings.split.unit));
     splitPage.保存路径编辑框.SetText(settings.outputFolder);
 
     bool pictureShown = false;

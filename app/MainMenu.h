@@ -1,6 +1,6 @@
 #pragma once
 // The main menu, dropped from the main-menu caption button (or by Alt or F10): the split mode, how
-// pieces are named, the two options, the chapter list, and the author's contact. Every choice is
+// pieces are named, the unit of the piece size and the pieces' encoding, the two options, the chapter list, and the author's contact. Every choice is
 // remembered.
 
 #include "app/Settings.h"
@@ -16,6 +16,8 @@ enum : UINT {
     MENU_RECYCLE_BEFORE_REPLACE = 121,
     MENU_CONTACT_AUTHOR = 130,
     MENU_CHAPTER_LIST = 140,  // opens the 章节目录 window: the application carries it out
+    MENU_PIECE_ENCODING_FIRST = 160,  // + PieceEncoding
+    MENU_SIZE_UNIT_FIRST = 190,       // + SizeUnit
 };
 
 // The menu as the settings stand now: the mode and the naming with radio marks, the options with

@@ -24,6 +24,8 @@ constexpr wchar_t WindowTop[] = L"WindowTop";
 // One value, so that a program ended while writing it leaves the old place or the new, never half.
 constexpr wchar_t ChapterWindowPlace[] = L"ChapterWindowPlace";
 constexpr wchar_t HeadingStyles[] = L"HeadingStyles";
+constexpr wchar_t PieceSizeUnit[] = L"PieceSizeUnit";
+constexpr wchar_t PieceEncoding[] = L"PieceEncoding";
 }  // namespace name
 
 // The longest piece size text kept: what anyone types in the box is far shorter.
@@ -81,6 +83,9 @@ AppSettings ReadSettings(const SettingsStore& store) {
     if (const auto place = Text(store, name::ChapterWindowPlace)) settings.chapterWindowPlace = ReadPlace(*place);
     if (const auto styles = Text(store, name::HeadingStyles); styles && styles->size() <= kLongestStyles)
         settings.headingStyles = *styles;
+    if (const auto unit = NumberAtMost(store, name::PieceSizeUnit, 1)) settings.split.unit = static_cast<SizeUnit>(*unit);
+    if (const auto encoding = NumberAtMost(store, name::PieceEncoding, 4))
+        settings.split.encoding = static_cast<PieceEncoding>(*encoding);
     return settings;
 }
 
@@ -103,4 +108,6 @@ void WriteSettings(SettingsStore& store, const AppSettings& settings) {
                                                       std::to_wstring(place->height));
     }
     store.WriteText(name::HeadingStyles, settings.headingStyles);
+    store.WriteNumber(name::PieceSizeUnit, static_cast<uint32_t>(settings.split.unit));
+    store.WriteNumber(name::PieceEncoding, static_cast<uint32_t>(settings.split.encoding));
 }
