@@ -94,6 +94,9 @@ std::wstring SourceChangedMessage(const SplitPlan& plan, const SplitOutcome& out
 
 std::wstring OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
     if (outcome.sourceChanged) return SourceChangedMessage(plan, outcome);
+    if (outcome.unconvertible)
+        return L"分割未完成：有" + NumberText(plan.unconvertible.count) + L"个字符无法用“" +
+               PieceEncodingName(plan.choice.encoding) + L"”保存，没有写入任何文本。";
     const std::wstring written = L"已写入" + NumberText(outcome.written) + L"个文本（共" + NumberText(plan.count) + L"个）";
     const std::wstring drive = DriveGoneNote(outcome.failedPath.wstring(), outcome.error);
     const std::wstring driveLine = drive.empty() ? drive : L"\n" + drive;

@@ -3,6 +3,7 @@
 #include "runtime/EncodingForm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -17,6 +18,32 @@ namespace {
 int64_t CountGbk(const unsigned char* t, size_t n) {
     int64_t count = 0;
     for (size_t i = 0; i < n;) {
+        // Eight bytes at a time where they are all ASCII, or all 0x80 and above with no 0x80 or 0xFF
+        // where a character begins: four two-byte characters then (no second byte of a four-byte one is
+        // that high). Chinese text is mostly such runs.
+        if (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, t + i, 8);
+            const uint64_t high = word & 0x8080808080808080ULL;
+            if (high == 0) {
+                for (size_t j = i; j < i + 8; ++j) count += t[j] != ' ' && t[j] != '\t' && t[j] != '\r' && t[j] != '\n';
+                i += 8;
+                continue;
+            }
+            if (high == 0x8080808080808080ULL) {
+                bool pairs = true;
+                int blanks = 0;
+                for (size_t j = i; j < i + 8; j += 2) {
+                    pairs = pairs && t[j] != 0x80 && t[j] != 0xFF;
+                    blanks += t[j] == 0xA1 && t[j + 1] == 0xA1;
+                }
+                if (pairs) {
+                    count += 4 - blanks;
+                    i += 8;
+                    continue;
+                }
+            }
+        }
         const unsigned char b = t[i];
         if (b < 0x80) {
             count += b != ' ' && b != '\t' && b != '\r' && b != '\n';

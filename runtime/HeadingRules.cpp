@@ -28,7 +28,7 @@ bool IsAsciiAlphanumeric(char16_t c) { return IsAsciiLetter(c) || (c >= u'0' && 
 
 // The longest run of characters that every match of the regular expression holds as they are,
 // read from its top level (groups and classes skipped); empty when it cannot be told: an alternative
-// at the top level, letters of any case, a quoted stretch.
+// at the top level, a caseless or extended stretch, a quoted one.
 std::u16string RequiredLiteral(std::u16string_view regex) {
     std::u16string run, best;
     const auto endRun = [&] {

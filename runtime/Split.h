@@ -9,7 +9,9 @@
 // most kStreamCallLimit bytes. Every piece ends between two whole characters of the file's encoding,
 // no piece is empty, and when the file begins with a byte-order mark every piece begins with it
 // (counted in the piece's size), so that each piece reads correctly on its own. Put together without
-// their repeated marks, the pieces are the file.
+// their repeated marks, the pieces are the file. Pieces sized in 字, or written in another encoding
+// (SplitChoice), are weighed character by character as the file is read (SplitMeasure.h); converted
+// pieces begin with their encoding's mark when it has one and join into the converted text.
 
 #include "runtime/HeadingRules.h"
 #include "runtime/StreamFile.h"

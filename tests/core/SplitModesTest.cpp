@@ -383,8 +383,9 @@ TEST_F(SplitModes, PiecesSizedInTheBytesOfTheirEncoding) {
                         EXPECT_LE(static_cast<int64_t>(piece.size()), size) << "piece " << i;
                         // Whole characters only, and by size as much as fits (no character is over 4 bytes).
                         EXPECT_TRUE(DecodesAs(piece.substr(pieceBom.size()), pieceEncoding)) << "piece " << i;
-                        if (mode == SplitMode::BySize && i < plan.count)
+                        if (mode == SplitMode::BySize && i < plan.count) {
                             EXPECT_GT(static_cast<int64_t>(piece.size()) + 4, size) << "piece " << i;
+                        }
                         joined += piece.substr(pieceBom.size());
                     }
                     EXPECT_EQ(joined, converted);
@@ -426,7 +427,9 @@ TEST_F(SplitModes, CharactersThePiecesEncodingCannotHold) {
         std::string joined;
         for (int64_t i = 1; i <= plan.count; ++i) {
             const std::string piece = out.Get("p_" + Utf8(PieceNumber(i, plan.digits)) + ".txt");
-            if (mode != SplitMode::OneChapterEach) EXPECT_LE(piece.size(), 12u);
+            if (mode != SplitMode::OneChapterEach) {
+                EXPECT_LE(piece.size(), 12u);
+            }
             joined += piece;
         }
         EXPECT_EQ(joined, EncodeAs(U"第一章\n甲?乙\n丙\n?丁\n第二章\n?\n", "GB18030"));
