@@ -348,7 +348,7 @@ TEST_F(SplitModes, PiecesSizedInCharacters) {
 // CR LF and LF, headings.
 std::u32string ConvertibleNovel() {
     std::u32string text = U"书名：测试 Test\r\n";
-    const std::u32string words = U"天下大势，分久必合。Café «é» 合久必分！ab\t上下";
+    const std::u32string words = U"天下大势，分久必合。Café “é” 合久必分！ab\t上下";
     for (int line = 0; line < 120; ++line) {
         if (line % 17 == 3) text += U"第" + EncodeAs32(line / 17 + 1) + U"章 标题\r\n";
         for (int i = 0; i < line * 7 % 53; ++i) text += words[static_cast<size_t>(i + line) % words.size()];
