@@ -1,8 +1,11 @@
 #include "app/App.h"
 
+#include "app/SplitInputs.h"
+
 #include "app/Banner.h"
 #include "app/IncomingFiles.h"
 #include "app/MainMenu.h"
+#include "app/SplitInputs.h"
 #include "resources/embedded/EmbeddedData.h"
 #include "runtime/WideText.h"
 #include "runtime/DisplayDpiWin32.h"
@@ -182,7 +185,10 @@ void App::OnMainMenuClick() {
     else if (command == MENU_EXPORT_EPUB) ExportBook();
     else if (command == MENU_CLEAN_TEXT) OpenCleanWindow();
     else if (command == MENU_BATCH) OpenBatch({});
-    else if (RunMainMenuCommand(command, settings_)) RememberSettings();
+    else if (RunMainMenuCommand(command, settings_)) {
+        RememberSettings();
+        splitPage.透明标签4.SetCaption(PieceSizeUnitText(settings_.split.unit));
+    }
 }
 
 void App::OpenChapterList() {
@@ -218,6 +224,7 @@ std::shared_ptr<const HeadingRules> App::HeadingRulesFor(const std::filesystem::
 void App::ApplyRememberedSettings() {
     AppSettings& settings = settings_;
     splitPage.分割长度编辑框.SetText(settings.pieceSizeKb);
+    splitPage.透明标签4.SetCaption(PieceSizeUnitText(settings.split.unit));
     splitPage.保存路径编辑框.SetText(settings.outputFolder);
 
     bool pictureShown = false;

@@ -246,7 +246,7 @@ void ChapterWindow::StartReading() {
     // The split page's mode and size, for the preview of its pieces.
     const AppSettings& settings = context.Settings();
     std::wstring sizeProblem;
-    const std::optional<int64_t> pieceSize = ReadPieceSize(settings.pieceSizeKb, &sizeProblem);
+    const std::optional<int64_t> pieceSize = ReadPieceSize(settings.pieceSizeKb, &sizeProblem, settings.split.unit);
     SplitChoice choice = settings.split;
     auto outcome = std::make_shared<ChapterListResult>(ChapterListResult::Stopped);
     auto error = std::make_shared<SystemError>(0);
@@ -421,7 +421,8 @@ void ChapterWindow::Toggle(const std::vector<size_t>& rows) {
         const SplitChoice choice = context.Settings().split;
         std::shared_ptr<const HeadingRules> rules = MakeRules(true);
         std::wstring sizeProblem;
-        const std::optional<int64_t> pieceSize = ReadPieceSize(context.Settings().pieceSizeKb, &sizeProblem);
+        const std::optional<int64_t> pieceSize = ReadPieceSize(context.Settings().pieceSizeKb, &sizeProblem,
+                                                                context.Settings().split.unit);
         if (!pieceSize) return;
         job.Run({.work =
                      [this, choice, pieceSize, rules](WorkContext& work) {

@@ -1,6 +1,6 @@
 #pragma once
 // The main menu, dropped from the main-menu caption button (or by Alt or F10): the split mode, how
-// pieces are named, the two options, the chapter list, and the author's contact. Every choice is
+// pieces are named, the unit of the piece size and the pieces' encoding, the two options, the chapter list, and the author's contact. Every choice is
 // remembered.
 
 #include "app/Settings.h"
@@ -17,8 +17,10 @@ enum : UINT {
     MENU_CONTACT_AUTHOR = 130,
     MENU_CHAPTER_LIST = 140,  // opens the 章节目录 window: the application carries it out
     MENU_CLEAN_TEXT = 150,    // opens the 文本整理 window: the application carries it out
+    MENU_PIECE_ENCODING_FIRST = 160,  // + PieceEncoding
     MENU_EXPORT_EPUB = 170,   // the 章节目录 window, then the book of its list: likewise
     MENU_BATCH = 180,         // opens the 批量处理 window: the application carries it out
+    MENU_SIZE_UNIT_FIRST = 190,       // + SizeUnit
 };
 
 // The menu as the settings stand now: the mode and the naming with radio marks, the options with

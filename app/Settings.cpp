@@ -34,6 +34,8 @@ constexpr wchar_t CleanQuestionMarks[] = L"CleanQuestionMarks";
 constexpr wchar_t CleanChinese[] = L"CleanChinese";
 constexpr wchar_t BatchWindowPlace[] = L"BatchWindowPlace";
 constexpr wchar_t BatchOutputFolder[] = L"BatchOutputFolder";
+constexpr wchar_t PieceSizeUnit[] = L"PieceSizeUnit";
+constexpr wchar_t PieceEncoding[] = L"PieceEncoding";
 }  // namespace name
 
 // The longest piece size text kept: what anyone types in the box is far shorter.
@@ -104,6 +106,9 @@ AppSettings ReadSettings(const SettingsStore& store) {
     if (const auto chinese = NumberAtMost(store, name::CleanChinese, 6)) settings.cleanChinese = static_cast<int>(*chinese);
     if (const auto place = Text(store, name::BatchWindowPlace)) settings.batchWindowPlace = ReadPlace(*place);
     if (const auto folder = Text(store, name::BatchOutputFolder)) settings.batchOutputFolder = *folder;
+    if (const auto unit = NumberAtMost(store, name::PieceSizeUnit, 1)) settings.split.unit = static_cast<SizeUnit>(*unit);
+    if (const auto encoding = NumberAtMost(store, name::PieceEncoding, 4))
+        settings.split.encoding = static_cast<PieceEncoding>(*encoding);
     return settings;
 }
 
@@ -143,4 +148,6 @@ void WriteSettings(SettingsStore& store, const AppSettings& settings) {
                                                     std::to_wstring(place->height));
     }
     store.WriteText(name::BatchOutputFolder, settings.batchOutputFolder);
+    store.WriteNumber(name::PieceSizeUnit, static_cast<uint32_t>(settings.split.unit));
+    store.WriteNumber(name::PieceEncoding, static_cast<uint32_t>(settings.split.encoding));
 }

@@ -16,4 +16,22 @@ std::wstring SplitModeName(SplitMode mode) {
 
 std::wstring PieceNamingName(PieceNaming naming) { return naming == PieceNaming::NumberAndHeading ? L"序号+章名" : L"序号"; }
 
+std::wstring SizeUnitName(SizeUnit unit) { return unit == SizeUnit::Characters ? L"字" : L"KB"; }
+
+std::wstring PieceEncodingName(PieceEncoding encoding) {
+    switch (encoding) {
+    case PieceEncoding::Unchanged:
+        return L"不变（与原文件相同）";
+    case PieceEncoding::Gbk:
+        return L"GBK";
+    case PieceEncoding::Utf8:
+        return L"UTF-8";
+    case PieceEncoding::Utf8WithBom:
+        return L"UTF-8（带BOM）";
+    case PieceEncoding::Utf16LeWithBom:
+        return L"UTF-16 LE（带BOM）";
+    }
+    return std::wstring();
+}
+
 bool IsChapterMode(SplitMode mode) { return mode == SplitMode::ByChapters || mode == SplitMode::OneChapterEach; }

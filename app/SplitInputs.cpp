@@ -32,7 +32,9 @@ std::optional<std::wstring> ForbiddenCharacter(const std::wstring& name) {
 
 }  // namespace
 
-std::optional<int64_t> ReadPieceSize(const std::wstring& typed, std::wstring* problem) {
+std::wstring PieceSizeUnitText(SizeUnit unit) { return unit == SizeUnit::Characters ? L"字" : L"KB（1M=1024KB）"; }
+
+std::optional<int64_t> ReadPieceSize(const std::wstring& typed, std::wstring* problem, SizeUnit unit) {
     const std::u16string text = Utf16(typed);
     if (IsBlankText(text)) {
         *problem = L"请输入分割长度";
@@ -43,6 +45,13 @@ std::optional<int64_t> ReadPieceSize(const std::wstring& typed, std::wstring* pr
         return std::nullopt;
     }
     const double kb = ToNumber(text);
+    if (unit == SizeUnit::Characters) {
+        // Whole characters, kept inside int64 (no file holds 2^53 of them).
+        if (kb >= 1) return static_cast<int64_t>(std::min(kb, 9007199254740992.0));
+        *problem = kb > 0 ? L"分割长度太小：" + typed + L" 字不到1个字。\n分割长度最小可以是1字。"
+                          : L"分割长度必须大于0：" + typed + L"\n分割长度最小可以是1字。";
+        return std::nullopt;
+    }
     if (const std::optional<int64_t> bytes = PieceSizeFromKb(kb)) return bytes;
     *problem = kb > 0 ? L"分割长度太小：" + typed + L" KB不到1字节。" + kSmallestSize
                       : L"分割长度必须大于0：" + typed + kSmallestSize;

@@ -11,7 +11,9 @@
 #include "runtime/WideText.h"
 #include "toolkit/Dialogs.h"
 
+#include <cwchar>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,7 +39,9 @@ std::wstring ModeLine(const SplitPlan& plan) {
 std::wstring ConfirmationMessage(const SplitPlan& plan) {
     const DetectedEncoding& encoding = plan.source.encoding;
     std::wstring text = L"此次分割成" + NumberText(plan.count) + L"个文本\n" + ModeLine(plan) + L"\n编码：" + EncodingText(encoding);
-    if (encoding.bomLength != 0) text = text + L"，每个文本都以BOM开头";
+    if (ConvertsText(encoding, plan.choice.encoding)) text = text + L"，转换为" + PieceEncodingName(plan.choice.encoding);
+    if (!PieceByteOrderMark(encoding, plan.choice.encoding).empty()) text = text + L"，每个文本都以BOM开头";
+    if (plan.choice.unit == SizeUnit::Characters) text = text + L"\n分割长度按字数计算（换行不计）";
     return text + L"\n每个文本都在完整的字符之间断开，不会切断任何字符。";
 }
 
@@ -90,6 +94,9 @@ std::wstring SourceChangedMessage(const SplitPlan& plan, const SplitOutcome& out
 
 std::wstring OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) {
     if (outcome.sourceChanged) return SourceChangedMessage(plan, outcome);
+    if (outcome.unconvertible)
+        return L"分割未完成：有" + NumberText(plan.unconvertible.count) + L"个字符无法用“" +
+               PieceEncodingName(plan.choice.encoding) + L"”保存，没有写入任何文本。";
     const std::wstring written = L"已写入" + NumberText(outcome.written) + L"个文本（共" + NumberText(plan.count) + L"个）";
     const std::wstring drive = DriveGoneNote(outcome.failedPath.wstring(), outcome.error);
     const std::wstring driveLine = drive.empty() ? drive : L"\n" + drive;
@@ -180,7 +187,38 @@ void RememberSplit(SplitPage& page, const std::wstring& path, const std::wstring
 
 // The choice as the plan takes it: pieces are named by headings only in the chapter modes.
 SplitChoice EffectiveChoice(const SplitChoice& chosen) {
-    return {chosen.mode, IsChapterMode(chosen.mode) ? chosen.naming : PieceNaming::Number};
+    SplitChoice choice = chosen;
+    if (!IsChapterMode(chosen.mode)) choice.naming = PieceNaming::Number;
+    choice.questionMarks = false;
+    return choice;
+}
+
+// A character for a message: itself and its code point, “😀”（U+1F600）.
+std::wstring CharacterText(char32_t c) {
+    std::wstring text;
+    if (c >= 0x10000) {
+        text += static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10));
+        text += static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+        text += static_cast<wchar_t>(c);
+    }
+    wchar_t code[16];
+    std::swprintf(code, std::size(code), L"U+%04X", static_cast<unsigned>(c));
+    return L"“" + text + L"”（" + code + L"）";
+}
+
+// The question when the pieces' encoding cannot hold some characters of the text: the first few
+// named with their lines.
+std::wstring UnconvertibleQuestion(const std::wstring& path, const SplitPlan& plan) {
+    std::wstring text = L"这个文本中有" + NumberText(plan.unconvertible.count) + L"个字符无法用“" +
+                        PieceEncodingName(plan.choice.encoding) + L"”保存：\n" + path + L"\n";
+    for (const UnconvertibleCharacter& c : plan.unconvertible.first) {
+        text += L"第" + NumberText(c.line) + L"行：";
+        text += c.character == 0xFFFD ? std::wstring(L"无法按原编码读取的字节") : CharacterText(c.character);
+        text += L"\n";
+    }
+    if (plan.unconvertible.count > static_cast<int64_t>(plan.unconvertible.first.size())) text += L"……\n";
+    return text + L"要把它们写成“?”继续分割吗？选“否”则不分割。";
 }
 
 // A split the user asked for, as the planning job takes it.
@@ -319,7 +357,7 @@ void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outco
     case Status::Planned:
         break;
     }
-    const SplitPlan& plan = outcome.plan;
+    SplitPlan plan = outcome.plan;
     const SplitChoice choice = request.choice;
     if (IsChapterMode(choice.mode) && plan.chapters == 0 && plan.count != 0) {
         // No heading to cut at: the size mode is offered for this split; the menu's choice stays.
@@ -327,7 +365,8 @@ void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outco
                                path + L"\n要改为“" + SplitModeName(SplitMode::BySize) + L"”分割吗？",
                            BUTTONS_YES_NO) != ANSWER_YES)
             return;
-        request.choice = {};
+        request.choice.mode = SplitMode::BySize;
+        request.choice.naming = PieceNaming::Number;
         request.checked = outcome.encoding;
         StartPlanning(page, request);
         return;
@@ -335,6 +374,10 @@ void Planned(SplitPage& page, SplitRequest request, const PlanningOutcome& outco
     if (plan.count == 0) {
         ShowMessageBox(L"这个文本是空的，没有可以分割的内容：\n" + path, BUTTONS_OK);
         return;
+    }
+    if (plan.unconvertible.count > 0) {
+        if (ShowMessageBox(UnconvertibleQuestion(path, plan), BUTTONS_YES_NO) != ANSWER_YES) return;
+        plan.choice.questionMarks = true;
     }
     const std::wstring& folder = request.folder;
     const std::wstring& name = request.name;
@@ -453,7 +496,8 @@ void SplitPage::OnSplitClick() {
         return;
     }
     std::wstring sizeProblem;
-    const std::optional<int64_t> pieceSize = ReadPieceSize(分割长度编辑框.Text(), &sizeProblem);
+    const std::optional<int64_t> pieceSize =
+        ReadPieceSize(分割长度编辑框.Text(), &sizeProblem, context.Settings().split.unit);
     if (!pieceSize) {
         ShowMessageBox(sizeProblem, BUTTONS_OK);
         return;

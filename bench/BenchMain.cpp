@@ -20,12 +20,16 @@
 //                                                       CONFIG (s2t, t2s, s2twp, s2hk, tw2sp, hk2s)
 //   tarnel_bench batch FOLDER OUT SIZE_KB               split every .txt of FOLDER by size as the
 //                                                       批量处理 window does, a folder per novel in OUT
+//   tarnel_bench chapters FILE [styles]                 read the chapter list as 章节目录 does; with
+//                                                       styles, three user styles (one a regular
+//                                                       expression) besides the built-in rule
 #include "bench/CallSizeBench.h"
 #include "bench/ChineseBench.h"
 #include "bench/GbkTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
 #include "runtime/Batch.h"
 #include "runtime/EpubBook.h"
+#include "runtime/ChapterList.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/Replace.h"
 #include "runtime/TextCleaner.h"
@@ -52,9 +56,10 @@ int Usage() {
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
                  "       tarnel_bench replace FILE FIND WITH [blank-lines]\n"
                  "       tarnel_bench calls FILE FOLDER [ROUNDS]\n"
+                 "       tarnel_bench clean FILE RULE_FILE utf8|same\n"
                  "       tarnel_bench chinese FILE OUT s2t|t2s|s2twp|s2hk|tw2sp|hk2s\n"
-
-                 "       tarnel_bench batch FOLDER OUT SIZE_KB\n");
+                 "       tarnel_bench batch FOLDER OUT SIZE_KB\n"
+                 "       tarnel_bench chapters FILE [styles]\n");
     return 2;
 }
 
@@ -196,6 +201,29 @@ int Epub(const char* file, const char* book) {
     return 0;
 }
 
+int Chapters(const char* file, bool styles) {
+    const FileEncoding found = DetectFileEncodingFromHead(file);
+    if (found.status != FileEncoding::Status::Text && found.status != FileEncoding::Status::Undecided) {
+        std::fprintf(stderr, "not a text: %s\n", file);
+        return 1;
+    }
+    HeadingRules rules;
+    // Styles such a novel's reader adds for headings the built-in rule does not know: they match
+    // nothing here, so that every line is tried against each.
+    if (styles && !rules.SetStyles(ReadHeadingStyles(u"〖#〗*\nVol.# *\nre:^卷[一二三四五六七八九十百]+[：:].{0,20}$"), nullptr)) {
+        std::fprintf(stderr, "styles refused\n");
+        return 1;
+    }
+    ChapterList list;
+    SystemError error = 0;
+    if (ReadChapterList(file, found.detected, rules, &list, &error) != ChapterListResult::Done) {
+        std::fprintf(stderr, "cannot read: %s\n", MessageText(error).c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%zu chapters\n", list.chapters.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -218,6 +246,8 @@ int main(int argc, char** argv) {
     if (command == "clean" && argc == 5) return Clean(argv[2], argv[3], argv[4]);
     if (command == "replace" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "blank-lines") == 0)))
         return Replace(argv[2], argv[3], argv[4], argc == 6);
+    if (command == "chapters" && (argc == 3 || (argc == 4 && std::strcmp(argv[3], "styles") == 0)))
+        return Chapters(argv[2], argc == 4);
     if (command == "calls" && (argc == 4 || argc == 5))
         return TimeCallSizes(argv[2], argv[3], argc == 5 ? std::atoi(argv[4]) : 5);
     if (command == "chinese" && argc == 5) {

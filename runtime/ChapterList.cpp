@@ -3,6 +3,7 @@
 #include "runtime/EncodingForm.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -11,12 +12,35 @@
 
 namespace {
 
+// Tables for the walk below: lead bytes of two- and four-byte characters, and the ASCII blanks.
+struct GbkTables {
+    unsigned lead[256]{};
+    unsigned blank[256]{};
+    constexpr GbkTables() {
+        for (int b = 0x81; b <= 0xFE; ++b) lead[b] = 1;
+        for (const unsigned char b : {' ', '\t', '\r', '\n'}) blank[b] = 1;
+    }
+};
+constexpr GbkTables kGbk;
+
 // GBK: ASCII bytes are characters of their own, 0x80 and 0xFF stand alone, a lead byte takes the next
 // (and GB18030's four-byte characters, whose second byte is a digit, three more). The full-width space
 // is A1 A1.
 int64_t CountGbk(const unsigned char* t, size_t n) {
     int64_t count = 0;
-    for (size_t i = 0; i < n;) {
+    size_t i = 0;
+    // Without a branch on the kind of each character (Chinese and ASCII mixed would mispredict most of
+    // them), while four bytes are left: what the loop after it does, step for step.
+    for (; i + 4 <= n;) {
+        const unsigned b = t[i];
+        const unsigned c = t[i + 1];
+        const unsigned lead = kGbk.lead[b];
+        const unsigned four = lead & static_cast<unsigned>(c - 0x30u <= 9u);
+        const unsigned fullWidthSpace = lead & static_cast<unsigned>(b == 0xA1 && c == 0xA1) & (1 - four);
+        count += 1 - static_cast<int64_t>(kGbk.blank[b] + fullWidthSpace);
+        i += 1 + lead + 2 * four;
+    }
+    while (i < n) {
         const unsigned char b = t[i];
         if (b < 0x80) {
             count += b != ' ' && b != '\t' && b != '\r' && b != '\n';

@@ -23,11 +23,9 @@ constexpr int64_t kLookAhead = 4;
 // Finds where each piece ends, looking only at a little of the file around the cut.
 class CutFinder {
 public:
-    CutFinder(const SplitSource& source, int64_t pieceSize)
-        : encoding_(source.encoding.encoding),
-          form_(FormOf(encoding_)),
-          size_(source.size),
-          limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)) {}
+    // limit: the bytes a piece may hold besides its byte-order mark.
+    CutFinder(const SplitSource& source, int64_t limit)
+        : encoding_(source.encoding.encoding), form_(FormOf(encoding_)), size_(source.size), limit_(limit) {}
 
     bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
     SystemError error() const { return window_.error(); }

@@ -4,6 +4,7 @@
 #include "runtime/HeadingPattern.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -20,6 +21,81 @@ size_t CharacterCount(std::u16string_view text) {
     size_t count = 0;
     for (const char16_t c : text) count += !(c >= 0xDC00 && c < 0xE000);
     return count;
+}
+
+bool IsAsciiLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsAsciiAlphanumeric(char16_t c) { return IsAsciiLetter(c) || (c >= u'0' && c <= u'9'); }
+
+// The longest run of characters that every match of the regular expression holds as they are,
+// read from its top level (groups and classes skipped); empty when it cannot be told: an alternative
+// at the top level, a caseless or extended stretch, a quoted one.
+std::u16string RequiredLiteral(std::u16string_view regex) {
+    std::u16string run, best;
+    const auto endRun = [&] {
+        if (run.size() > best.size()) best = run;
+        run.clear();
+    };
+    for (size_t i = 0; i < regex.size(); ++i) {
+        const char16_t c = regex[i];
+        if (c == u'\\') {
+            const char16_t next = i + 1 < regex.size() ? regex[i + 1] : u'\0';
+            if (next == u'Q') return {};
+            ++i;
+            // A backslash before ASCII punctuation only takes its meaning away.
+            if (next != u'\0' && next < 0x80 && !IsAsciiAlphanumeric(next)) {
+                run += next;
+            } else {
+                endRun();
+            }
+        } else if (c == u'(') {
+            endRun();
+            // Option settings: a caseless or extended stretch is not what it says.
+            if (i + 1 < regex.size() && regex[i + 1] == u'?') {
+                for (size_t j = i + 2; j < regex.size() && (IsAsciiLetter(regex[j]) || regex[j] == u'-'); ++j)
+                    if (regex[j] == u'i' || regex[j] == u'x') return {};
+            }
+            int depth = 0;
+            for (; i < regex.size(); ++i) {
+                if (regex[i] == u'\\') {
+                    ++i;
+                } else if (regex[i] == u'(') {
+                    ++depth;
+                } else if (regex[i] == u')' && --depth == 0) {
+                    break;
+                }
+            }
+        } else if (c == u'[') {
+            endRun();
+            size_t j = i + 1;
+            if (j < regex.size() && regex[j] == u'^') ++j;
+            if (j < regex.size() && regex[j] == u']') ++j;
+            for (; j < regex.size() && regex[j] != u']'; ++j)
+                if (regex[j] == u'\\') ++j;
+            i = j;
+        } else if (c == u'|') {
+            return {};
+        } else if (c == u'?' || c == u'*' || c == u'{') {
+            // What comes before may be missing.
+            if (!run.empty()) run.pop_back();
+            endRun();
+            if (c == u'{') {
+                while (i < regex.size() && regex[i] != u'}') ++i;
+            }
+        } else if (c == u'+' || c == u'.' || c == u'^' || c == u'$') {
+            endRun();
+        } else {
+            run += c;
+        }
+    }
+    endRun();
+    // A pair cut by the run's end is no text of its own.
+    if (!best.empty() && best.back() >= 0xD800 && best.back() < 0xDC00) best.pop_back();
+    return best;
+}
+
+// Whether text[0, length) holds the bytes.
+bool Holds(const unsigned char* text, size_t length, const std::string& bytes) {
+    return std::string_view(reinterpret_cast<const char*>(text), length).find(bytes) != std::string_view::npos;
 }
 
 }  // namespace
@@ -47,7 +123,16 @@ bool HeadingRules::SetStyles(const std::vector<HeadingStyle>& styles, HeadingSty
             if (error) *error = {i, why};
             return false;
         }
-        compiled.push_back({!styles[i].regex, std::move(regex)});
+        Style style{.friendly = !styles[i].regex, .regex = std::move(regex), .literal = {}};
+        const std::u16string literal = RequiredLiteral(pattern);
+        for (const TextEncoding encoding : kTextEncodings) {
+            std::string bytes;
+            size_t failedAt = 0;
+            // A literal the encoding cannot hold: its lines are all searched (they can hold no match).
+            if (literal.empty() || !FormOf(encoding).encode(literal, &bytes, &failedAt)) bytes.clear();
+            style.literal.push_back(std::move(bytes));
+        }
+        compiled.push_back(std::move(style));
     }
     const std::lock_guard<std::mutex> hold(lock_);
     styles_ = std::move(compiled);
@@ -57,12 +142,19 @@ bool HeadingRules::SetStyles(const std::vector<HeadingStyle>& styles, HeadingSty
 std::optional<int> HeadingRules::Match(TextEncoding encoding, const unsigned char* line, size_t length) const {
     if (IsChapterHeading(encoding, line, length)) return kBuiltInStyle;
     if (styles_.empty() || length > kHeadingMaxBytes + 2) return std::nullopt;
+    // Only the styles whose text the line holds are searched, and the line is read only for them.
+    const size_t form = static_cast<size_t>(encoding);
+    const auto candidate = [&](const Style& style) {
+        return style.literal[form].empty() || Holds(line, length, style.literal[form]);
+    };
+    if (std::none_of(styles_.begin(), styles_.end(), candidate)) return std::nullopt;
     const std::u16string text = FormOf(encoding).decodeEach(line, length);
     const std::u16string_view heading = Trimmed(text);
     if (heading.empty() || CharacterCount(text) - (text.size() && text.back() == u'\r') > kHeadingMaxCharacters)
         return std::nullopt;
     const std::lock_guard<std::mutex> hold(lock_);
     for (size_t i = 0; i < styles_.size(); ++i) {
+        if (!candidate(styles_[i])) continue;
         RegexMatch match;
         // A search that gives up takes nothing: a heading is never guessed.
         if (styles_[i].regex->Search(heading, 0, &match) == RegexSearch::Found) return static_cast<int>(i);

@@ -66,6 +66,9 @@ private:
     struct Style {
         bool friendly = false;
         mutable std::optional<Regex> regex;  // its scratch space is used under the lock
+        // Text every match holds, in each encoding (kTextEncodings' order): a line without it is not
+        // searched. Empty where the style holds none that can be told.
+        std::vector<std::string> literal;
     };
     std::vector<Style> styles_;
     mutable std::mutex lock_;

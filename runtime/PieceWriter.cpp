@@ -4,23 +4,34 @@
 #include "runtime/SourceWindow.h"
 #include "runtime/Split.h"
 #include "runtime/SplitLines.h"
+#include "runtime/SplitMeasure.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
 
 using namespace split_detail;
 
-// Copies ranges of the source into pieces through one reused buffer, reading ahead in order.
+// Copies ranges of the source into pieces through one reused buffer, reading ahead in order; or, when
+// the pieces are in another encoding, converts them character by character.
 class PieceCopier {
 public:
     enum class Result { Copied, ReadFailed, WriteFailed };
 
-    bool Open(const std::filesystem::path& path, int64_t size) { return window_.Open(path, size); }
+    bool Open(const std::filesystem::path& path, int64_t size) {
+        size_ = size;
+        return window_.Open(path, size);
+    }
     SystemError readError() const { return window_.error(); }
 
+    // From now on the ranges are converted from the source's encoding to target.
+    void ConvertTo(TextEncoding source, TextEncoding target) { converter_.emplace(source, target); }
+
     Result Copy(int64_t from, int64_t to, OutputFile& out) {
+        if (converter_) return Convert(from, to, out);
         while (from < to) {
             if (!window_.Fill(from, from + 1, kStreamCallLimit)) return Result::ReadFailed;
             const int64_t chunk = std::min(to, window_.End()) - from;
@@ -31,7 +42,29 @@ public:
     }
 
 private:
+    // A character that cannot be converted is written as "?": the plan said there are none, or that
+    // they are wanted so.
+    Result Convert(int64_t from, int64_t to, OutputFile& out) {
+        converted_.clear();
+        while (from < to) {
+            if (!window_.Fill(from, std::min(size_, from + 4), kStreamCallLimit)) return Result::ReadFailed;
+            int length = 0;
+            char32_t character = 0;
+            converter_->Convert(window_.At(from), static_cast<size_t>(window_.End() - from), &length, &character,
+                                &converted_);
+            from += length;
+            if (converted_.size() >= static_cast<size_t>(kStreamCallLimit) || from >= to) {
+                if (!out.Write(converted_.data(), static_cast<int64_t>(converted_.size()))) return Result::WriteFailed;
+                converted_.clear();
+            }
+        }
+        return Result::Copied;
+    }
+
     FileWindow window_;
+    int64_t size_ = 0;
+    std::optional<CharacterConverter> converter_;
+    std::string converted_;
 };
 
 }  // namespace
@@ -64,13 +97,20 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
         changed();
         return false;
     };
-    CutFinder cuts(source, plan.pieceSize);
+    if (plan.unconvertible.count > 0 && !plan.choice.questionMarks) {
+        outcome.end = SplitOutcome::End::Failed;
+        outcome.unconvertible = true;
+        return outcome;
+    }
+    CutFinder cuts(source, PieceLimit(source, plan.choice, plan.pieceSize));
     PieceCopier copier;
     if (!cuts.Open(source.path)) return sourceFailed(cuts.error());
     if (!copier.Open(source.path, source.size)) return sourceFailed(copier.readError());
+    if (ConvertsText(source.encoding, plan.choice.encoding))
+        copier.ConvertTo(source.encoding.encoding, PieceTextEncoding(source.encoding, plan.choice.encoding));
     if (!unchanged()) return outcome;
 
-    const std::string_view bom = source.encoding.bomLength != 0 ? FormOf(source.encoding.encoding).bom : "";
+    const std::string_view bom = PieceByteOrderMark(source.encoding, plan.choice.encoding);
     int64_t pos = source.encoding.bomLength;
     int64_t i = 0;
     bool readFailed = false;
@@ -119,7 +159,9 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
 
     // A source that reads short of its planned size has changed; one that cannot be read has failed.
     const auto readFailure = [&](SystemError error) { return error == 0 ? changed() : sourceFailed(error); };
-    if (plan.choice.mode == SplitMode::BySize || plan.choice.mode == SplitMode::BySizeAtLineEnds) {
+    const bool weighed = Weighed(source, plan.choice);
+    const bool bySize = plan.choice.mode == SplitMode::BySize || plan.choice.mode == SplitMode::BySizeAtLineEnds;
+    if (bySize && !weighed) {
         while (i < plan.count && pos < source.size) {
             const int64_t cut = plan.choice.mode == SplitMode::BySize ? cuts.Cut(pos) : cuts.CutAtLineEnd(pos);
             if (cut < 0) return readFailure(cuts.error());
@@ -128,13 +170,24 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
     } else if (static_cast<int64_t>(plan.ends.size()) == plan.count) {
         for (const int64_t end : plan.ends)
             if (!writePiece(end)) break;
+    } else if (plan.choice.mode == SplitMode::BySize) {
+        // More pieces weighed by character than the plan keeps the ends of: found again, as planned.
+        Meter meter(source, plan.choice);
+        if (!meter.Open(source.path)) return sourceFailed(meter.error());
+        const int64_t limit = PieceLimit(source, plan.choice, plan.pieceSize);
+        while (i < plan.count && pos < source.size) {
+            int64_t weight = 0;
+            const int64_t cut = meter.Reach(pos, limit, &weight);
+            if (cut < 0) return readFailure(meter.error());
+            if (!writePiece(cut)) break;
+        }
     } else {
         // More pieces than the plan keeps the ends of: they are found again, as they were planned.
-        const SplitMode mode =
-            plan.chapters == 0 && plan.choice.mode == SplitMode::OneChapterEach ? SplitMode::BySizeAtLineEnds
-                                                                                 : plan.choice.mode;
+        SplitChoice choice = plan.choice;
+        if (plan.chapters == 0 && plan.choice.mode == SplitMode::OneChapterEach)
+            choice.mode = SplitMode::BySizeAtLineEnds;
         LineCutPlanner planner(
-            source, plan.pieceSize, mode, false,
+            source, plan.pieceSize, choice, false,
             [&](int64_t end, const std::u16string&) { return i < plan.count && writePiece(end); }, nullptr,
             plan.headingRules.get());
         if (planner.Run() == LineCutPlanner::Result::ReadFailed) return readFailure(planner.error());

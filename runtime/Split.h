@@ -9,7 +9,9 @@
 // most kStreamCallLimit bytes. Every piece ends between two whole characters of the file's encoding,
 // no piece is empty, and when the file begins with a byte-order mark every piece begins with it
 // (counted in the piece's size), so that each piece reads correctly on its own. Put together without
-// their repeated marks, the pieces are the file.
+// their repeated marks, the pieces are the file. Pieces sized in 字, or written in another encoding
+// (SplitChoice), are weighed character by character as the file is read (SplitMeasure.h); converted
+// pieces begin with their encoding's mark when it has one and join into the converted text.
 
 #include "runtime/HeadingRules.h"
 #include "runtime/StreamFile.h"
@@ -69,9 +71,43 @@ enum class SplitMode {
 // chapter modes (a piece without a heading keeps the plain number).
 enum class PieceNaming { Number, NumberAndHeading };
 
+// What the piece size counts: bytes of the pieces as written (typed in KB), or 字, the characters of
+// the text, a surrogate pair one character; line breaks (LF, and the CR of CR LF or standing alone) are
+// not 字 and are not counted, nor is a byte-order mark.
+enum class SizeUnit { Kilobytes, Characters };
+
+// The encoding the pieces are written in. Unchanged copies the file's bytes (its byte-order mark too);
+// the others convert the text, each piece beginning with the mark where the encoding has one. A piece
+// sized in bytes is then sized in the bytes written, its mark included, and still ends between whole
+// characters.
+enum class PieceEncoding { Unchanged, Gbk, Utf8, Utf8WithBom, Utf16LeWithBom };
+
 struct SplitChoice {
     SplitMode mode = SplitMode::BySize;
     PieceNaming naming = PieceNaming::Number;
+    SizeUnit unit = SizeUnit::Kilobytes;
+    PieceEncoding encoding = PieceEncoding::Unchanged;
+    // A character the pieces' encoding cannot hold (or bytes of the file that are no character) is
+    // written as "?"; otherwise WritePieces writes nothing while the plan found one.
+    bool questionMarks = false;
+};
+
+// The encoding and the byte-order mark of the pieces of a file in source's encoding.
+TextEncoding PieceTextEncoding(const DetectedEncoding& source, PieceEncoding encoding);
+std::string_view PieceByteOrderMark(const DetectedEncoding& source, PieceEncoding encoding);
+// Whether the pieces' characters are converted (the pieces' encoding is not the file's).
+bool ConvertsText(const DetectedEncoding& source, PieceEncoding encoding);
+
+// A character that the pieces' encoding cannot hold, where the text first has it.
+struct UnconvertibleCharacter {
+    char32_t character = 0;  // U+FFFD for bytes of the file that are no character of its encoding
+    int64_t line = 0;        // 1-based
+};
+// The characters of a converted text that cannot be written as they are: how many, and the first few.
+inline constexpr size_t kNamedUnconvertible = 5;
+struct Unconvertible {
+    int64_t count = 0;
+    std::vector<UnconvertibleCharacter> first{};
 };
 
 // A text file about to be split: where it is, its encoding and its size when it was looked at.
@@ -99,6 +135,9 @@ struct SplitPlan {
     // What counts as a heading in the chapter modes (the user's styles, the lines unticked in this
     // file); none: the built-in rule alone.
     std::shared_ptr<const HeadingRules> headingRules{};
+    // When the text is converted: what its pieces' encoding cannot hold (WritePieces refuses to write
+    // such a plan unless choice.questionMarks says to write them as "?").
+    Unconvertible unconvertible{};
 };
 
 // How many piece ends and heading names a plan keeps at most (8 MiB and some 16 MiB), whatever the
@@ -146,7 +185,8 @@ struct SplitControl {
     std::function<void(const SplitProgress&)> progress;
 };
 
-// Finds every cut of the source in pieces of pieceSize bytes (> 0) where choice.mode says, and counts
+// Finds every cut of the source in pieces of pieceSize (> 0) bytes or characters (choice.unit) where
+// choice.mode says, and counts
 // the pieces (and, in the chapter modes, the headings). A piece too small for its byte-order mark and
 // one character still takes one whole character. False (with *error) when the file cannot be read to
 // the size it had, or its stamp cannot be read. In the chapter modes the whole file is read once here. control is asked now and then
@@ -169,6 +209,9 @@ struct SplitOutcome {
     // The source is no longer the one planned (its size or last write differ, or it ended early): the
     // split stopped (end Failed), the pieces written so far kept.
     bool sourceChanged = false;
+    // The plan holds characters the pieces' encoding cannot hold and the choice does not write them
+    // as "?": nothing was written (end Failed).
+    bool unconvertible = false;
     std::filesystem::path firstWritten;  // the first and the last piece written and kept, when there is one
     std::filesystem::path lastWritten;
 };

@@ -8,6 +8,7 @@
 #include "runtime/HeadingRules.h"
 #include "runtime/SourceWindow.h"
 #include "runtime/Split.h"
+#include "runtime/SplitMeasure.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -95,7 +96,8 @@ private:
 };
 
 // Finds the ends of the pieces at line ends or by chapters in one pass over the file's lines, with the
-// cut between characters of CutFinder for a line longer than a piece, and hands each to a sink.
+// cut between characters of CutFinder for a line longer than a piece, and hands each to a sink. Pieces
+// sized in 字 or in the bytes of another encoding are weighed line by line (Meter) as they are read.
 class LineCutPlanner {
 public:
     // Takes the end of each piece in turn and, when pieces are named by headings, the name of its
@@ -103,21 +105,27 @@ public:
     using Sink = std::function<bool(int64_t end, std::u16string heading)>;
     enum class Result { Done, Stopped, ReadFailed };
 
-    LineCutPlanner(const SplitSource& source, int64_t pieceSize, SplitMode mode, bool nameByHeadings, Sink sink,
-                   const SplitControl* control = nullptr, const HeadingRules* rules = nullptr)
+    // choice: the mode, and what the piece size counts in which encoding (its naming is nameByHeadings).
+    LineCutPlanner(const SplitSource& source, int64_t pieceSize, const SplitChoice& choice, bool nameByHeadings,
+                   Sink sink, const SplitControl* control = nullptr, const HeadingRules* rules = nullptr)
         : control_(control),
           source_(source),
-          mode_(mode),
-          nameByHeadings_(nameByHeadings && mode != SplitMode::BySizeAtLineEnds),
-          limit_(std::max<int64_t>(pieceSize - source.encoding.bomLength, 0)),
+          mode_(choice.mode),
+          nameByHeadings_(nameByHeadings && choice.mode != SplitMode::BySizeAtLineEnds),
+          limit_(PieceLimit(source, choice, pieceSize)),
           sink_(std::move(sink)),
           start_(source.encoding.bomLength),
-          lines_(source, mode != SplitMode::BySizeAtLineEnds, rules),
-          characterCuts_(source, pieceSize) {}
+          weighed_(Weighed(source, choice)),
+          lines_(source, choice.mode != SplitMode::BySizeAtLineEnds, rules),
+          characterCuts_(source, limit_),
+          meter_(source, choice) {}
 
     Result Run() {
-        if (!lines_.Open(source_.path) || !characterCuts_.Open(source_.path)) {
-            error_ = lines_.error() != 0 ? lines_.error() : characterCuts_.error();
+        if (!lines_.Open(source_.path) || !characterCuts_.Open(source_.path) ||
+            (weighed_ && !meter_.Open(source_.path))) {
+            error_ = lines_.error() != 0 ? lines_.error()
+                     : characterCuts_.error() != 0 ? characterCuts_.error()
+                                                   : meter_.error();
             return Result::ReadFailed;
         }
         Line line;
@@ -131,16 +139,18 @@ public:
                 return Result::ReadFailed;
             }
             if (!Take(line)) {
-                error_ = characterCuts_.error();
+                error_ = weighed_ ? meter_.error() : characterCuts_.error();
                 return Result::ReadFailed;
             }
             if (stopped_) return Result::Stopped;
         }
-        if (start_ < source_.size) Cut(source_.size);
+        if (start_ < source_.size) Cut(source_.size, 0);
         return stopped_ ? Result::Stopped : Result::Done;
     }
 
     int64_t chapters() const { return chapters_; }
+    // What the pieces' encoding cannot hold, when the text is converted.
+    const Unconvertible& unconvertible() const { return meter_.unconvertible(); }
     SystemError error() const { return error_; }
 
 private:
@@ -152,34 +162,50 @@ private:
         return true;
     }
 
+    // Takes the next line; false when the file cannot be read.
     bool Take(const Line& line) {
+        // Weights: positions in bytes, or the weight of the text before them when pieces are weighed.
+        const int64_t lineStart = weight_;
+        if (weighed_) {
+            const int64_t w = meter_.Weigh(line.start, line.end);
+            if (w < 0) return false;
+            weight_ += w;
+        } else {
+            weight_ = line.end;
+        }
         if (line.heading) {
             ++chapters_;
             const bool endsPiece = line.start > start_ && HeadingEndsPiece();
             lastHeading_ = line.start;
+            lastHeadingWeight_ = lineStart;
             if (nameByHeadings_) lastHeadingLine_.assign(reinterpret_cast<const char*>(line.bytes), line.length);
             if (pieceHeading_ < start_) {
                 pieceHeading_ = line.start;
                 pieceHeadingLine_ = lastHeadingLine_;
             }
-            if (endsPiece) Cut(line.start);
+            if (endsPiece) Cut(line.start, lineStart);
         } else if (chapters_ == 0 && !IsBlankLine(line)) {
             prefaceBlank_ = false;
         }
         if (mode_ == SplitMode::OneChapterEach) return true;
-        while (line.end - start_ > limit_) {
-            int64_t cut;
+        while (weight_ - startWeight_ > limit_) {
             if (mode_ == SplitMode::ByChapters && lastHeading_ > start_) {
-                cut = lastHeading_;
+                Cut(lastHeading_, lastHeadingWeight_);
             } else if (lineEnd_ > start_) {
-                cut = lineEnd_;
-            } else {
-                cut = characterCuts_.Cut(start_);
+                Cut(lineEnd_, lineEndWeight_);
+            } else if (weighed_) {
+                int64_t w = 0;
+                const int64_t cut = meter_.Reach(start_, limit_, &w);
                 if (cut < 0) return false;
+                Cut(cut, startWeight_ + w);
+            } else {
+                const int64_t cut = characterCuts_.Cut(start_);
+                if (cut < 0) return false;
+                Cut(cut, cut);
             }
-            Cut(cut);
         }
         lineEnd_ = line.end;
+        lineEndWeight_ = weight_;
         return true;
     }
 
@@ -204,11 +230,12 @@ private:
         return BlankPrefix(FormOf(source_.encoding.encoding), line.bytes, length) == length;
     }
 
-    // Ends the piece at cut, and begins the next one there.
-    void Cut(int64_t cut) {
+    // Ends the piece at cut (whose weight is given), and begins the next one there.
+    void Cut(int64_t cut, int64_t weight) {
         const bool named = nameByHeadings_ && pieceHeading_ >= start_ && pieceHeading_ < cut;
         if (!stopped_ && !sink_(cut, named ? HeadingName(pieceHeadingLine_) : std::u16string())) stopped_ = true;
         start_ = cut;
+        startWeight_ = weight;
         midChapter_ = cut != lastHeading_;
         if (lastHeading_ >= cut) {
             pieceHeading_ = lastHeading_;
@@ -233,6 +260,12 @@ private:
     int64_t start_;             // where the piece being planned begins
     int64_t lineEnd_ = -1;      // the end of the last line read
     int64_t lastHeading_ = -1;  // where the last heading read begins
+    // Their weights, and the weight of the text read.
+    bool weighed_;
+    int64_t startWeight_ = start_;
+    int64_t lineEndWeight_ = -1;
+    int64_t lastHeadingWeight_ = -1;
+    int64_t weight_ = start_;
     std::string lastHeadingLine_;
     int64_t pieceHeading_ = -1;  // where the piece's first heading begins, when it has one
     std::string pieceHeadingLine_;
@@ -240,6 +273,7 @@ private:
     bool prefaceBlank_ = true;  // nothing but blank lines came before the first heading
     LineReader lines_;
     CutFinder characterCuts_;
+    Meter meter_;
 };
 
 }  // namespace split_detail

@@ -2,8 +2,42 @@
 #include "runtime/CharacterCuts.h"
 #include "runtime/Split.h"
 #include "runtime/SplitLines.h"
+#include "runtime/SplitMeasure.h"
 
 using namespace split_detail;
+
+TextEncoding PieceTextEncoding(const DetectedEncoding& source, PieceEncoding encoding) {
+    switch (encoding) {
+    case PieceEncoding::Gbk:
+        return TextEncoding::Gbk;
+    case PieceEncoding::Utf8:
+    case PieceEncoding::Utf8WithBom:
+        return TextEncoding::Utf8;
+    case PieceEncoding::Utf16LeWithBom:
+        return TextEncoding::Utf16Le;
+    case PieceEncoding::Unchanged:
+        break;
+    }
+    return source.encoding;
+}
+
+std::string_view PieceByteOrderMark(const DetectedEncoding& source, PieceEncoding encoding) {
+    switch (encoding) {
+    case PieceEncoding::Gbk:
+    case PieceEncoding::Utf8:
+        return {};
+    case PieceEncoding::Utf8WithBom:
+    case PieceEncoding::Utf16LeWithBom:
+        return FormOf(PieceTextEncoding(source, encoding)).bom;
+    case PieceEncoding::Unchanged:
+        break;
+    }
+    return source.bomLength != 0 ? FormOf(source.encoding).bom : std::string_view();
+}
+
+bool ConvertsText(const DetectedEncoding& source, PieceEncoding encoding) {
+    return PieceTextEncoding(source, encoding) != source.encoding;
+}
 
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
                SplitChoice choice, const SplitControl& control, std::shared_ptr<const HeadingRules> headingRules) {
@@ -23,7 +57,7 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
             return true;
         };
         const bool naming = choice.naming == PieceNaming::NumberAndHeading;
-        LineCutPlanner planner(source, pieceSize, choice.mode, naming, keep, &control, headingRules.get());
+        LineCutPlanner planner(source, pieceSize, choice, naming, keep, &control, headingRules.get());
         const LineCutPlanner::Result result = planner.Run();
         if (result == LineCutPlanner::Result::ReadFailed) {
             *error = planner.error();
@@ -31,28 +65,77 @@ bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, Sy
         }
         if (result == LineCutPlanner::Result::Stopped) return stopped();
         plan->chapters = planner.chapters();
+        plan->unconvertible = planner.unconvertible();
         if (plan->chapters == 0 && choice.mode == SplitMode::OneChapterEach) {
             *plan = SplitPlan{
                 .source = source, .pieceSize = pieceSize, .choice = choice, .stamp = stamp, .headingRules = headingRules};
-            LineCutPlanner atLineEnds(source, pieceSize, SplitMode::BySizeAtLineEnds, false, keep, &control);
+            SplitChoice atLineEndsChoice = choice;
+            atLineEndsChoice.mode = SplitMode::BySizeAtLineEnds;
+            LineCutPlanner atLineEnds(source, pieceSize, atLineEndsChoice, false, keep, &control);
             const LineCutPlanner::Result again = atLineEnds.Run();
             if (again == LineCutPlanner::Result::ReadFailed) {
                 *error = atLineEnds.error();
                 return false;
             }
             if (again == LineCutPlanner::Result::Stopped) return stopped();
+            plan->unconvertible = atLineEnds.unconvertible();
         }
         // Headings only matter when they name pieces.
         if (!naming || plan->chapters == 0) plan->headings.clear();
         plan->digits = PieceNumberWidth(plan->count);
         return true;
     }
-    CutFinder cuts(source, pieceSize);
+    constexpr int64_t kCutsBetweenQuestions = 4096;
+    if (Weighed(source, choice)) {
+        // Pieces weighed character by character: one pass over the text, every end kept (up to
+        // kKeptPieceEnds) for the writing.
+        if (choice.mode == SplitMode::BySizeAtLineEnds) {
+            LineCutPlanner atLineEnds(
+                source, pieceSize, choice, false,
+                [plan](int64_t end, const std::u16string&) {
+                    if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(end);
+                    ++plan->count;
+                    return true;
+                },
+                &control);
+            const LineCutPlanner::Result result = atLineEnds.Run();
+            if (result == LineCutPlanner::Result::ReadFailed) {
+                *error = atLineEnds.error();
+                return false;
+            }
+            if (result == LineCutPlanner::Result::Stopped) return stopped();
+            plan->unconvertible = atLineEnds.unconvertible();
+            plan->digits = PieceNumberWidth(plan->count);
+            return true;
+        }
+        Meter meter(source, choice);
+        if (!meter.Open(source.path)) {
+            *error = meter.error();
+            return false;
+        }
+        const int64_t limit = PieceLimit(source, choice, pieceSize);
+        for (int64_t pos = source.encoding.bomLength; pos < source.size; ++plan->count) {
+            if (plan->count % kCutsBetweenQuestions == kCutsBetweenQuestions - 1) {
+                if (control.stopRequested && control.stopRequested()) return stopped();
+                if (control.progress) control.progress({0, 0, pos, source.size});
+            }
+            int64_t weight = 0;
+            pos = meter.Reach(pos, limit, &weight);
+            if (pos < 0) {
+                *error = meter.error();
+                return false;
+            }
+            if (plan->ends.size() < kKeptPieceEnds) plan->ends.push_back(pos);
+        }
+        plan->unconvertible = meter.unconvertible();
+        plan->digits = PieceNumberWidth(plan->count);
+        return true;
+    }
+    CutFinder cuts(source, PieceLimit(source, choice, pieceSize));
     if (!cuts.Open(source.path)) {
         *error = cuts.error();
         return false;
     }
-    constexpr int64_t kCutsBetweenQuestions = 4096;
     for (int64_t pos = source.encoding.bomLength; pos < source.size; ++plan->count) {
         if (plan->count % kCutsBetweenQuestions == kCutsBetweenQuestions - 1) {
             if (control.stopRequested && control.stopRequested()) return stopped();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,23 @@ TEST(ChapterList, CharactersWithoutBlanksInEveryEncoding) {
         const std::string bytes = EncodeAs(text, e.iconvName);
         EXPECT_EQ(CountCharacters(e.encoding, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), 9)
             << e.iconvName;
+    }
+    // Long runs, read eight bytes at a time where they allow it, with every kind of character at every
+    // offset: full-width spaces, a euro sign (0x80 alone in GBK), a four-byte character, ASCII blanks.
+    const std::u32string pieces[] = {U"天下大势", U"　", U"€", U"😀", U"ab cd", U"\t\r\n", U"，。", U"x"};
+    const int64_t counted[] = {4, 0, 1, 1, 4, 0, 2, 1};
+    std::u32string long_text;
+    int64_t expected = 0;
+    for (size_t i = 0; i < 500; ++i) {
+        const size_t k = (i * 7 + i / 3) % std::size(pieces);
+        long_text += pieces[k];
+        expected += counted[k];
+        for (const Encoding& e : kEncodings) {
+            const std::string bytes = EncodeAs(long_text, e.iconvName);
+            ASSERT_EQ(CountCharacters(e.encoding, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
+                      expected)
+                << e.iconvName << " " << i;
+        }
     }
 }
 

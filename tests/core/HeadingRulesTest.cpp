@@ -73,6 +73,46 @@ TEST(HeadingRules, WhichRuleTakesEachLineInEveryEncoding) {
     }
 }
 
+// A line is searched by a style only when it holds the text every match of the style holds: styles
+// whose text is optional, in any case, in an alternative, quoted or in a class still find their lines.
+TEST(HeadingRules, StylesFindTheirLinesWhateverTheirRequiredTextLooksLike) {
+    struct Case {
+        std::u16string style;
+        std::u32string line;
+        bool heading;
+    };
+    const Case cases[] = {
+        {u"re:第?二回", U"二回", true},
+        {u"re:(?i)volume \\d", U"VOLUME 2", true},
+        {u"re:(?i:vol)\\.\\d", U"VOL.2", true},
+        {u"re:卷一|卷二", U"卷二：北", true},
+        {u"re:Vol\\.\\d+", U"Vol.3", true},
+        {u"re:Vol\\.\\d+", U"Vol 3", false},
+        {u"re:ab{0,2}c回", U"ac回", true},
+        {u"re:x+y回", U"xxy回", true},
+        {u"re:【[^】]+】", U"【楔子】", true},
+        {u"re:\\Qa.b\\E回", U"a.b回", true},
+        {u"re:😀回", U"😀回", true},
+        {u"re:😀回", U"😁回", false},
+        {u"Vol.# *", U"Vol.12 开始", true},
+        {u"Vol.# *", U"vol.12 开始", false},
+        {u"〖#〗*", U"〖十二〗 归来", true},
+    };
+    for (const Case& c : cases) {
+        HeadingRules rules;
+        HeadingStyleError error;
+        ASSERT_TRUE(rules.SetStyles(ReadHeadingStyles(c.style), &error)) << EncodeAs(c.line, "UTF-8");
+        for (const Encoding& e : kEncodings) {
+            // 😀 is in GB18030 but not in code page 936, which reads the GBK lines: no style meets it there.
+            if (e.encoding == TextEncoding::Gbk && c.line.find(U'😀') != std::u32string::npos) continue;
+            const std::string bytes = EncodeAs(c.line, e.iconvName);
+            const std::optional<int> rule =
+                rules.Match(e.encoding, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+            EXPECT_EQ(rule.has_value(), c.heading) << e.iconvName << " " << EncodeAs(c.line, "UTF-8");
+        }
+    }
+}
+
 TEST(HeadingRules, ARefusedExpressionSaysWhichAndWhere) {
     HeadingRules rules;
     HeadingStyleError error;

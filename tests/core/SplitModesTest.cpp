@@ -264,6 +264,187 @@ TEST_F(SplitModes, LongNovelAcrossReadBlocks) {
     }
 }
 
+// Pieces sized in 字: characters of the text, a pair one, line breaks not counted.
+struct CharacterCase {
+    const char* what;
+    SplitMode mode;
+    int64_t size;                        // in 字
+    std::vector<std::u32string> pieces;  // the text is these joined
+};
+
+const CharacterCase kCharacterCases[] = {
+    {"by size: a pair is one 字, line breaks none",
+     SplitMode::BySize,
+     4,
+     {U"一二\r\n三四", U"五\n六😀七", U"八"}},
+    {"by size: the line break after a full piece goes with it", SplitMode::BySize, 4, {U"甲乙丙丁\r\n", U"戊"}},
+    {"at line ends: a longer line is cut between characters",
+     SplitMode::BySizeAtLineEnds,
+     5,
+     {U"一二\r\n三四五\n", U"六七八九十", U"甲乙\n丙"}},
+    // Counted with their line feeds these would be cut elsewhere.
+    {"by chapters", SplitMode::ByChapters, 7, {U"书名\n第一章\n甲乙\n", U"第二章\n丙丁戊己\n", U"第三章\n庚"}},
+};
+
+// The pieces' encodings, as iconv names them, with their byte-order marks.
+struct PieceEncodingCase {
+    const char* what;
+    PieceEncoding encoding;
+    const char* iconvName;  // null: the file's own
+    const char* bom;
+};
+
+const PieceEncodingCase kPieceEncodings[] = {
+    {"unchanged", PieceEncoding::Unchanged, nullptr, ""},
+    {"GBK", PieceEncoding::Gbk, "GB18030", ""},
+    {"UTF-8", PieceEncoding::Utf8, "UTF-8", ""},
+    {"UTF-8 with BOM", PieceEncoding::Utf8WithBom, "UTF-8", "\xEF\xBB\xBF"},
+    {"UTF-16 LE with BOM", PieceEncoding::Utf16LeWithBom, "UTF-16LE", "\xFF\xFE"},
+};
+
+SplitSource PutBook(TempFolder& folder, const std::string& bytes, const Encoding& e, const std::string& bom) {
+    folder.Put("book.txt", bytes);
+    return {.path = folder.Path("book.txt"),
+            .encoding = {.encoding = e.encoding, .bomLength = static_cast<int>(bom.size())},
+            .size = static_cast<int64_t>(bytes.size())};
+}
+
+TEST_F(SplitModes, PiecesSizedInCharacters) {
+    for (const Encoding& e : kEncodings) {
+        const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
+        for (const PieceEncodingCase& target : {kPieceEncodings[0], kPieceEncodings[4]}) {
+            for (const CharacterCase& c : kCharacterCases) {
+                SCOPED_TRACE(std::string(e.what) + " to " + target.what + ", " + c.what);
+                const SplitSource source = PutBook(folder_, bom + EncodeAs(Join(c.pieces), e.iconvName), e, bom);
+                SplitPlan plan;
+                SystemError error = 0;
+                // Code page 936 does not read GB18030's four-byte characters (😀): converted, they are "?".
+                ASSERT_TRUE(PlanSplit(source, c.size, &plan, &error,
+                                      {.mode = c.mode,
+                                       .unit = SizeUnit::Characters,
+                                       .encoding = target.encoding,
+                                       .questionMarks = true}));
+                ASSERT_EQ(plan.count, static_cast<int64_t>(c.pieces.size()));
+                SplitPlan shortPlan = plan;
+                shortPlan.ends.resize(1);
+                for (const SplitPlan* written : {&plan, &shortPlan}) {
+                    const TempFolder out;
+                    ASSERT_EQ(WritePieces(*written, out.path(), u"p").written, plan.count);
+                    for (size_t i = 0; i < c.pieces.size(); ++i) {
+                        std::u32string piece = c.pieces[i];
+                        if (target.iconvName && e.encoding == TextEncoding::Gbk)
+                            std::replace(piece.begin(), piece.end(), U'😀', U'?');
+                        const std::string expected = target.iconvName ? target.bom + EncodeAs(piece, target.iconvName)
+                                                                      : bom + EncodeAs(piece, e.iconvName);
+                        EXPECT_EQ(out.Get("p_0" + std::to_string(i + 1) + ".txt"), expected) << "piece " << i + 1;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A novel every encoding can hold: Chinese, full-width and ASCII punctuation, Latin letters with marks,
+// CR LF and LF, headings.
+std::u32string ConvertibleNovel() {
+    std::u32string text = U"书名：测试 Test\r\n";
+    const std::u32string words = U"天下大势，分久必合。Café “é” 合久必分！ab\t上下";
+    for (int line = 0; line < 120; ++line) {
+        if (line % 17 == 3) text += U"第" + EncodeAs32(line / 17 + 1) + U"章 标题\r\n";
+        for (int i = 0; i < line * 7 % 53; ++i) text += words[static_cast<size_t>(i + line) % words.size()];
+        text += line % 2 ? U"\n" : U"\r\n";
+    }
+    return text;
+}
+
+TEST_F(SplitModes, PiecesSizedInTheBytesOfTheirEncoding) {
+    const std::u32string text = ConvertibleNovel();
+    for (const Encoding& e : kEncodings) {
+        const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
+        const SplitSource source = PutBook(folder_, bom + EncodeAs(text, e.iconvName), e, bom);
+        for (const PieceEncodingCase& target : kPieceEncodings) {
+            const std::string pieceBom = target.iconvName ? target.bom : bom;
+            const char* pieceEncoding = target.iconvName ? target.iconvName : e.iconvName;
+            const std::string converted = EncodeAs(text, pieceEncoding);
+            for (const SplitMode mode : {SplitMode::BySize, SplitMode::BySizeAtLineEnds, SplitMode::ByChapters}) {
+                for (const int64_t size : {int64_t{40}, int64_t{333}, int64_t{4096}}) {
+                    SCOPED_TRACE(std::string(e.what) + " to " + target.what + ", mode " +
+                                 std::to_string(static_cast<int>(mode)) + ", size " + std::to_string(size));
+                    SplitPlan plan;
+                    SystemError error = 0;
+                    ASSERT_TRUE(PlanSplit(source, size, &plan, &error, {.mode = mode, .encoding = target.encoding}));
+                    EXPECT_EQ(plan.unconvertible.count, 0);
+                    const TempFolder out;
+                    ASSERT_EQ(WritePieces(plan, out.path(), u"p").written, plan.count);
+                    std::string joined;
+                    for (int64_t i = 1; i <= plan.count; ++i) {
+                        const std::string piece = out.Get("p_" + Utf8(PieceNumber(i, plan.digits)) + ".txt");
+                        ASSERT_EQ(piece.compare(0, pieceBom.size(), pieceBom), 0) << "piece " << i;
+                        EXPECT_LE(static_cast<int64_t>(piece.size()), size) << "piece " << i;
+                        // Whole characters only, and by size as much as fits (no character is over 4 bytes).
+                        EXPECT_TRUE(DecodesAs(piece.substr(pieceBom.size()), pieceEncoding)) << "piece " << i;
+                        if (mode == SplitMode::BySize && i < plan.count) {
+                            EXPECT_GT(static_cast<int64_t>(piece.size()) + 4, size) << "piece " << i;
+                        }
+                        joined += piece.substr(pieceBom.size());
+                    }
+                    EXPECT_EQ(joined, converted);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SplitModes, CharactersThePiecesEncodingCannotHold) {
+    // 😀 and 한 have no GBK form; the UTF-8 file also holds a byte that is no character.
+    const std::string bytes = EncodeAs(U"第一章\n甲😀乙\n丙\n", "UTF-8") + "\xFF" + EncodeAs(U"丁\n第二章\n한\n", "UTF-8");
+    const Encoding utf8{"UTF-8", "UTF-8", TextEncoding::Utf8, false};
+    const SplitSource source = PutBook(folder_, bytes, utf8, "");
+    for (const SplitMode mode : {SplitMode::BySize, SplitMode::BySizeAtLineEnds, SplitMode::ByChapters,
+                                 SplitMode::OneChapterEach}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        SplitChoice choice{.mode = mode, .encoding = PieceEncoding::Gbk};
+        SplitPlan plan;
+        SystemError error = 0;
+        ASSERT_TRUE(PlanSplit(source, 12, &plan, &error, choice));
+        EXPECT_EQ(plan.unconvertible.count, 3);
+        ASSERT_EQ(plan.unconvertible.first.size(), 3u);
+        const std::pair<char32_t, int64_t> named[] = {{U'😀', 2}, {0xFFFD, 4}, {U'한', 6}};
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(plan.unconvertible.first[i].character, named[i].first) << i;
+            EXPECT_EQ(plan.unconvertible.first[i].line, named[i].second) << i;
+        }
+        {
+            const TempFolder out;
+            const SplitOutcome outcome = WritePieces(plan, out.path(), u"p");
+            EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
+            EXPECT_TRUE(outcome.unconvertible);
+            EXPECT_TRUE(out.Names().empty());
+        }
+        plan.choice.questionMarks = true;
+        const TempFolder out;
+        ASSERT_EQ(WritePieces(plan, out.path(), u"p").written, plan.count);
+        std::string joined;
+        for (int64_t i = 1; i <= plan.count; ++i) {
+            const std::string piece = out.Get("p_" + Utf8(PieceNumber(i, plan.digits)) + ".txt");
+            if (mode != SplitMode::OneChapterEach) {
+                EXPECT_LE(piece.size(), 12u);
+            }
+            joined += piece;
+        }
+        EXPECT_EQ(joined, EncodeAs(U"第一章\n甲?乙\n丙\n?丁\n第二章\n?\n", "GB18030"));
+    }
+    // A GBK file holding a four-byte character of GB18030, which code page 936 does not read.
+    const Encoding gbk{"GBK", "GB18030", TextEncoding::Gbk, false};
+    const SplitSource fourByte = PutBook(folder_, EncodeAs(U"甲\n乙😀\n", "GB18030"), gbk, "");
+    SplitPlan plan;
+    SystemError error = 0;
+    ASSERT_TRUE(PlanSplit(fourByte, 100, &plan, &error, {.encoding = PieceEncoding::Utf8}));
+    EXPECT_EQ(plan.unconvertible.count, 1);
+    ASSERT_EQ(plan.unconvertible.first.size(), 1u);
+    EXPECT_EQ(plan.unconvertible.first[0].line, 2);
+}
+
 TEST(HeadingFileName, CharactersAFileNameCannotHoldBecomeUnderscores) {
     const std::u16string longRun(36, u'长');
     const std::pair<std::u16string, std::u32string> cases[] = {

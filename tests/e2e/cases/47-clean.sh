@@ -53,8 +53,8 @@ if main=$(e2e_wait_window "$E2E_TITLE" 40); then
     if e2e_check "open dialog" e2e_choose_file "$winwork\\clean-gbk.txt"; then
         sleep 0.5
         e2e_click "$main" 317 10; sleep 0.8                             # the main menu
-        # 分割方式, 文本命名, the two options, 章节目录…, 导出EPUB…, then 文本整理….
-        for key in Down Down Down Down Down Down Down Return; do xdotool key "$key"; sleep 0.2; done
+        # 分割方式, 文本命名, 分割长度单位, 输出编码, the two options, 章节目录…, 导出EPUB…, then 文本整理….
+        for key in Down Down Down Down Down Down Down Down Down Return; do xdotool key "$key"; sleep 0.2; done
         if clean=$(e2e_wait_window '^文本整理$' 20); then
             sleep 1
             e2e_click "$clean" 100 310; sleep 0.8                       # 输出编码 ▾

@@ -88,17 +88,17 @@ protected:
 
 TEST_F(MainMenuTest, ItemsInOrderWithTheDefaultMarks) {
     Open(0);
-    ASSERT_EQ(shown.size(), 10u);
-    const wchar_t* texts[] = {L"分割方式", L"文本命名", L"分割后打开保存文件夹", L"替换前的原文件放入回收站",
-                              L"",         L"章节目录…\tCtrl+L", L"导出EPUB…", L"文本整理…", L"批量处理…", L"联系作者"};
+    ASSERT_EQ(shown.size(), 12u);
+    const wchar_t* texts[] = {L"分割方式", L"文本命名", L"分割长度单位", L"输出编码", L"分割后打开保存文件夹",
+                              L"替换前的原文件放入回收站", L"", L"章节目录…\tCtrl+L",
+                              L"导出EPUB…", L"文本整理…", L"批量处理…", L"联系作者"};
     for (size_t i = 0; i < shown.size(); ++i) EXPECT_EQ(shown[i].text, texts[i]) << i;
-    EXPECT_NE(shown[0].submenu, nullptr);
-    EXPECT_NE(shown[1].submenu, nullptr);
-    EXPECT_TRUE(shown[4].separator);
-    EXPECT_FALSE(shown[2].checked);
-    EXPECT_TRUE(shown[3].checked);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NE(shown[i].submenu, nullptr) << i;
+    EXPECT_TRUE(shown[6].separator);
+    EXPECT_FALSE(shown[4].checked);
+    EXPECT_TRUE(shown[5].checked);
 
-    ASSERT_EQ(submenus.size(), 2u);
+    ASSERT_EQ(submenus.size(), 4u);
     ASSERT_EQ(submenus[0].size(), 4u);
     const wchar_t* modes[] = {L"按大小（不切断字符）", L"按大小，在行尾断开", L"按章节", L"每章一个文本"};
     for (size_t i = 0; i < 4; ++i) EXPECT_EQ(submenus[0][i].text, modes[i]);
@@ -107,6 +107,14 @@ TEST_F(MainMenuTest, ItemsInOrderWithTheDefaultMarks) {
     EXPECT_EQ(submenus[1][1].text, L"序号+章名");
     EXPECT_EQ(Checked(submenus[0]), std::vector<std::wstring>{L"按大小（不切断字符）"});
     EXPECT_EQ(Checked(submenus[1]), std::vector<std::wstring>{L"序号"});
+    const wchar_t* units[] = {L"KB", L"字"};
+    ASSERT_EQ(submenus[2].size(), 2u);
+    for (size_t i = 0; i < 2; ++i) EXPECT_EQ(submenus[2][i].text, units[i]);
+    EXPECT_EQ(Checked(submenus[2]), std::vector<std::wstring>{L"KB"});
+    const wchar_t* encodings[] = {L"不变（与原文件相同）", L"GBK", L"UTF-8", L"UTF-8（带BOM）", L"UTF-16 LE（带BOM）"};
+    ASSERT_EQ(submenus[3].size(), 5u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(submenus[3][i].text, encodings[i]);
+    EXPECT_EQ(Checked(submenus[3]), std::vector<std::wstring>{L"不变（与原文件相同）"});
     // Nothing chosen: nothing changed, nothing written.
     EXPECT_TRUE(store.values.empty());
     EXPECT_TRUE(dialogs.messages.empty());
@@ -132,13 +140,13 @@ TEST_F(MainMenuTest, MarksFollowTheSettings) {
         app->Settings().openFolderAfterSplit = c.openFolder;
         app->Settings().recycleBeforeReplace = c.recycle;
         Open(0);
-        ASSERT_EQ(submenus.size(), 2u);
+        ASSERT_EQ(submenus.size(), 4u);
         EXPECT_EQ(Checked(submenus[0]), std::vector<std::wstring>{c.mode});
         EXPECT_EQ(Checked(submenus[1]), std::vector<std::wstring>{c.naming});
         EXPECT_EQ(submenus[1][1].greyed, c.headingNamesGreyed) << c.mode;
         EXPECT_FALSE(submenus[1][0].greyed);
-        EXPECT_EQ(shown[2].checked, c.openFolder);
-        EXPECT_EQ(shown[3].checked, c.recycle);
+        EXPECT_EQ(shown[4].checked, c.openFolder);
+        EXPECT_EQ(shown[5].checked, c.recycle);
     }
 }
 
@@ -173,6 +181,39 @@ TEST_F(MainMenuTest, ChoosingAnItemChangesTheChoiceAndWritesIt) {
     EXPECT_EQ(store.ReadNumber(L"OpenFolderAfterSplit").value_or(99), 0u);
     Open(MENU_OPEN_FOLDER_AFTER_SPLIT);
     EXPECT_EQ(store.ReadNumber(L"OpenFolderAfterSplit").value_or(99), 1u);
+}
+
+TEST_F(MainMenuTest, TheSizeUnitAndThePiecesEncodingAreChosenAndWritten) {
+    struct Case {
+        UINT command;
+        uint32_t unit, encoding;
+        const wchar_t* unitMark;
+        const wchar_t* encodingMark;
+    };
+    const Case cases[] = {
+        {MENU_SIZE_UNIT_FIRST + 1, 1, 0, L"字", L"不变（与原文件相同）"},
+        {MENU_SIZE_UNIT_FIRST + 0, 0, 0, L"KB", L"不变（与原文件相同）"},
+        {MENU_PIECE_ENCODING_FIRST + 1, 0, 1, L"KB", L"GBK"},
+        {MENU_PIECE_ENCODING_FIRST + 2, 0, 2, L"KB", L"UTF-8"},
+        {MENU_PIECE_ENCODING_FIRST + 3, 0, 3, L"KB", L"UTF-8（带BOM）"},
+        {MENU_PIECE_ENCODING_FIRST + 4, 0, 4, L"KB", L"UTF-16 LE（带BOM）"},
+        {MENU_PIECE_ENCODING_FIRST + 0, 0, 0, L"KB", L"不变（与原文件相同）"},
+    };
+    for (const Case& c : cases) {
+        app->Settings() = AppSettings{};
+        store.values.clear();
+        Open(c.command);
+        EXPECT_EQ(store.ReadNumber(L"PieceSizeUnit").value_or(99), c.unit) << c.command;
+        EXPECT_EQ(store.ReadNumber(L"PieceEncoding").value_or(99), c.encoding) << c.command;
+        // The mode and the naming stay.
+        EXPECT_EQ(store.ReadNumber(L"SplitMode").value_or(99), 0u) << c.command;
+        Open(0);
+        ASSERT_EQ(submenus.size(), 4u);
+        EXPECT_EQ(Checked(submenus[2]), std::vector<std::wstring>{c.unitMark});
+        EXPECT_EQ(Checked(submenus[3]), std::vector<std::wstring>{c.encodingMark});
+        // The unit after the split page's size box follows.
+        EXPECT_EQ(app->splitPage.透明标签4.Caption(), c.unit == 1 ? L"字" : L"KB（1M=1024KB）");
+    }
 }
 
 TEST_F(MainMenuTest, ContactAuthorShowsTheContactAndChangesNothing) {

@@ -84,6 +84,38 @@ TEST(SettingsTest, WrittenToTheRegistryAndReadBackWhole) {
               L"D:\\Amélie的书 한국 😀\\𠀀");
 }
 
+TEST(SettingsTest, TheSizeUnitAndThePiecesEncodingAreRemembered) {
+    for (const SizeUnit unit : {SizeUnit::Kilobytes, SizeUnit::Characters}) {
+        for (const PieceEncoding encoding : {PieceEncoding::Unchanged, PieceEncoding::Gbk, PieceEncoding::Utf8,
+                                             PieceEncoding::Utf8WithBom, PieceEncoding::Utf16LeWithBom}) {
+            const RegistryKey key;
+            AppSettings written;
+            written.split.unit = unit;
+            written.split.encoding = encoding;
+            // The answer about characters an encoding cannot hold is asked for each split, never kept.
+            written.split.questionMarks = true;
+            {
+                RegistrySettingsStore store(HKEY_CURRENT_USER, key.Path());
+                WriteSettings(store, written);
+            }
+            const AppSettings read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
+            EXPECT_EQ(read.split.unit, unit);
+            EXPECT_EQ(read.split.encoding, encoding);
+            EXPECT_FALSE(read.split.questionMarks);
+        }
+    }
+    // Values past the last choice, or of another type, give the defaults.
+    const RegistryKey key;
+    key.PutNumber(L"PieceSizeUnit", 2);
+    key.PutText(L"PieceEncoding", L"1");
+    AppSettings read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
+    EXPECT_EQ(read.split.unit, SizeUnit::Kilobytes);
+    EXPECT_EQ(read.split.encoding, PieceEncoding::Unchanged);
+    key.PutNumber(L"PieceEncoding", 5);
+    read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
+    EXPECT_EQ(read.split.encoding, PieceEncoding::Unchanged);
+}
+
 TEST(SettingsTest, ADamagedValueFallsBackToItsDefaultAndLeavesTheOthers) {
     const uint64_t wide = 2;
     const BYTE bytes[] = {1, 0, 0, 0};

@@ -258,6 +258,48 @@ TEST_F(SplitPageTest, AUtf8NovelWithBomGivesPiecesThatEachReadAlone) {
     EXPECT_EQ(joined, body);
 }
 
+TEST_F(SplitPageTest, PiecesInAnotherEncodingAskAboutCharactersItCannotHold) {
+    // UTF-8 in: 甲😀乙 on the first line, 한 on the third; GBK has neither.
+    context.settings.split.encoding = PieceEncoding::Gbk;
+    const std::string text = "\xE7\x94\xB2\xF0\x9F\x98\x80\xE4\xB9\x99\r\nab\r\n\xED\x95\x9C";
+    // No: nothing is written.
+    dialogs.answers = {IDNO};
+    SplitText(text, L"1");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    const std::wstring& question = dialogs.messages[0];
+    EXPECT_TRUE(StartsWith(question, L"这个文本中有2个字符无法用“GBK”保存：")) << question;
+    EXPECT_TRUE(Holds(question, L"第1行：“😀”（U+1F600）")) << question;
+    EXPECT_TRUE(Holds(question, L"第3行：“한”（U+D55C）")) << question;
+    EXPECT_EQ(dialogs.messageTypes[0], static_cast<UINT>(MB_YESNO | MB_TASKMODAL));
+    EXPECT_TRUE(out.Names().empty());
+    // Yes: they are written as "?", the confirmation naming the conversion.
+    dialogs.messages.clear();
+    dialogs.answers = {IDYES};
+    SplitText(text, L"1");
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(Holds(dialogs.messages[1], L"编码：UTF-8，转换为GBK")) << dialogs.messages[1];
+    EXPECT_EQ(out.Names(), std::set<std::wstring>{L"长篇_01.txt"});
+    EXPECT_EQ(out.Get(L"长篇_01.txt"), "\xBC\xD7?\xD2\xD2\r\nab\r\n?");
+}
+
+TEST_F(SplitPageTest, PiecesSizedInCharacters) {
+    context.settings.split.unit = SizeUnit::Characters;
+    // GBK: 甲乙丙 CR LF 丁戊, in pieces of 2 字; the line break is no 字.
+    SplitText("\xBC\xD7\xD2\xD2\xB1\xFB\r\n\xB6\xA1\xCE\xEC", L"2");
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(StartsWith(dialogs.messages[0], L"此次分割成3个文本\n")) << dialogs.messages[0];
+    EXPECT_TRUE(Holds(dialogs.messages[0], L"分割长度按字数计算")) << dialogs.messages[0];
+    EXPECT_EQ(out.Get(L"长篇_01.txt"), "\xBC\xD7\xD2\xD2");
+    EXPECT_EQ(out.Get(L"长篇_02.txt"), "\xB1\xFB\r\n\xB6\xA1");
+    EXPECT_EQ(out.Get(L"长篇_03.txt"), "\xCE\xEC");
+    // A size below one 字 is refused.
+    dialogs.messages.clear();
+    page.分割长度编辑框.SetText(L"0.5");
+    page.OnSplitClick();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(StartsWith(dialogs.messages[0], L"分割长度太小：0.5 字")) << dialogs.messages[0];
+}
+
 TEST_F(SplitPageTest, ThePathTypedInTheBoxIsSplitNotTheOneChosenBefore) {
     source.Put(L"a.txt", Ascii(3000));
     source.Put(L"b.txt", "typed");

@@ -4,12 +4,14 @@
 #include "../toolkit/TestSupport.h"
 #include "app/App.h"
 #include "app/Banner.h"
+#include "app/ChapterWindow.h"
 #include "runtime/DisplayDpiWin32.h"
 #include "skin/FrameSurfaces.h"
 #include "skin/Records.h"
 #include "skin/SkinEngine.h"
 #include "skin/SkinnedFrame.h"
 #include "toolkit/Control.h"
+#include "toolkit/ListView.h"
 #include "toolkit/TransparentLabel.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +181,49 @@ TEST_F(DpiTest, PageControlsAreTheDesignFiguresScaled) {
         SCOPED_TRACE(name);
         ExpectPageAt(*page, dpi);
     }
+}
+
+// The 章节目录 window opened for a small novel: its size, every control where its layout puts it, the
+// list's columns, and margins the same on both sides, all at the display's DPI.
+TEST_F(DpiTest, TheChapterWindowIsTheDesignFiguresScaled) {
+    const int dpi = ExpectedDpi();
+    wchar_t temp[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring path = std::wstring(temp) + L"tarnel-dpi-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+    {
+        // GBK: 第一章, a line of text, 第二章.
+        const char text[] = "\xB5\xDA\xD2\xBB\xD5\xC2\r\nabc\r\n\xB5\xDA\xB6\xFE\xD5\xC2\r\nabc\r\n";
+        const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, text, sizeof text - 1, &written, nullptr);
+        CloseHandle(file);
+    }
+    ChapterWindow& window = app_->chapterWindow;
+    window.Open(path, main_);
+    ASSERT_TRUE(PumpUntil([&] { return window.IsLoaded() && !window.Busy(); }));
+    const HWND h = window.Handle();
+    EXPECT_EQ(window.Dpi(), dpi);
+    RECT outer{};
+    GetWindowRect(h, &outer);
+    EXPECT_EQ(outer.right - outer.left, At(dpi, 720));
+    EXPECT_EQ(outer.bottom - outer.top, At(dpi, 520));
+    for (const Control* control : window.Controls()) {
+        if (!control->Handle()) continue;
+        const Place& p = control->Placement();
+        ExpectRect(PlacedRect(control->Handle()), RectOf(At(dpi, p.left), At(dpi, p.top), At(dpi, p.width), At(dpi, p.height)),
+                   Utf8(control->Name()));
+    }
+    const HWND list = window.章节列表.Handle();
+    const int widths[] = {44, 190, 48, 60, 60, 64, 130, 100};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(ListView_GetColumnWidth(list, i), At(dpi, widths[i])) << "column " << i;
+    RECT client{};
+    GetClientRect(h, &client);
+    const RECT placed = PlacedRect(list);
+    EXPECT_LE(std::abs((client.right - placed.right) - placed.left), 1) << Describe(placed);
+    window.Destroy();
+    PumpPending();
+    DeleteFileW(path.c_str());
 }
 
 // The default skin colour 0xD2B30E (red 14, green 179, blue 210) with white of alpha a over it.
