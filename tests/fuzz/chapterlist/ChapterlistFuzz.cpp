@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SystemError error = 0;
     FUZZ_CHECK(ReadChapterList(path, detected, *rules, &list, &error) == ChapterListResult::Done);
 
-    const auto size = static_cast<int64_t>(text.size());
+    const auto textBytes = static_cast<int64_t>(text.size());
     int64_t at = static_cast<int64_t>(mark.size()) + list.prefaceBytes;
     for (const ChapterEntry& chapter : list.chapters) {
         FUZZ_CHECK(chapter.start == at);
@@ -70,12 +70,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(rules->Match(encoding, reinterpret_cast<const unsigned char*>(text.data()) + start, length));
         at += chapter.bytes;
     }
-    FUZZ_CHECK(at == size);
+    FUZZ_CHECK(at == textBytes);
     FUZZ_CHECK(list.styleMatches.size() == (styled ? 3u : 0u));
 
     // The split by chapters takes the same lines for headings.
     SplitPlan plan;
-    FUZZ_CHECK(PlanSplit({.path = path, .encoding = detected, .size = size}, 1 << 20, &plan, &error,
+    FUZZ_CHECK(PlanSplit({.path = path, .encoding = detected, .size = textBytes}, 1 << 20, &plan, &error,
                          {.mode = SplitMode::ByChapters}, {}, rules));
     FUZZ_CHECK(plan.chapters == static_cast<int64_t>(list.chapters.size()));
 
