@@ -337,6 +337,25 @@ TEST_F(BatchTest, CleaningUsesTheConverterTheRequestBrings) {
     EXPECT_EQ(folder_.Get("书库/二.txt"), EncodeAs(U"發展\n", "UTF-8"));
 }
 
+// Without a converter handed in, the batch makes its own once and converts every file with it.
+TEST_F(BatchTest, CleaningConvertsEveryFileWithTheConverterItMadeOnce) {
+    try {
+        MakeChineseConverter(ChineseConversion::SimplifiedToTraditional);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    folder_.Put("书库/一.txt", EncodeAs(U"头发\n", "UTF-8"));
+    folder_.Put("书库/二.txt", EncodeAs(U"头发\n", "GB18030"));
+    CleanRequest request = Cleaning({}, OutputEncoding::Utf8);
+    request.layout.enabled = false;
+    request.chinese = ChineseConversion::SimplifiedToTraditional;
+    BatchClean clean(request);
+    const Outcome run = RunAll(Listed({Library() / "一.txt", Library() / "二.txt"}), clean);
+    EXPECT_EQ(run.summary.done, 2);
+    EXPECT_EQ(folder_.Get("书库/一.txt"), EncodeAs(U"頭髮\n", "UTF-8"));
+    EXPECT_EQ(folder_.Get("书库/二.txt"), EncodeAs(U"頭髮\n", "UTF-8"));
+}
+
 // An operation that answers from a script, to see what the batch makes of each answer.
 class Scripted : public BatchOperation {
 public:
