@@ -323,7 +323,9 @@ void BatchWindow::OnOperationClick() {
     AppendMenuW(menu.Get(), MF_STRING, kMenuSplit, L"分割（按“文本切割”页的设置）");
     AppendMenuW(menu.Get(), MF_STRING, kMenuReplace, L"替换（按“文本替换”页的设置）");
     AppendMenuW(menu.Get(), MF_STRING, kMenuClean, L"整理（按“文本整理”窗口的规则和选择）");
-    const UINT current = kind_ == BatchKind::Split ? kMenuSplit : kind_ == BatchKind::Replace ? kMenuReplace : kMenuClean;
+    const UINT current = kind_ == BatchKind::Split     ? kMenuSplit
+                         : kind_ == BatchKind::Replace ? kMenuReplace
+                                                       : kMenuClean;
     CheckMenuRadioItem(menu.Get(), kMenuSplit, kMenuClean, current, MF_BYCOMMAND);
     RECT anchor{};
     GetWindowRect(操作按钮.Handle(), &anchor);

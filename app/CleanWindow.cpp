@@ -234,8 +234,8 @@ CleanWindow::CleanWindow(PageContext& pageContext)
 }
 
 std::wstring CleanChoicesText(const CleanRequest& request) {
-    const int64_t ticked = std::count_if(request.rules.begin(), request.rules.end(),
-                                         [](const CleanRule& rule) { return rule.enabled; });
+    const int64_t ticked =
+        std::count_if(request.rules.begin(), request.rules.end(), [](const CleanRule& rule) { return rule.enabled; });
     std::wstring text = NumberText(ticked) + L"条规则";
     if (request.layout.enabled) text += L"，排版";
     if (request.chinese != ChineseConversion::None) text += L"，简繁：" + ConversionName(request.chinese);
@@ -254,10 +254,12 @@ CleanRequest SavedCleanRequest(const AppSettings& settings) {
     request.output = settings.cleanOutput >= 0 && settings.cleanOutput <= static_cast<int>(OutputEncoding::Utf16LeBom)
                          ? static_cast<OutputEncoding>(settings.cleanOutput)
                          : OutputEncoding::Unchanged;
-    request.chinese = settings.cleanChinese >= 0 && settings.cleanChinese <= static_cast<int>(ChineseConversion::HongKongToSimplified)
-                          ? static_cast<ChineseConversion>(settings.cleanChinese)
-                          : ChineseConversion::None;
-    request.layout = {.enabled = settings.cleanLayout, .keepOneBlankLine = settings.cleanKeepOneBlankLine,
+    request.chinese =
+        settings.cleanChinese >= 0 && settings.cleanChinese <= static_cast<int>(ChineseConversion::HongKongToSimplified)
+            ? static_cast<ChineseConversion>(settings.cleanChinese)
+            : ChineseConversion::None;
+    request.layout = {.enabled = settings.cleanLayout,
+                      .keepOneBlankLine = settings.cleanKeepOneBlankLine,
                       .crlf = settings.cleanCrlf};
     request.questionMarks = settings.cleanQuestionMarks;
     request.previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled : PreviousVersion::Deleted;

@@ -1,8 +1,8 @@
 #include "runtime/Batch.h"
 
+#include "runtime/EncodingForm.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/HeadingRules.h"
-#include "runtime/EncodingForm.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -34,11 +34,23 @@ std::u16string FolderKey(const std::filesystem::path& folder) {
 bool IsTextName(const std::filesystem::path& path) { return FoldedText(path.extension().u16string()) == u".txt"; }
 
 BatchFileResult Failed(BatchReason reason, SystemError error = 0) {
-    return {.status = BatchStatus::Failed, .reason = reason, .error = error, .repeats = false, .outputs = 0, .where = {}, .message = {}};
+    return {.status = BatchStatus::Failed,
+            .reason = reason,
+            .error = error,
+            .repeats = false,
+            .outputs = 0,
+            .where = {},
+            .message = {}};
 }
 
 BatchFileResult Skipped(BatchReason reason) {
-    return {.status = BatchStatus::Skipped, .reason = reason, .error = 0, .repeats = false, .outputs = 0, .where = {}, .message = {}};
+    return {.status = BatchStatus::Skipped,
+            .reason = reason,
+            .error = 0,
+            .repeats = false,
+            .outputs = 0,
+            .where = {},
+            .message = {}};
 }
 
 // A failure to write output: it repeats when the system says the next write would fail the same way.
@@ -276,8 +288,8 @@ BatchFileResult BatchClean::Run(const std::filesystem::path& file, const BatchSt
                 request_.converter = MakeChineseConverter(request_.chinese);
             } catch (const std::exception& e) {
                 const std::string what = e.what();
-                converterProblem_ = FormOf(TextEncoding::Utf8)
-                                        .decode(reinterpret_cast<const unsigned char*>(what.data()), what.size());
+                converterProblem_ =
+                    FormOf(TextEncoding::Utf8).decode(reinterpret_cast<const unsigned char*>(what.data()), what.size());
             }
         }
         if (!request_.converter) return Halting(BatchReason::NoConverter, converterProblem_);
@@ -315,7 +327,8 @@ BatchFileResult BatchClean::Run(const std::filesystem::path& file, const BatchSt
         // The same rule would fail the next files too.
         std::u16string text = u"第";
         text.append(NumberOf(static_cast<int64_t>(outcome.failedRule) + 1)).append(u"条规则");
-        if (outcome.failedRule < request_.rules.size()) text.append(u"“").append(RuleLine(request_.rules[outcome.failedRule])).append(u"”");
+        if (outcome.failedRule < request_.rules.size())
+            text.append(u"“").append(RuleLine(request_.rules[outcome.failedRule])).append(u"”");
         if (outcome.status == Status::RegexGaveUp)
             text.append(u"在第").append(NumberOf(outcome.failedLine)).append(u"行回溯过多，放弃了");
         else

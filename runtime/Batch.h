@@ -13,8 +13,8 @@
 
 #include "runtime/Replace.h"
 #include "runtime/Split.h"
-#include "runtime/TextCleaner.h"
 #include "runtime/StreamFile.h"
+#include "runtime/TextCleaner.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -257,7 +257,8 @@ TEST_F(BatchTest, CleansEachTextInPlaceToTheOutputEncoding) {
     const std::vector<CleanRule> rules = {{Kind::Replace, u"张三", u"王五", true},
                                           {Kind::DeleteLine, u"本书来自", u"", true}};
     const std::u32string novel = U"第一章\n本书来自某某网站\n  张三说话。 \n\n\n张三走了。\n";
-    const std::string expected = EncodeAs(U"第一章\r\n\r\n\u3000\u3000王五说话。\r\n\r\n\u3000\u3000王五走了。\r\n", "UTF-8");
+    const std::string expected =
+        EncodeAs(U"第一章\r\n\r\n\u3000\u3000王五说话。\r\n\r\n\u3000\u3000王五走了。\r\n", "UTF-8");
     folder_.Put("书库/甲.txt", EncodeAs(novel, "GB18030"));
     folder_.Put("书库/乙.TXT", EncodeAs(novel, "UTF-8"));
     folder_.Put("书库/已整理.txt", expected);
@@ -298,9 +299,9 @@ TEST_F(BatchTest, ABrokenRuleStopsTheBatchAtTheFirstText) {
     folder_.Put("书库/一.txt", EncodeAs(U"张三\n", "UTF-8"));
     folder_.Put("书库/二.txt", EncodeAs(U"张三\n", "UTF-8"));
     const std::vector<BatchFile> files = Listed({Library() / "一.txt", Library() / "二.txt"});
-    BatchClean clean(Cleaning({{CleanRule::Kind::Replace, u"张三", u"王五", true},
-                               {CleanRule::Kind::Regex, u"(unclosed", u"x", true}},
-                              OutputEncoding::Utf8));
+    BatchClean clean(Cleaning(
+        {{CleanRule::Kind::Replace, u"张三", u"王五", true}, {CleanRule::Kind::Regex, u"(unclosed", u"x", true}},
+        OutputEncoding::Utf8));
     const Outcome run = RunAll(files, clean);
     const BatchFileResult& first = run.results.at(Library() / "一.txt");
     EXPECT_EQ(first.reason, BatchReason::RuleFailed);
