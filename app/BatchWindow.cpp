@@ -1,5 +1,6 @@
 #include "app/BatchWindow.h"
 
+#include "app/CleanWindow.h"
 #include "app/SplitChoiceNames.h"
 #include "app/SplitInputs.h"
 #include "app/TextMessages.h"
@@ -28,7 +29,7 @@ constexpr ULONGLONG kEncodingBudgetMs = 60;
 constexpr size_t kFailuresNamed = 8;
 
 enum Column { kFile, kSize, kEncoding, kStatus, kFolder };
-enum MenuCommand : UINT { kMenuSplit = 1, kMenuReplace = 2 };
+enum MenuCommand : UINT { kMenuSplit = 1, kMenuReplace = 2, kMenuClean = 3 };
 
 std::wstring Kilobytes(int64_t bytes) {
     wchar_t text[32];
@@ -71,6 +72,14 @@ std::wstring ReasonOf(const BatchFileResult& r) {
         return L"同名的文本已经写入了同一个保存文件夹";
     case BatchReason::WriteFailed:
         return L"无法写入" + where + L"：" + ReasonText(r.error);
+    case BatchReason::AlreadyClean:
+        return L"整理后与原文相同，文本未改动";
+    case BatchReason::Unrepresentable:
+        return L"输出编码容不下文本中的字符（" + Wide(r.message) + L"）";
+    case BatchReason::RuleFailed:
+        return L"整理规则无法使用：" + Wide(r.message);
+    case BatchReason::NoConverter:
+        return L"简繁转换无法进行：" + Wide(r.message);
     }
     return {};
 }
@@ -287,6 +296,10 @@ void BatchWindow::Describe() {
         if (context.Settings().split.mode != SplitMode::OneChapterEach) text += L"，每片至多" + size + L" KB";
         text += L"，放进以文本命名的文件夹（方式和长度取自“文本切割”页与主菜单）";
         操作说明标签.SetCaption(text);
+    } else if (kind_ == BatchKind::Clean) {
+        操作按钮.SetCaption(L"整理 ▼");
+        操作说明标签.SetCaption(L"整理每个文本：" + CleanChoicesText(SavedCleanRequest(context.Settings())) +
+                                L"（取自“文本整理”窗口）");
     } else {
         操作按钮.SetCaption(L"替换 ▼");
         const ReplaceRequest request = replaceRequest ? replaceRequest() : ReplaceRequest{};
@@ -309,13 +322,17 @@ void BatchWindow::OnOperationClick() {
     OwnedMenu menu(CreatePopupMenu());
     AppendMenuW(menu.Get(), MF_STRING, kMenuSplit, L"分割（按“文本切割”页的设置）");
     AppendMenuW(menu.Get(), MF_STRING, kMenuReplace, L"替换（按“文本替换”页的设置）");
-    CheckMenuRadioItem(menu.Get(), kMenuSplit, kMenuReplace, kind_ == BatchKind::Split ? kMenuSplit : kMenuReplace,
-                       MF_BYCOMMAND);
+    AppendMenuW(menu.Get(), MF_STRING, kMenuClean, L"整理（按“文本整理”窗口的规则和选择）");
+    const UINT current = kind_ == BatchKind::Split     ? kMenuSplit
+                         : kind_ == BatchKind::Replace ? kMenuReplace
+                                                       : kMenuClean;
+    CheckMenuRadioItem(menu.Get(), kMenuSplit, kMenuClean, current, MF_BYCOMMAND);
     RECT anchor{};
     GetWindowRect(操作按钮.Handle(), &anchor);
     const UINT command = ShowPopupMenu(menu.Get(), GetWindowHandle(*this), anchor);
     if (command == kMenuSplit) ChooseKind(BatchKind::Split);
     else if (command == kMenuReplace) ChooseKind(BatchKind::Replace);
+    else if (command == kMenuClean) ChooseKind(BatchKind::Clean);
 }
 
 void BatchWindow::OnAddFilesClick() {
@@ -374,9 +391,11 @@ std::wstring BatchWindow::Cell(size_t row, int column) const {
         return r.encoding;
     case kStatus:
         if (!r.run && r.status != BatchStatus::Working) return {};
-        if (r.status == BatchStatus::Done)
-            return r.kind == BatchKind::Split ? L"完成：" + NumberText(r.result.outputs) + L"个文本"
-                                              : L"完成：替换" + NumberText(r.result.outputs) + L"处";
+        if (r.status == BatchStatus::Done) {
+            if (r.kind == BatchKind::Split) return L"完成：" + NumberText(r.result.outputs) + L"个文本";
+            if (r.kind == BatchKind::Clean) return L"完成：改动" + NumberText(r.result.outputs) + L"处";
+            return L"完成：替换" + NumberText(r.result.outputs) + L"处";
+        }
         return BatchStatusText(r.result, r.status);
     default:
         return {};
@@ -448,6 +467,15 @@ std::unique_ptr<BatchOperation> BatchWindow::MakeOperation(const std::vector<siz
                            BUTTONS_OK_CANCEL) != ANSWER_OK)
             return nullptr;
         return std::make_unique<BatchReplace>(request);
+    }
+    if (kind_ == BatchKind::Clean) {
+        const CleanRequest request = SavedCleanRequest(context.Settings());
+        if (ShowMessageBox(L"要整理" + NumberText(static_cast<int64_t>(chosen.size())) + L"个文本吗？\n" +
+                               CleanChoicesText(request) + L"\n每个文本都会被改写。",
+                           BUTTONS_OK_CANCEL) != ANSWER_OK)
+            return nullptr;
+        // 排版 finds chapter headings as the split does.
+        return std::make_unique<BatchClean>(request, context.HeadingRulesFor({}));
     }
     const std::wstring sizeText = pieceSizeText ? pieceSizeText() : context.Settings().pieceSizeKb;
     const std::optional<int64_t> pieceSize = ReadPieceSize(sizeText, problem);

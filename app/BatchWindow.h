@@ -2,7 +2,8 @@
 // BatchWindow, "批量处理": one operation run over a list of text files. The files come by drop, by
 // the multi-select open dialog or as a folder with its subfolders (.txt only); each row shows the
 // file's size, its encoding and what became of it. The operation is the split page's split (its mode,
-// size and naming), each novel's pieces in a folder named after it, or the replace page's replace.
+// size and naming), each novel's pieces in a folder named after it, the replace page's replace, or
+// 文本整理 with the rules and choices its window keeps in the settings, each file in place.
 // The work runs on a worker: the overall progress in the status strip, each file's status in its row,
 // Esc or 停止 stopping after the file being worked on; a summary at the end, and the files that failed
 // can be tried again.
@@ -20,9 +21,9 @@
 #include <utility>
 #include <vector>
 
-// What the batch can do to every file. A kind more (the text cleaning) is an entry here, a line in the
-// operation menu, and a BatchOperation made in MakeOperation.
-enum class BatchKind { Split, Replace };
+// What the batch can do to every file. A kind more is an entry here, a line in the operation menu,
+// and a BatchOperation made in MakeOperation.
+enum class BatchKind { Split, Replace, Clean };
 
 // A file's row as the list shows it: its status, and for a skipped or failed file why.
 std::wstring BatchStatusText(const BatchFileResult& result, BatchStatus status);

@@ -233,21 +233,46 @@ CleanWindow::CleanWindow(PageContext& pageContext)
     };
 }
 
-WindowDefinition CleanWindow::Definition() {
-    const AppSettings& settings = context.Settings();
-    rules_ = DefaultCleanRules();
+std::wstring CleanChoicesText(const CleanRequest& request) {
+    const int64_t ticked =
+        std::count_if(request.rules.begin(), request.rules.end(), [](const CleanRule& rule) { return rule.enabled; });
+    std::wstring text = NumberText(ticked) + L"条规则";
+    if (request.layout.enabled) text += L"，排版";
+    if (request.chinese != ChineseConversion::None) text += L"，简繁：" + ConversionName(request.chinese);
+    text += L"，输出编码：" + OutputName(request.output);
+    return text;
+}
+
+CleanRequest SavedCleanRequest(const AppSettings& settings) {
+    CleanRequest request;
+    request.rules = DefaultCleanRules();
     if (!settings.cleanRules.empty()) {
         const RuleFileContent read = ReadRuleText(Utf16(settings.cleanRules));
         // A damaged setting gives the default list.
-        if (read.errors.empty()) rules_ = read.rules;
+        if (read.errors.empty()) request.rules = read.rules;
     }
+    request.output = settings.cleanOutput >= 0 && settings.cleanOutput <= static_cast<int>(OutputEncoding::Utf16LeBom)
+                         ? static_cast<OutputEncoding>(settings.cleanOutput)
+                         : OutputEncoding::Unchanged;
+    request.chinese =
+        settings.cleanChinese >= 0 && settings.cleanChinese <= static_cast<int>(ChineseConversion::HongKongToSimplified)
+            ? static_cast<ChineseConversion>(settings.cleanChinese)
+            : ChineseConversion::None;
+    request.layout = {.enabled = settings.cleanLayout,
+                      .keepOneBlankLine = settings.cleanKeepOneBlankLine,
+                      .crlf = settings.cleanCrlf};
+    request.questionMarks = settings.cleanQuestionMarks;
+    request.previousVersion = settings.recycleBeforeReplace ? PreviousVersion::Recycled : PreviousVersion::Deleted;
+    return request;
+}
+
+WindowDefinition CleanWindow::Definition() {
+    const AppSettings& settings = context.Settings();
+    const CleanRequest saved = SavedCleanRequest(settings);
+    rules_ = saved.rules;
     changes_.assign(rules_.size(), -1);
-    output_ = settings.cleanOutput <= static_cast<int>(OutputEncoding::Utf16LeBom)
-                  ? static_cast<OutputEncoding>(settings.cleanOutput)
-                  : OutputEncoding::Unchanged;
-    chinese_ = settings.cleanChinese <= static_cast<int>(ChineseConversion::HongKongToSimplified)
-                   ? static_cast<ChineseConversion>(settings.cleanChinese)
-                   : ChineseConversion::None;
+    output_ = saved.output;
+    chinese_ = saved.chinese;
     WindowDefinition definition;
     definition.title = L"文本整理";
     definition.place = settings.cleanWindowPlace.value_or(kDefaultPlace);

@@ -20,6 +20,11 @@
 std::wstring CleanPreviewText(const CleanRequest& request, const CleanOutcome& outcome);
 // The answer to 整理 or 另存为 when the work has ended (anything but Previewed).
 std::wstring CleanAnswerText(const CleanRequest& request, const CleanOutcome& outcome);
+// The request the saved rules and choices make (path not set): what the window starts with, and what
+// 批量处理 runs over each file. A damaged rule list in the settings gives the default list.
+CleanRequest SavedCleanRequest(const AppSettings& settings);
+// The request's steps in one line: "3条规则，排版，简繁：简体→繁体，输出编码：UTF-8".
+std::wstring CleanChoicesText(const CleanRequest& request);
 // Where 另存为 writes: beside the file, "长篇（整理）.txt".
 std::filesystem::path CleanedCopyName(const std::filesystem::path& file);
 

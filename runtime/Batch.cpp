@@ -1,8 +1,13 @@
 #include "runtime/Batch.h"
 
+#include "runtime/EncodingForm.h"
 #include "runtime/FileEncoding.h"
+#include "runtime/HeadingRules.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
 #include <system_error>
 
 namespace {
@@ -29,11 +34,23 @@ std::u16string FolderKey(const std::filesystem::path& folder) {
 bool IsTextName(const std::filesystem::path& path) { return FoldedText(path.extension().u16string()) == u".txt"; }
 
 BatchFileResult Failed(BatchReason reason, SystemError error = 0) {
-    return {.status = BatchStatus::Failed, .reason = reason, .error = error, .repeats = false, .outputs = 0, .where = {}};
+    return {.status = BatchStatus::Failed,
+            .reason = reason,
+            .error = error,
+            .repeats = false,
+            .outputs = 0,
+            .where = {},
+            .message = {}};
 }
 
 BatchFileResult Skipped(BatchReason reason) {
-    return {.status = BatchStatus::Skipped, .reason = reason, .error = 0, .repeats = false, .outputs = 0, .where = {}};
+    return {.status = BatchStatus::Skipped,
+            .reason = reason,
+            .error = 0,
+            .repeats = false,
+            .outputs = 0,
+            .where = {},
+            .message = {}};
 }
 
 // A failure to write output: it repeats when the system says the next write would fail the same way.
@@ -201,6 +218,132 @@ BatchFileResult BatchReplace::Run(const std::filesystem::path& file, const Batch
         return WriteFailure(outcome.error, file);
     case Status::OriginalMoved: {
         // The original is whole under another name: nothing more is done until the user has seen it.
+        BatchFileResult result = WriteFailure(outcome.error, outcome.movedTo);
+        result.repeats = true;
+        return result;
+    }
+    }
+    return Failed(BatchReason::Unreadable, outcome.error);
+}
+
+BatchClean::BatchClean(CleanRequest request, std::shared_ptr<const HeadingRules> headings)
+    : request_(std::move(request)), headings_(std::move(headings)) {
+    request_.saveAs.clear();
+    if (headings_) request_.headings = headings_.get();
+}
+
+namespace {
+
+std::u16string CodePointText(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(c));
+    return std::u16string(text, text + std::strlen(text));
+}
+
+std::u16string NumberOf(int64_t n) {
+    const std::string text = std::to_string(n);
+    return std::u16string(text.begin(), text.end());
+}
+
+// The characters the output could not hold, the first few with their lines.
+std::u16string FaultsMessage(const CleanOutcome& outcome) {
+    std::u16string text = u"共";
+    text.append(NumberOf(outcome.faultCount)).append(u"个");
+    for (size_t i = 0; i < outcome.faults.size(); ++i) {
+        const CharacterFault& fault = outcome.faults[i];
+        text.append(i == 0 ? u"：" : u"，");
+        if (fault.undecodable) {
+            text.append(u"无法解码的字节");
+        } else {
+            text.append(u"“");
+            if (fault.character >= 0x10000) {
+                const char32_t v = fault.character - 0x10000;
+                text.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
+                text.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+            } else {
+                text.push_back(static_cast<char16_t>(fault.character));
+            }
+            text.append(u"”(").append(CodePointText(fault.character)).append(u")");
+        }
+        text.append(u"在第").append(NumberOf(fault.line)).append(u"行");
+    }
+    return text;
+}
+
+BatchFileResult Halting(BatchReason reason, std::u16string message) {
+    BatchFileResult result = Failed(reason);
+    result.repeats = true;
+    result.message = std::move(message);
+    return result;
+}
+
+}  // namespace
+
+BatchFileResult BatchClean::Run(const std::filesystem::path& file, const BatchStep& step) {
+    // Loading a conversion's dictionaries takes a while: once for the batch.
+    if (request_.chinese != ChineseConversion::None && !request_.converter) {
+        if (!converterTried_) {
+            converterTried_ = true;
+            try {
+                request_.converter = MakeChineseConverter(request_.chinese);
+            } catch (const std::exception& e) {
+                const std::string what = e.what();
+                converterProblem_ =
+                    FormOf(TextEncoding::Utf8).decode(reinterpret_cast<const unsigned char*>(what.data()), what.size());
+            }
+        }
+        if (!request_.converter) return Halting(BatchReason::NoConverter, converterProblem_);
+    }
+    CleanRequest request = request_;
+    request.path = file;
+    const CleanOutcome outcome = CleanFile(request, [&step](int64_t done, int64_t total) {
+        if (step.progress) step.progress(done, total);
+        return true;
+    });
+    using Status = CleanOutcome::Status;
+    switch (outcome.status) {
+    case Status::Done: {
+        BatchFileResult result;
+        for (const CleanStep& rule : outcome.rules) result.outputs += rule.changes;
+        result.outputs += outcome.chinese.changes + outcome.layout.changes;
+        return result;
+    }
+    case Status::Previewed:
+    case Status::NothingChanged:
+        return Skipped(BatchReason::AlreadyClean);
+    case Status::Unreadable:
+    case Status::Stopped:
+        return Failed(BatchReason::Unreadable, outcome.error);
+    case Status::NotText:
+        return Failed(BatchReason::NotText);
+    case Status::Unrepresentable: {
+        BatchFileResult result = Failed(BatchReason::Unrepresentable);
+        result.message = FaultsMessage(outcome);
+        return result;
+    }
+    case Status::RegexGaveUp:
+    case Status::RegexFailed:
+    case Status::BadRule: {
+        // The same rule would fail the next files too.
+        std::u16string text = u"第";
+        text.append(NumberOf(static_cast<int64_t>(outcome.failedRule) + 1)).append(u"条规则");
+        if (outcome.failedRule < request_.rules.size())
+            text.append(u"“").append(RuleLine(request_.rules[outcome.failedRule])).append(u"”");
+        if (outcome.status == Status::RegexGaveUp)
+            text.append(u"在第").append(NumberOf(outcome.failedLine)).append(u"行回溯过多，放弃了");
+        else
+            text.append(u"：").append(outcome.message);
+        return Halting(BatchReason::RuleFailed, std::move(text));
+    }
+    case Status::NoConverter:
+        return Halting(BatchReason::NoConverter, outcome.message);
+    case Status::Refused:
+        return Failed(BatchReason::HeldOpen, outcome.error);
+    case Status::Busy:
+        return Failed(BatchReason::SourceChanged);
+    case Status::WriteFailed:
+        return WriteFailure(outcome.error, file);
+    case Status::OriginalMoved: {
         BatchFileResult result = WriteFailure(outcome.error, outcome.movedTo);
         result.repeats = true;
         return result;

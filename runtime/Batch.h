@@ -7,13 +7,14 @@
 // gone or denied) stops the batch there. A stop asked for is honoured between files, so that every
 // file ends whole: done, or untouched.
 //
-// The operations are kinds of BatchOperation: the split (the split page's choice and size) and the
-// plain replace (the replace page's find and replacement). Another kind, such as the text cleaning,
-// is one more class with a Run.
+// The operations are kinds of BatchOperation: the split (the split page's choice and size), the
+// plain replace (the replace page's find and replacement) and 文本整理 (its rules, 排版, conversion and
+// output encoding). Another kind is one more class with a Run.
 
 #include "runtime/Replace.h"
 #include "runtime/Split.h"
 #include "runtime/StreamFile.h"
+#include "runtime/TextCleaner.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -51,6 +52,10 @@ enum class BatchReason {
     OutputIsSource,    // the output would go among the listed texts themselves
     SameOutput,        // another file of the batch already wrote to the same output folder
     WriteFailed,       // the output could not be written (error)
+    AlreadyClean,      // skipped: 文本整理 would leave the file as it is, it was not rewritten
+    Unrepresentable,   // characters the output encoding cannot hold (message names them)
+    RuleFailed,        // a rule of 文本整理 could not be used or run (message): it would fail every file
+    NoConverter,       // the 简繁 conversion cannot be made (message)
 };
 
 struct BatchFileResult {
@@ -61,6 +66,7 @@ struct BatchFileResult {
     bool repeats = false;
     int64_t outputs = 0;  // pieces written, or replacements made
     std::filesystem::path where;  // the path the failure was at, when not the file itself
+    std::u16string message{};     // what the failure was, in words, where the reason alone does not say
 };
 
 // What an operation sees of the batch while it works on one file.
@@ -111,6 +117,21 @@ public:
 
 private:
     ReplaceRequest request_;
+};
+
+// 文本整理 on each file in place: request.path is set for each and request.saveAs is not used. The
+// 简繁 converter is made once, for the first file, unless the request brings one; headings (kept
+// alive here) are 排版's chapter headings.
+class BatchClean : public BatchOperation {
+public:
+    explicit BatchClean(CleanRequest request, std::shared_ptr<const HeadingRules> headings = {});
+    BatchFileResult Run(const std::filesystem::path& file, const BatchStep& step) override;
+
+private:
+    CleanRequest request_;
+    std::shared_ptr<const HeadingRules> headings_;
+    bool converterTried_ = false;
+    std::u16string converterProblem_;
 };
 
 // The folder a novel's pieces go to: its name without the extension, in outputFolder, or beside the

@@ -122,7 +122,9 @@ public:
             }
             rules_.push_back(std::move(prepared));
         }
-        if (request_.chinese != ChineseConversion::None) {
+        if (request_.chinese != ChineseConversion::None && request_.converter) {
+            converter_ = request_.converter;
+        } else if (request_.chinese != ChineseConversion::None) {
             try {
                 converter_ = MakeChineseConverter(request_.chinese);
             } catch (const std::exception& e) {
@@ -499,7 +501,7 @@ private:
     ChunkBuffer& out_;
     bool preview_;
     std::vector<PreparedRule> rules_;
-    std::unique_ptr<const ChineseConverter> converter_;
+    std::shared_ptr<const ChineseConverter> converter_;
     TextEncoding fileEncoding_ = TextEncoding::Gbk;
     TextEncoding run_ = TextEncoding::Gbk;
     TextEncoding lastEncoding_ = TextEncoding::Gbk;

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,6 +63,9 @@ struct CleanRequest {
     PreviousVersion previousVersion = PreviousVersion::Recycled;
     // The chapter headings for 排版; none: the built-in rule.
     const HeadingRules* headings = nullptr;
+    // The 简繁 converter made already for chinese (a batch makes it once for all its files); none: the
+    // work makes its own.
+    std::shared_ptr<const ChineseConverter> converter{};
 };
 
 // How many lines a step changed, and the first few of them before and after.

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 std::u32string Novel(int chapters) {
     std::u32string text = U"书名\n";
     for (int i = 1; i <= chapters; ++i) {
-        text += U"第" + std::u32string(1, U"一二三四五六七八九"[(i - 1) % 9]) + U"章\n";
+        text.append(U"第").append(1, U"一二三四五六七八九"[(i - 1) % 9]).append(U"章\n");
         for (int line = 0; line < 8; ++line) text += U"正文的一行，写得长一些，好让章节有些分量。\n";
     }
     return text;
@@ -240,6 +240,121 @@ TEST_F(BatchTest, ReplacesInPlaceAndTellsWhatCouldNotBeDone) {
     EXPECT_EQ(folder_.Get("书库/gbk.txt"), EncodeAs(U"张三\n", "GB18030"));
     EXPECT_EQ(second.results.at(Library() / "utf8.txt").status, BatchStatus::Done);
     EXPECT_EQ(folder_.Get("书库/utf8.txt"), EncodeAs(U"\U0001F600\n", "UTF-8"));
+}
+
+// 文本整理 over a folder: the same two rules and 排版 on a GBK and a UTF-8 novel, both written out as UTF-8.
+CleanRequest Cleaning(std::vector<CleanRule> rules, OutputEncoding output) {
+    CleanRequest request;
+    request.rules = std::move(rules);
+    request.layout = {.enabled = true, .keepOneBlankLine = true, .crlf = true};
+    request.output = output;
+    request.previousVersion = PreviousVersion::Deleted;
+    return request;
+}
+
+TEST_F(BatchTest, CleansEachTextInPlaceToTheOutputEncoding) {
+    using Kind = CleanRule::Kind;
+    const std::vector<CleanRule> rules = {{Kind::Replace, u"张三", u"王五", true},
+                                          {Kind::DeleteLine, u"本书来自", u"", true}};
+    const std::u32string novel = U"第一章\n本书来自某某网站\n  张三说话。 \n\n\n张三走了。\n";
+    const std::string expected =
+        EncodeAs(U"第一章\r\n\r\n\u3000\u3000王五说话。\r\n\r\n\u3000\u3000王五走了。\r\n", "UTF-8");
+    folder_.Put("书库/甲.txt", EncodeAs(novel, "GB18030"));
+    folder_.Put("书库/乙.TXT", EncodeAs(novel, "UTF-8"));
+    folder_.Put("书库/已整理.txt", expected);
+    const std::vector<BatchFile> files =
+        Listed({Library() / "甲.txt", Library() / "乙.TXT", Library() / "已整理.txt", Library() / "图片.txt"});
+    BatchClean clean(Cleaning(rules, OutputEncoding::Utf8));
+    const Outcome run = RunAll(files, clean);
+    EXPECT_EQ(folder_.Get("书库/甲.txt"), expected);
+    EXPECT_EQ(folder_.Get("书库/乙.TXT"), expected);
+    EXPECT_EQ(run.results.at(Library() / "甲.txt").status, BatchStatus::Done);
+    EXPECT_GT(run.results.at(Library() / "甲.txt").outputs, 0);
+    EXPECT_EQ(run.results.at(Library() / "已整理.txt").reason, BatchReason::AlreadyClean);
+    EXPECT_EQ(folder_.Get("书库/已整理.txt"), expected);
+    EXPECT_EQ(run.results.at(Library() / "图片.txt").reason, BatchReason::NotText);
+    EXPECT_EQ(run.summary.done, 2);
+    EXPECT_EQ(run.summary.skipped, 1);
+    EXPECT_EQ(run.summary.failed, 1);
+    EXPECT_FALSE(run.summary.halted);
+}
+
+TEST_F(BatchTest, CleaningFailsOnlyTheTextWhoseCharacterTheOutputCannotHold) {
+    folder_.Put("书库/表情.txt", EncodeAs(U"笑\U0001F600了\n", "UTF-8"));
+    folder_.Put("书库/普通.txt", EncodeAs(U"张三\n", "UTF-8"));
+    const std::vector<BatchFile> files = Listed({Library() / "表情.txt", Library() / "普通.txt"});
+    BatchClean clean(Cleaning({{CleanRule::Kind::Replace, u"张三", u"王五", true}}, OutputEncoding::Gbk));
+    const Outcome run = RunAll(files, clean);
+    const BatchFileResult& failed = run.results.at(Library() / "表情.txt");
+    EXPECT_EQ(failed.reason, BatchReason::Unrepresentable);
+    EXPECT_FALSE(failed.repeats);
+    EXPECT_NE(failed.message.find(u"U+1F600"), std::u16string::npos);
+    EXPECT_EQ(folder_.Get("书库/表情.txt"), EncodeAs(U"笑\U0001F600了\n", "UTF-8"));
+    EXPECT_EQ(folder_.Get("书库/普通.txt"), EncodeAs(U"\u3000\u3000王五\r\n", "GB18030"));
+    EXPECT_EQ(run.summary.done, 1);
+    EXPECT_FALSE(run.summary.halted);
+}
+
+TEST_F(BatchTest, ABrokenRuleStopsTheBatchAtTheFirstText) {
+    folder_.Put("书库/一.txt", EncodeAs(U"张三\n", "UTF-8"));
+    folder_.Put("书库/二.txt", EncodeAs(U"张三\n", "UTF-8"));
+    const std::vector<BatchFile> files = Listed({Library() / "一.txt", Library() / "二.txt"});
+    BatchClean clean(Cleaning(
+        {{CleanRule::Kind::Replace, u"张三", u"王五", true}, {CleanRule::Kind::Regex, u"(unclosed", u"x", true}},
+        OutputEncoding::Utf8));
+    const Outcome run = RunAll(files, clean);
+    const BatchFileResult& first = run.results.at(Library() / "一.txt");
+    EXPECT_EQ(first.reason, BatchReason::RuleFailed);
+    EXPECT_TRUE(first.repeats);
+    EXPECT_NE(first.message.find(u"第2条规则"), std::u16string::npos);
+    EXPECT_TRUE(run.summary.halted);
+    EXPECT_EQ(run.summary.notReached, 1);
+    EXPECT_EQ(run.results.count(Library() / "二.txt"), 0u);
+    EXPECT_EQ(folder_.Get("书库/一.txt"), EncodeAs(U"张三\n", "UTF-8"));
+    EXPECT_EQ(folder_.Get("书库/二.txt"), EncodeAs(U"张三\n", "UTF-8"));
+}
+
+// A converter that marks what it converts, handed in by the batch's request: used as it is.
+class Marking : public ChineseConverter {
+public:
+    std::u16string Convert(std::u16string_view text) const override {
+        std::u16string marked(text);
+        std::replace(marked.begin(), marked.end(), u'发', u'發');
+        return marked;
+    }
+};
+
+TEST_F(BatchTest, CleaningUsesTheConverterTheRequestBrings) {
+    folder_.Put("书库/一.txt", EncodeAs(U"头发\n", "UTF-8"));
+    folder_.Put("书库/二.txt", EncodeAs(U"发展\n", "GB18030"));
+    CleanRequest request = Cleaning({}, OutputEncoding::Utf8);
+    request.layout.enabled = false;
+    request.chinese = ChineseConversion::SimplifiedToTraditional;
+    request.converter = std::make_shared<Marking>();
+    BatchClean clean(request);
+    const Outcome run = RunAll(Listed({Library() / "一.txt", Library() / "二.txt"}), clean);
+    EXPECT_EQ(run.summary.done, 2);
+    EXPECT_EQ(folder_.Get("书库/一.txt"), EncodeAs(U"头發\n", "UTF-8"));
+    EXPECT_EQ(folder_.Get("书库/二.txt"), EncodeAs(U"發展\n", "UTF-8"));
+}
+
+// Without a converter handed in, the batch makes its own once and converts every file with it.
+TEST_F(BatchTest, CleaningConvertsEveryFileWithTheConverterItMadeOnce) {
+    try {
+        MakeChineseConverter(ChineseConversion::SimplifiedToTraditional);
+    } catch (const std::exception& e) {
+        GTEST_SKIP() << e.what();
+    }
+    folder_.Put("书库/一.txt", EncodeAs(U"头发\n", "UTF-8"));
+    folder_.Put("书库/二.txt", EncodeAs(U"头发\n", "GB18030"));
+    CleanRequest request = Cleaning({}, OutputEncoding::Utf8);
+    request.layout.enabled = false;
+    request.chinese = ChineseConversion::SimplifiedToTraditional;
+    BatchClean clean(request);
+    const Outcome run = RunAll(Listed({Library() / "一.txt", Library() / "二.txt"}), clean);
+    EXPECT_EQ(run.summary.done, 2);
+    EXPECT_EQ(folder_.Get("书库/一.txt"), EncodeAs(U"頭髮\n", "UTF-8"));
+    EXPECT_EQ(folder_.Get("书库/二.txt"), EncodeAs(U"頭髮\n", "UTF-8"));
 }
 
 // An operation that answers from a script, to see what the batch makes of each answer.

@@ -2,7 +2,7 @@
 // file and a file held open, split by chapters into a folder per novel; the summary's counts and each
 // row's status, and the held file retried once let go. A disk that fills part-way stops the batch with
 // whole pieces only and the novels before it intact; Esc stops between novels; earlier outputs are
-// asked about once; the replace runs on every file.
+// asked about once; the replace and 文本整理 run on every file.
 #include "app/App.h"
 #include "tests/win/app/RecordingEngine.h"
 #include "tests/win/app/SplitReplaceFixture.h"
@@ -280,6 +280,38 @@ TEST_F(BatchWindowTest, TheReplaceRunsOnEveryTickedFileTheFilterShows) {
     EXPECT_EQ(folder.Get(L"书库\\批量二.txt"), Utf8(L"李四"));
     EXPECT_EQ(folder.Get(L"书库\\别的.txt"), GbkBytes(L"张三"));
     EXPECT_EQ(window().LastSummary().done, 2);
+}
+
+TEST_F(BatchWindowTest, TheCleaningRunsTheSavedRulesAndChoicesOverEveryFile) {
+    folder.Put(L"书库\\甲.txt", GbkBytes(L"第一章\r\n广告：某某网站\r\n张三说话。\r\n"));
+    folder.Put(L"书库\\乙.txt", Utf8(L"第一章\n广告：某某网站\n  张三说话。\n\n"));
+    // What the 文本整理 window last saved: two rules, 排版 with CR LF, UTF-8 out.
+    AppSettings& settings = app->Settings();
+    settings.cleanRules = L"# 2\r\n替换 张三 => 王五\r\n删行 广告\r\n";
+    settings.cleanLayout = true;
+    settings.cleanKeepOneBlankLine = true;
+    settings.cleanCrlf = true;
+    settings.cleanOutput = static_cast<int>(OutputEncoding::Utf8);
+    settings.cleanChinese = 0;
+    app->OpenBatch({Library()});
+    window().ChooseKind(BatchKind::Clean);
+    EXPECT_TRUE(Holds(window().操作说明标签.Caption(), L"2条规则，排版")) << window().操作说明标签.Caption();
+    window().OnStartClick();
+    ASSERT_TRUE(PumpUntil([this] { return !window().Busy(); }));
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_TRUE(Holds(dialogs.messages.front(), L"要整理2个文本吗")) << dialogs.messages.front();
+    EXPECT_TRUE(Holds(dialogs.messages.back(), L"完成2个，跳过0个，失败0个")) << dialogs.messages.back();
+    const std::string cleaned = Utf8(L"第一章\r\n\r\n\u3000\u3000王五说话。\r\n");
+    EXPECT_EQ(folder.Get(L"书库\\甲.txt"), cleaned);
+    EXPECT_EQ(folder.Get(L"书库\\乙.txt"), cleaned);
+    EXPECT_EQ(RowOf(Library() / L"甲.txt").status, BatchStatus::Done);
+
+    // Run again: both are clean already and are left as they are.
+    window().OnStartClick();
+    ASSERT_TRUE(PumpUntil([this] { return !window().Busy(); }));
+    EXPECT_TRUE(Holds(dialogs.messages.back(), L"乙.txt：整理后与原文相同")) << dialogs.messages.back();
+    EXPECT_EQ(window().LastSummary().skipped, 2);
+    EXPECT_EQ(folder.Get(L"书库\\乙.txt"), cleaned);
 }
 
 }  // namespace
