@@ -3,6 +3,7 @@
 // are those of Debian's configurations s2t, t2s, s2twp, s2hk, tw2sp and hk2s.
 #include "runtime/ChineseConversion.h"
 
+#include "runtime/Utf8.h"
 #include "runtime/embedded/ChineseDictionaries.h"
 
 #include <ConversionChain.hpp>
@@ -184,30 +185,6 @@ ChainPlan PlanFor(ChineseConversion kind) {
         break;
     }
     throw std::runtime_error(kUnavailable);
-}
-
-void AppendUtf8(std::string& out, std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00) {  // a pair: the caller passes no lone surrogate
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        }
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
 }
 
 // Appends the UTF-16 form of text, which is well-formed UTF-8: what AppendUtf8 made, with dictionary
