@@ -3,6 +3,7 @@
 // written out by hand, the paragraphs, the escaping, the long chapters and the texts without a heading.
 #include "runtime/EpubBook.h"
 
+#include "tests/common/ZipArchive.h"
 #include "tests/core/TempFolder.h"
 #include "tests/core/Transcode.h"
 
@@ -19,55 +20,14 @@ namespace {
 
 // ---- Reading a book back, independently of the writer ----
 
-uint32_t Get16(const std::string& b, size_t at) {
-    return static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8;
-}
-uint32_t Get32(const std::string& b, size_t at) { return Get16(b, at) | Get16(b, at + 2) << 16; }
+using ZipEntry = ZipArchiveEntry;
 
-struct ZipEntry {
-    std::string name;
-    uint32_t method = 0;
-    std::string data;  // inflated
-};
-
-// The entries in the order of the central directory, inflated by zlib.
+// The entries in the order of the central directory, inflated by zlib; a fault of the archive fails
+// the test.
 std::vector<ZipEntry> ReadZip(const std::string& zip) {
-    std::vector<ZipEntry> entries;
-    const size_t end = zip.rfind(std::string("PK\x05\x06", 4));
-    if (end == std::string::npos) {
-        ADD_FAILURE() << "no end of central directory";
-        return entries;
-    }
-    const uint32_t count = Get16(zip, end + 10);
-    size_t at = Get32(zip, end + 16);
-    for (uint32_t i = 0; i < count; ++i) {
-        EXPECT_EQ(Get32(zip, at), 0x02014B50u);
-        ZipEntry entry;
-        entry.method = Get16(zip, at + 10);
-        const uint32_t packed = Get32(zip, at + 20), size = Get32(zip, at + 24);
-        const uint32_t nameLength = Get16(zip, at + 28), extra = Get16(zip, at + 30), comment = Get16(zip, at + 32);
-        const uint32_t local = Get32(zip, at + 42);
-        entry.name = zip.substr(at + 46, nameLength);
-        at += 46 + nameLength + extra + comment;
-        const size_t data = local + 30 + Get16(zip, local + 26) + Get16(zip, local + 28);
-        if (entry.method == 0) {
-            entry.data = zip.substr(data, packed);
-        } else {
-            entry.data.resize(size);
-            z_stream stream{};
-            inflateInit2(&stream, -MAX_WBITS);
-            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zip.data() + data));
-            stream.avail_in = packed;
-            stream.next_out = reinterpret_cast<Bytef*>(entry.data.data());
-            stream.avail_out = size;
-            EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END) << entry.name;
-            inflateEnd(&stream);
-        }
-        EXPECT_EQ(crc32(0, reinterpret_cast<const Bytef*>(entry.data.data()), size), Get32(zip, local + 14))
-            << entry.name;
-        entries.push_back(std::move(entry));
-    }
-    return entries;
+    ZipArchive archive = ReadZipArchive(zip);
+    EXPECT_EQ(archive.fault, "");
+    return std::move(archive.entries);
 }
 
 std::string Entry(const std::vector<ZipEntry>& entries, const std::string& name) {
