@@ -17,12 +17,11 @@
 
 namespace {
 
-constexpr int kCaptionHeight = 26;
-constexpr int kStatusHeight = 26;
-constexpr int kMargin = 10;
-constexpr Place kDefaultPlace{100, 80, 760, 540};
-constexpr int kMinWidth = 600;
-constexpr int kMinHeight = 420;
+constexpr ToolWindowShape kShape{.title = L"批量处理",
+                                 .defaultPlace = {100, 80, 760, 540},
+                                 .minWidth = 600,
+                                 .minHeight = 420,
+                                 .place = &AppSettings::batchWindowPlace};
 // How long one tick of the list timer may spend reading the heads of files for their encodings.
 constexpr ULONGLONG kEncodingBudgetMs = 60;
 // Failed files named in the summary; the list shows every one.
@@ -103,9 +102,9 @@ std::wstring BatchStatusText(const BatchFileResult& result, BatchStatus status) 
 }
 
 BatchWindow::BatchWindow(PageContext& pageContext)
-    : context(pageContext),
-      job({&添加文件按钮, &添加文件夹按钮, &移除按钮, &清空按钮, &操作按钮, &保存路径按钮, &开始按钮, &重试按钮}, 文件列表,
-          [this](const std::wstring& text) { ShowStatus(text); }) {
+    : ToolWindow(pageContext, kShape,
+                 {&添加文件按钮, &添加文件夹按钮, &移除按钮, &清空按钮, &操作按钮, &保存路径按钮, &开始按钮, &重试按钮},
+                 文件列表) {
     添加文件按钮.onClick = [this] { OnAddFilesClick(); };
     添加文件夹按钮.onClick = [this] { OnAddFolderClick(); };
     移除按钮.onClick = [this] { OnRemoveClick(); };
@@ -120,41 +119,17 @@ BatchWindow::BatchWindow(PageContext& pageContext)
     文件列表.textOf = [this](size_t row, int column) { return Cell(row, column); };
     文件列表.checkedOf = [this](size_t row) { return row < shown_.size() && rows_[shown_[row]].ticked; };
     文件列表.onToggle = [this](const std::vector<size_t>& rows) { Toggle(rows); };
-    onSized = [this] { Layout(); };
-    onMoved = [this] { RememberPlace(); };
-    onEscape = [this] { job.Stop(); };
-    // The file being worked on is finished first; then the window closes.
-    onCloseRequest = [this] {
-        if (!job.Running()) return true;
-        job.Stop([this] { Destroy(); });
-        return false;
-    };
 }
 
 WindowDefinition BatchWindow::Definition() {
-    WindowDefinition definition;
-    definition.title = L"批量处理";
-    definition.place = context.Settings().batchWindowPlace.value_or(kDefaultPlace);
-    definition.border = Border::None;
-    definition.extraStyle = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
-    definition.background = RGB(255, 255, 255);
-    definition.onFilesDropped = [this](const std::vector<std::wstring>& paths) {
-        AddPaths(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
-    };
-    definition.onCreated = [this] {
-        const HWND h = GetWindowHandle(*this);
-        context.Engine().Attach(h, {.bannerHeight = kCaptionHeight,
-                                    .statusHeight = kStatusHeight,
-                                    .minimizeBox = true,
-                                    .maximizeBox = true,
-                                    .sizeBox = true,
-                                    .minWidth = kMinWidth,
-                                    .minHeight = kMinHeight});
-        ShowStatus({});
+    WindowDefinition definition = ToolDefinition([this] {
         文件列表.SetColumns({{L"文件", 190}, {L"大小(KB)", 64, Align::Right}, {L"编码", 74}, {L"状态", 190}, {L"所在文件夹", 300}});
         保存路径编辑框.SetText(context.Settings().batchOutputFolder);
         Describe();
         Layout();
+    });
+    definition.onFilesDropped = [this](const std::vector<std::wstring>& paths) {
+        AddPaths(std::vector<std::filesystem::path>(paths.begin(), paths.end()));
     };
     // clang-format off
     definition.controls = {
@@ -178,18 +153,14 @@ WindowDefinition BatchWindow::Definition() {
         {.control = &列表时钟, .name = L"列表时钟", .interval = 200},
     };
     // clang-format on
-    definition.visible = true;
     return definition;
 }
 
 void BatchWindow::Layout() {
-    const HWND h = GetWindowHandle(*this);
-    if (!h) return;
-    RECT client{};
-    GetClientRect(h, &client);
-    const int dpi = Dpi();
-    const int width = MulDiv(client.right, 96, dpi);
-    const int height = MulDiv(client.bottom, 96, dpi);
+    const std::optional<SIZE> client = ClientSize();
+    if (!client) return;
+    const int width = client->cx;
+    const int height = client->cy;
     const int inner = std::max(width - 2 * kMargin, 200);
     const int right = kMargin + inner;
     const int top = kCaptionHeight + 7;
@@ -212,28 +183,13 @@ void BatchWindow::Layout() {
     开始按钮.MoveTo({kMargin, buttons, 80, 26});
     停止按钮.MoveTo({kMargin + 86, buttons, 80, 26});
     重试按钮.MoveTo({kMargin + 172, buttons, 120, 26});
-    InvalidateRect(h, nullptr, FALSE);
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-void BatchWindow::ShowStatus(const std::wstring& text) {
-    if (!IsLoaded()) return;
-    std::wstring shown = text;
-    if (shown.empty()) {
-        shown = L"共" + NumberText(static_cast<int64_t>(rows_.size())) + L"个文本";
-        if (shown_.size() != rows_.size()) shown += L"，显示" + NumberText(static_cast<int64_t>(shown_.size())) + L"个";
-    }
-    context.Engine().SetStatusText(GetWindowHandle(*this), shown);
-}
-
-void BatchWindow::RememberPlace() {
-    const HWND h = GetWindowHandle(*this);
-    if (!h || IsZoomed(h) || IsIconic(h)) return;
-    RECT window{};
-    GetWindowRect(h, &window);
-    const int dpi = Dpi();
-    context.Settings().batchWindowPlace = Place{window.left, window.top, MulDiv(window.right - window.left, 96, dpi),
-                                                MulDiv(window.bottom - window.top, 96, dpi)};
-    context.RememberSettings();
+std::wstring BatchWindow::IdleStatus() const {
+    std::wstring shown = L"共" + NumberText(static_cast<int64_t>(rows_.size())) + L"个文本";
+    if (shown_.size() != rows_.size()) shown += L"，显示" + NumberText(static_cast<int64_t>(shown_.size())) + L"个";
+    return shown;
 }
 
 void BatchWindow::Open(const std::vector<std::filesystem::path>& paths, HWND owner) {

@@ -8,10 +8,9 @@
 // Esc or 停止 stopping after the file being worked on; a summary at the end, and the files that failed
 // can be tried again.
 
-#include "app/PageContext.h"
+#include "app/ToolWindow.h"
 #include "runtime/Batch.h"
 #include "toolkit/Controls.h"
-#include "toolkit/PageJob.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,7 +27,7 @@ enum class BatchKind { Split, Replace, Clean };
 // A file's row as the list shows it: its status, and for a skipped or failed file why.
 std::wstring BatchStatusText(const BatchFileResult& result, BatchStatus status);
 
-class BatchWindow : public Window {
+class BatchWindow : public ToolWindow {
 public:
     explicit BatchWindow(PageContext& context);
     WindowDefinition Definition() override;
@@ -42,8 +41,6 @@ public:
     // .txt files of folders and their subfolders. Refused with a message while a batch runs.
     void Open(const std::vector<std::filesystem::path>& paths, HWND owner);
     void AddPaths(const std::vector<std::filesystem::path>& paths);
-    bool Busy() const { return job.Running(); }
-    void Stop(std::function<void()> then = {}) { job.Stop(std::move(then)); }
 
     // The buttons' handlers.
     void OnAddFilesClick();
@@ -73,8 +70,6 @@ public:
     const std::vector<size_t>& Shown() const { return shown_; }
     const BatchSummary& LastSummary() const { return summary_; }
 
-    PageContext& context;
-
     PictureButton 添加文件按钮;
     PictureButton 添加文件夹按钮;
     PictureButton 移除按钮;
@@ -93,12 +88,10 @@ public:
     PictureButton 重试按钮;
     CommonDialog 通用对话框1;  // the multi-select open dialog
     Timer 列表时钟;            // takes the worker's news into the list, and reads encodings meanwhile
-    PageJob job;
 
 private:
-    void Layout();
-    void RememberPlace();
-    void ShowStatus(const std::wstring& text);
+    void Layout() override;
+    std::wstring IdleStatus() const override;
     void Refilter();
     void Describe();
     void OnTick();

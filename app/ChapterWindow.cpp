@@ -15,14 +15,11 @@
 
 namespace {
 
-// The frame the skin engine draws: the caption strip above, the status strip below, and the panel's
-// edges (96-DPI figures, as given to Attach).
-constexpr int kCaptionHeight = 26;
-constexpr int kStatusHeight = 26;
-constexpr int kMargin = 10;
-constexpr Place kDefaultPlace{80, 60, 720, 520};
-constexpr int kMinWidth = 560;
-constexpr int kMinHeight = 400;
+constexpr ToolWindowShape kShape{.title = L"章节目录",
+                                 .defaultPlace = {80, 60, 720, 520},
+                                 .minWidth = 560,
+                                 .minHeight = 400,
+                                 .place = &AppSettings::chapterWindowPlace};
 
 enum Column { kOrdinal, kHeading, kNumber, kCharacters, kSize, kStart, kMarks, kPieces };
 
@@ -49,9 +46,9 @@ std::wstring Listed(const std::vector<std::wstring>& items) {
 }  // namespace
 
 ChapterWindow::ChapterWindow(PageContext& pageContext)
-    : context(pageContext),
-      job({&应用样式按钮, &导出所选按钮, &按章数导出按钮, &每章一个按钮, &重新读取按钮, &导出EPUB按钮}, 章节列表,
-          [this](const std::wstring& text) { ShowStatus(text); }) {
+    : ToolWindow(pageContext, kShape,
+                 {&应用样式按钮, &导出所选按钮, &按章数导出按钮, &每章一个按钮, &重新读取按钮, &导出EPUB按钮},
+                 章节列表) {
     应用样式按钮.onClick = [this] { OnApplyStylesClick(); };
     导出所选按钮.onClick = [this] { OnExportChosenClick(); };
     按章数导出按钮.onClick = [this] { OnExportEveryClick(); };
@@ -62,34 +59,10 @@ ChapterWindow::ChapterWindow(PageContext& pageContext)
     章节列表.textOf = [this](size_t row, int column) { return Cell(row, column); };
     章节列表.checkedOf = [this](size_t row) { return row < ticked_.size() && ticked_[row]; };
     章节列表.onToggle = [this](const std::vector<size_t>& rows) { Toggle(rows); };
-    onSized = [this] { Layout(); };
-    onMoved = [this] { RememberPlace(); };
-    onEscape = [this] { job.Stop(); };
-    // A list still being read or an export being written stops first; then the window closes.
-    onCloseRequest = [this] {
-        if (!job.Running()) return true;
-        job.Stop([this] { Destroy(); });
-        return false;
-    };
 }
 
 WindowDefinition ChapterWindow::Definition() {
-    WindowDefinition definition;
-    definition.title = L"章节目录";
-    definition.place = context.Settings().chapterWindowPlace.value_or(kDefaultPlace);
-    definition.border = Border::None;
-    definition.extraStyle = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
-    definition.background = RGB(255, 255, 255);
-    definition.onCreated = [this] {
-        const HWND h = GetWindowHandle(*this);
-        context.Engine().Attach(h, {.bannerHeight = kCaptionHeight,
-                                    .statusHeight = kStatusHeight,
-                                    .minimizeBox = true,
-                                    .maximizeBox = true,
-                                    .sizeBox = true,
-                                    .minWidth = kMinWidth,
-                                    .minHeight = kMinHeight});
-        ShowStatus({});
+    WindowDefinition definition = ToolDefinition([this] {
         章节列表.SetColumns({{L"序号", 44, Align::Right},
                              {L"标题", 190},
                              {L"章号", 48, Align::Right},
@@ -100,7 +73,7 @@ WindowDefinition ChapterWindow::Definition() {
                              {L"分片预览", 100}});
         样式编辑框.SetText(context.Settings().headingStyles);
         Layout();
-    };
+    });
     // clang-format off
     definition.controls = {
         {.control = &检查结果标签, .name = L"检查结果标签", .place = {kMargin, 33, 700, 34}, .textColor = 0x0000C0,
@@ -120,18 +93,14 @@ WindowDefinition ChapterWindow::Definition() {
         {.control = &列表时钟, .name = L"列表时钟", .interval = 200},
     };
     // clang-format on
-    definition.visible = true;
     return definition;
 }
 
 void ChapterWindow::Layout() {
-    const HWND h = GetWindowHandle(*this);
-    if (!h) return;
-    RECT client{};
-    GetClientRect(h, &client);
-    const int dpi = Dpi();
-    const int width = MulDiv(client.right, 96, dpi);
-    const int height = MulDiv(client.bottom, 96, dpi);
+    const std::optional<SIZE> client = ClientSize();
+    if (!client) return;
+    const int width = client->cx;
+    const int height = client->cy;
     const int inner = std::max(width - 2 * kMargin, 100);
     const int top = kCaptionHeight + 7;
     const int bottom = height - kStatusHeight - 9;
@@ -149,23 +118,7 @@ void ChapterWindow::Layout() {
     每章一个按钮.MoveTo({kMargin + 264, buttons, 100, 24});
     导出EPUB按钮.MoveTo({kMargin + 370, buttons, 80, 24});
     重新读取按钮.MoveTo({kMargin + inner - 88, buttons, 88, 24});
-    InvalidateRect(h, nullptr, FALSE);
-}
-
-void ChapterWindow::ShowStatus(const std::wstring& text) {
-    if (IsLoaded()) context.Engine().SetStatusText(GetWindowHandle(*this), text.empty() ? L"章节目录" : text);
-}
-
-void ChapterWindow::RememberPlace() {
-    const HWND h = GetWindowHandle(*this);
-    if (!h || IsZoomed(h) || IsIconic(h)) return;
-    RECT window{};
-    GetWindowRect(h, &window);
-    const int dpi = Dpi();
-    context.Settings().chapterWindowPlace =
-        Place{window.left, window.top, MulDiv(window.right - window.left, 96, dpi),
-              MulDiv(window.bottom - window.top, 96, dpi)};
-    context.RememberSettings();
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void ChapterWindow::OpenToExportBook(const std::filesystem::path& file, HWND owner) {

@@ -5,13 +5,12 @@
 // split page's mode, the piece that would begin there. Unticking a row tells the split and the exports
 // that the line is no heading; the user's own heading styles are typed below the list.
 
-#include "app/PageContext.h"
+#include "app/ToolWindow.h"
 #include "runtime/ChapterExport.h"
 #include "runtime/ChapterList.h"
 #include "runtime/HeadingRules.h"
 #include "runtime/Split.h"
 #include "toolkit/Controls.h"
-#include "toolkit/PageJob.h"
 
 #include <filesystem>
 #include <memory>
@@ -19,7 +18,7 @@
 #include <string>
 #include <vector>
 
-class ChapterWindow : public Window {
+class ChapterWindow : public ToolWindow {
 public:
     explicit ChapterWindow(PageContext& context);
     WindowDefinition Definition() override;
@@ -33,9 +32,6 @@ public:
     // What counts as a heading in file: the user's styles and, when the list shown is of that file as it
     // still is, the lines unticked in it. Never null.
     std::shared_ptr<const HeadingRules> RulesFor(const std::filesystem::path& file) const;
-    // Whether a list is being read or an export written, and stopping it.
-    bool Busy() const { return job.Running(); }
-    void Stop(std::function<void()> then = {}) { job.Stop(std::move(then)); }
 
     // The handlers of the buttons.
     void OnApplyStylesClick();
@@ -44,8 +40,6 @@ public:
     void OnExportEachClick();
     void OnReloadClick();
     void OnExportBookClick();
-
-    PageContext& context;
 
     TransparentLabel 检查结果标签;  // what the numbering checks found, in one line
     ListView 章节列表;
@@ -60,10 +54,9 @@ public:
     PictureButton 重新读取按钮;
     PictureButton 导出EPUB按钮;
     Timer 列表时钟;                 // takes the chapters the reading found into the list
-    PageJob job;
 
 private:
-    void Layout();
+    void Layout() override;
     void StartReading();
     void TakeFound();
     void Recheck();
@@ -74,8 +67,6 @@ private:
     void ExportGroups(int64_t every);
     std::filesystem::path OutputFolder() const;
     std::u16string BookName() const;
-    void RememberPlace();
-    void ShowStatus(const std::wstring& text);
 
     // The file shown and what reading it found.
     std::filesystem::path file_;

@@ -18,12 +18,11 @@
 
 namespace {
 
-constexpr int kCaptionHeight = 26;
-constexpr int kStatusHeight = 26;
-constexpr int kMargin = 10;
-constexpr Place kDefaultPlace{100, 70, 760, 600};
-constexpr int kMinWidth = 640;
-constexpr int kMinHeight = 520;
+constexpr ToolWindowShape kShape{.title = L"文本整理",
+                                 .defaultPlace = {100, 70, 760, 600},
+                                 .minWidth = 640,
+                                 .minHeight = 520,
+                                 .place = &AppSettings::cleanWindowPlace};
 // A rule file is a few kilobytes; anything past this is no rule file.
 constexpr int64_t kLargestRuleFile = int64_t{1} << 20;
 
@@ -201,10 +200,10 @@ std::wstring CleanAnswerText(const CleanRequest& request, const CleanOutcome& ou
 }
 
 CleanWindow::CleanWindow(PageContext& pageContext)
-    : context(pageContext),
-      job({&选择文件按钮, &添加按钮, &修改按钮, &删除按钮, &上移按钮, &导入按钮, &导出按钮, &默认规则按钮, &输出编码按钮,
-           &简繁按钮, &预览按钮, &整理按钮, &另存按钮},
-          规则列表, [this](const std::wstring& text) { ShowStatus(text); }) {
+    : ToolWindow(pageContext, kShape,
+                 {&选择文件按钮, &添加按钮, &修改按钮, &删除按钮, &上移按钮, &导入按钮, &导出按钮, &默认规则按钮,
+                  &输出编码按钮, &简繁按钮, &预览按钮, &整理按钮, &另存按钮},
+                 规则列表) {
     选择文件按钮.onClick = [this] { OnChooseFileClick(); };
     添加按钮.onClick = [this] { OnAddClick(); };
     修改按钮.onClick = [this] { OnChangeClick(); };
@@ -223,14 +222,6 @@ CleanWindow::CleanWindow(PageContext& pageContext)
     规则列表.checkedOf = [this](size_t row) { return row < rules_.size() && rules_[row].enabled; };
     规则列表.onToggle = [this](const std::vector<size_t>& rows) { Toggle(rows); };
     规则列表.onActivate = [this](size_t row) { ShowRule(row); };
-    onSized = [this] { Layout(); };
-    onMoved = [this] { RememberPlace(); };
-    onEscape = [this] { job.Stop(); };
-    onCloseRequest = [this] {
-        if (!job.Running()) return true;
-        job.Stop([this] { Destroy(); });
-        return false;
-    };
 }
 
 std::wstring CleanChoicesText(const CleanRequest& request) {
@@ -273,28 +264,13 @@ WindowDefinition CleanWindow::Definition() {
     changes_.assign(rules_.size(), -1);
     output_ = saved.output;
     chinese_ = saved.chinese;
-    WindowDefinition definition;
-    definition.title = L"文本整理";
-    definition.place = settings.cleanWindowPlace.value_or(kDefaultPlace);
-    definition.border = Border::None;
-    definition.extraStyle = WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_SYSMENU;
-    definition.background = RGB(255, 255, 255);
-    definition.onCreated = [this] {
-        const HWND h = GetWindowHandle(*this);
-        context.Engine().Attach(h, {.bannerHeight = kCaptionHeight,
-                                    .statusHeight = kStatusHeight,
-                                    .minimizeBox = true,
-                                    .maximizeBox = true,
-                                    .sizeBox = true,
-                                    .minWidth = kMinWidth,
-                                    .minHeight = kMinHeight});
-        ShowStatus({});
+    WindowDefinition definition = ToolDefinition([this] {
         规则列表.SetColumns({{L"种类", 48}, {L"查找 / 删除含有", 260}, {L"替换为", 180}, {L"改动", 60, Align::Right}});
         规则列表.SetRowCount(rules_.size());
         ShowChoices();
         ShowFile();
         Layout();
-    };
+    });
     // clang-format off
     definition.controls = {
         {.control = &文件标签, .name = L"文件标签", .place = {kMargin, 34, 620, 20}, .textColor = 0x804000},
@@ -325,18 +301,14 @@ WindowDefinition CleanWindow::Definition() {
         {.control = &通用对话框, .name = L"通用对话框"},
     };
     // clang-format on
-    definition.visible = true;
     return definition;
 }
 
 void CleanWindow::Layout() {
-    const HWND h = GetWindowHandle(*this);
-    if (!h) return;
-    RECT client{};
-    GetClientRect(h, &client);
-    const int dpi = Dpi();
-    const int width = MulDiv(client.right, 96, dpi);
-    const int height = MulDiv(client.bottom, 96, dpi);
+    const std::optional<SIZE> client = ClientSize();
+    if (!client) return;
+    const int width = client->cx;
+    const int height = client->cy;
     const int inner = std::max(width - 2 * kMargin, 200);
     const int top = kCaptionHeight + 6;
     const int bottom = height - kStatusHeight - 8;
@@ -372,22 +344,7 @@ void CleanWindow::Layout() {
     预览按钮.MoveTo({kMargin, actions, 90, 28});
     整理按钮.MoveTo({kMargin + inner - 226, actions, 110, 28});
     另存按钮.MoveTo({kMargin + inner - 110, actions, 110, 28});
-    InvalidateRect(h, nullptr, FALSE);
-}
-
-void CleanWindow::ShowStatus(const std::wstring& text) {
-    if (IsLoaded()) context.Engine().SetStatusText(GetWindowHandle(*this), text.empty() ? L"文本整理" : text);
-}
-
-void CleanWindow::RememberPlace() {
-    const HWND h = GetWindowHandle(*this);
-    if (!h || IsZoomed(h) || IsIconic(h)) return;
-    RECT window{};
-    GetWindowRect(h, &window);
-    const int dpi = Dpi();
-    context.Settings().cleanWindowPlace = Place{window.left, window.top, MulDiv(window.right - window.left, 96, dpi),
-                                                MulDiv(window.bottom - window.top, 96, dpi)};
-    context.RememberSettings();
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 void CleanWindow::ShowChoices() {

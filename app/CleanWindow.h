@@ -6,11 +6,10 @@
 // parts), and applies it to the file in place (as 开始替换 does it) or writes it beside the file under
 // another name. The rules and the choices are remembered.
 
-#include "app/PageContext.h"
+#include "app/ToolWindow.h"
 #include "runtime/CleanRules.h"
 #include "runtime/TextCleaner.h"
 #include "toolkit/Controls.h"
-#include "toolkit/PageJob.h"
 
 #include <filesystem>
 #include <string>
@@ -28,7 +27,7 @@ std::wstring CleanChoicesText(const CleanRequest& request);
 // Where 另存为 writes: beside the file, "长篇（整理）.txt".
 std::filesystem::path CleanedCopyName(const std::filesystem::path& file);
 
-class CleanWindow : public Window {
+class CleanWindow : public ToolWindow {
 public:
     explicit CleanWindow(PageContext& context);
     WindowDefinition Definition() override;
@@ -36,8 +35,6 @@ public:
     // Shows the window (loading it the first time, owned by owner) for file; an empty file keeps the one
     // shown, if any.
     void Open(const std::filesystem::path& file, HWND owner);
-    bool Busy() const { return job.Running(); }
-    void Stop(std::function<void()> then = {}) { job.Stop(std::move(then)); }
 
     // The handlers of the buttons.
     void OnChooseFileClick();
@@ -58,8 +55,6 @@ public:
     CleanRequest Request() const;
     const std::vector<CleanRule>& Rules() const { return rules_; }
     const std::filesystem::path& File() const { return file_; }
-
-    PageContext& context;
 
     TransparentLabel 文件标签;
     PictureButton 选择文件按钮;
@@ -84,13 +79,10 @@ public:
     PictureButton 整理按钮;
     PictureButton 另存按钮;
     CommonDialog 通用对话框;
-    PageJob job;
 
 private:
-    void Layout();
-    void RememberPlace();
+    void Layout() override;
     void RememberChoices();
-    void ShowStatus(const std::wstring& text);
     void ShowFile();
     void RulesChanged();
     std::wstring Cell(size_t row, int column) const;
