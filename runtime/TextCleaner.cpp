@@ -423,7 +423,7 @@ private:
 
     // Applies the literal rules rules_[begin, end) to the line in one pass, as applying them one after
     // the other would: each rule matches where its find text stood in the line at the start, but not
-    // over what an earlier rule took, as long as no replacement made a later rule's find text stand
+    // over what an earlier rule replaced, as long as no replacement made a later rule's find text stand
     // anew. That is checked where it can happen (PreparedRule::makes). Declined when it did, or when a
     // rule whose change the report still samples changed the line (its text before and after is
     // wanted): the rules are then applied one after the other.
@@ -455,22 +455,28 @@ private:
         bool making = false;
         bool changes = false;
         size_t grown = 0;  // the units all replacements put in
+        size_t next = 0;  // where the rule's last match ends: its own matches do not overlap
         for (size_t k = 0; k < found_.size(); ++k) {
             const auto [r, at] = found_[k];
             const PreparedRule& rule = rules_[r];
             const size_t length = rule.find.size();
-            bool free = true;
+            bool free = at >= next;
             for (size_t u = at; u < at + length && free; ++u) free = taken[u] == 0;
             if (free) {
                 if (rule.rule->kind == CleanRule::Kind::DeleteLine) {
                     deleteRule = r;
                     break;
                 }
-                taken[at] = static_cast<uint32_t>(r + 1);
-                for (size_t u = at + 1; u < at + length; ++u) taken[u] = kInside;
+                next = at + length;
+                // A match that reads as its replacement (the same text in the same case) leaves the line
+                // as it was there: later rules still find what stands in it.
                 const std::u16string& with = rule.rule->with;
-                grown += with.size();
-                if (!changes) changes = length != with.size() || !std::equal(with.begin(), with.end(), t + at);
+                if (length != with.size() || !std::equal(with.begin(), with.end(), t + at)) {
+                    taken[at] = static_cast<uint32_t>(r + 1);
+                    for (size_t u = at + 1; u < at + length; ++u) taken[u] = kInside;
+                    grown += with.size();
+                    changes = true;
+                }
             }
             if (k + 1 == found_.size() || found_[k + 1].first != r) {
                 if (changes) {
@@ -478,6 +484,7 @@ private:
                     if (!rule.makes.empty()) making = true;
                 }
                 changes = false;
+                next = 0;
             }
         }
         // The rules that ran: up to the one that deleted the line.

@@ -197,7 +197,7 @@ const MeetingCase kMeetingCases[] = {
     {"letters in any case",
      {{Kind::Replace, u"ab", u"ab", true}, {Kind::Replace, u"q", u"A", true}, {Kind::Replace, u"AB", u"甲", true},
       {Kind::Replace, u"table", u"表", true}},
-     U"AB ab Ab\nqb QB qB\nTaBlE tablE\nab\n"},
+     U"中文 AB ab Ab\nqb QB qB\nTaBlE tablE\nab\n"},
     {"a rule puts in its own find text",
      {{Kind::Replace, u"好", u"好好", true}, {Kind::Replace, u"好好好", u"三", true}},
      U"好 好好 好好好\n你好\n"},
