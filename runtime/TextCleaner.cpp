@@ -7,6 +7,7 @@
 #include "runtime/HeadingRules.h"
 #include "runtime/Leftovers.h"
 #include "runtime/Regex.h"
+#include "runtime/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -678,6 +679,15 @@ private:
     bool Encode(std::u16string_view text, TextEncoding target, int64_t line, bool skipReplacementCharacters) {
         const EncodingForm& form = FormOf(target);
         std::string& bytes = scratch_;
+        if (target == TextEncoding::Utf8 &&
+            std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; })) {
+            // UTF-8 holds every character: a line without surrogates is written at once, into room
+            // that only ever grows.
+            if (bytes.size() < text.size() * 3) bytes.resize(text.size() * 3);
+            const char* end = WriteUtf8(bytes.data(), text);
+            out_.Append(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<size_t>(end - bytes.data()));
+            return true;
+        }
         size_t at = 0;
         while (at < text.size()) {
             // Up to the next lone half of a surrogate pair, which no encoding holds.
