@@ -252,9 +252,9 @@ std::u16string Utf8Decode(const unsigned char* data, size_t size) {
 }
 
 bool Utf8Encode(std::u16string_view text, std::string* bytes, size_t*) {
-    std::string out;
-    AppendUtf8(out, text);
-    *bytes = std::move(out);
+    // The caller's string is written over, keeping its room.
+    bytes->clear();
+    AppendUtf8(*bytes, text);
     return true;
 }
 

@@ -70,25 +70,48 @@ bool GbkFromUtf16(std::u16string_view text, std::string* bytes, size_t* failedAt
     return true;
 }
 
+namespace {
+
+// For each pair of bytes (lead - 0x81) << 8 | trail: its character, kCp936Substitute when none; the
+// rows of the table laid flat, so that a pair is one load.
+const std::vector<char16_t>& DecodingTable() {
+    static const std::vector<char16_t> table = [] {
+        std::vector<char16_t> units(std::size(kCp936Pairs) << 8, kCp936Substitute);
+        for (size_t row = 0; row < std::size(kCp936Pairs); ++row) {
+            for (int trail = 0; trail <= 0xFF; ++trail) {
+                const int column = TrailColumn(static_cast<unsigned char>(trail));
+                if (column >= 0) units[row << 8 | static_cast<size_t>(trail)] = kCp936Pairs[row][static_cast<size_t>(column)];
+            }
+        }
+        return units;
+    }();
+    return table;
+}
+
+}  // namespace
+
 std::u16string GbkToUtf16(const unsigned char* data, size_t size) {
-    std::u16string out;
-    out.reserve(size);
+    const char16_t* pairs = DecodingTable().data();
+    // Written through a pointer into room for the longest result (a unit a byte): a novel's lines come
+    // here one by one.
+    std::u16string out(size, u'\0');
+    char16_t* to = out.data();
     for (size_t i = 0; i < size; ++i) {
         const unsigned char byte = data[i];
         if (byte < 0x80) {
-            out += static_cast<char16_t>(byte);
+            *to++ = static_cast<char16_t>(byte);
         } else if (!IsLead(byte)) {
-            out += byte == 0x80 ? kCp936Byte80 : kCp936ByteFF;
+            *to++ = byte == 0x80 ? kCp936Byte80 : kCp936ByteFF;
         } else if (i + 1 == size || data[i + 1] == 0) {
             // Windows never takes a zero byte as the second byte: the lead byte stands alone and the zero
             // byte stays a character.
-            out += kCp936Substitute;
+            *to++ = kCp936Substitute;
         } else {
             // Any other byte is taken with the lead byte, both standing as one substitute when they are
             // no character.
-            const int column = TrailColumn(data[++i]);
-            out += column < 0 ? kCp936Substitute : kCp936Pairs[byte - 0x81][static_cast<size_t>(column)];
+            *to++ = pairs[static_cast<size_t>(byte - 0x81) << 8 | data[++i]];
         }
     }
+    out.resize(static_cast<size_t>(to - out.data()));
     return out;
 }

@@ -157,6 +157,25 @@ size_t Regex::GroupCount() const {
     return count;
 }
 
+std::u16string Regex::RequiredUnits() const {
+    // Units that have no other case in any script: caseless matching ((?i) inside a pattern) leaves them be.
+    const auto caseFree = [](uint32_t u) {
+        if (u < 0x80) return !((u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z'));
+        return (u >= 0x3000 && u <= 0x9FFF) || (u >= 0xFF00 && u <= 0xFF20) || (u >= 0xFF3B && u <= 0xFF40) ||
+               (u >= 0xFF5B && u <= 0xFFEF);
+    };
+    std::u16string units;
+    uint32_t type = 0;
+    uint32_t unit = 0;
+    if (pcre2_pattern_info(code_.get(), PCRE2_INFO_FIRSTCODETYPE, &type) == 0 && type == 1 &&
+        pcre2_pattern_info(code_.get(), PCRE2_INFO_FIRSTCODEUNIT, &unit) == 0 && caseFree(unit))
+        units += static_cast<char16_t>(unit);
+    if (pcre2_pattern_info(code_.get(), PCRE2_INFO_LASTCODETYPE, &type) == 0 && type == 1 &&
+        pcre2_pattern_info(code_.get(), PCRE2_INFO_LASTCODEUNIT, &unit) == 0 && caseFree(unit))
+        units += static_cast<char16_t>(unit);
+    return units;
+}
+
 bool Regex::IsCompiledToMachineCode() const {
     size_t size = 0;
     return pcre2_pattern_info(code_.get(), PCRE2_INFO_JITSIZE, &size) == 0 && size > 0;

@@ -89,6 +89,10 @@ public:
     std::optional<size_t> GroupNumber(std::u16string_view name) const;
     // How many groups the pattern has (the whole match not counted).
     size_t GroupCount() const;
+    // Code units that every match holds, as PCRE2 tells them from the pattern (a unit it must begin
+    // with, the last unit it must hold), those only that caseless matching cannot take for another
+    // (ASCII other than letters, CJK): a text that lacks one of them cannot match. May be empty.
+    std::u16string RequiredUnits() const;
     // Whether the pattern was compiled to machine code.
     bool IsCompiledToMachineCode() const;
 

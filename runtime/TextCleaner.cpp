@@ -7,6 +7,7 @@
 #include "runtime/HeadingRules.h"
 #include "runtime/Leftovers.h"
 #include "runtime/Regex.h"
+#include "runtime/Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,15 +63,10 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\u3000' || c
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-void FoldAsciiInto(std::u16string_view text, std::u16string* folded) {
-    folded->assign(text);
-    for (char16_t& c : *folded)
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-}
-
 std::u16string FoldAscii(std::u16string_view text) {
-    std::u16string folded;
-    FoldAsciiInto(text, &folded);
+    std::u16string folded(text);
+    for (char16_t& c : folded)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
     return folded;
 }
 
@@ -90,9 +86,32 @@ struct PreparedRule {
     const CleanRule* rule = nullptr;
     size_t index = 0;
     bool folds = false;
-    std::u16string find;  // folded when folds
+    std::u16string find;  // folded when folds; for a regular expression, units every match holds
     std::optional<Regex> regex;
+    uint64_t needs = 0;  // a regular expression's: the bits (Cleaner::unitBit_) of units every match holds
+    // Literal rules come in runs (between regular expressions). The first of a run knows where it ends.
+    bool runStart = false;
+    size_t runEnd = 0;
+    // The later rules of the run whose find text this rule's replacement can make stand, with what
+    // stands around it (every later one when the replacement is nothing: it joins two texts).
+    std::vector<size_t> makes;
 };
+
+// Whether the find text (folded where it folds) can stand over any part of the text put in, whatever
+// stands around it: at some shift where they overlap, they agree over the whole overlap.
+bool CanOverlap(std::u16string_view with, std::u16string_view find) {
+    const auto fold = [](char16_t c) { return static_cast<char16_t>(c >= u'A' && c <= u'Z' ? c + 32 : c); };
+    const ptrdiff_t w = static_cast<ptrdiff_t>(with.size());
+    const ptrdiff_t f = static_cast<ptrdiff_t>(find.size());
+    // find begins at shift relative to with's start.
+    for (ptrdiff_t shift = 1 - f; shift < w; ++shift) {
+        bool agree = true;
+        for (ptrdiff_t k = std::max<ptrdiff_t>(0, shift); k < std::min(w, shift + f) && agree; ++k)
+            agree = fold(with[static_cast<size_t>(k)]) == find[static_cast<size_t>(k - shift)];
+        if (agree) return true;
+    }
+    return false;
+}
 
 class Cleaner {
 public:
@@ -113,14 +132,37 @@ public:
                 RegexError error;
                 prepared.regex = Regex::Compile(rule.find, {}, &error);
                 if (!prepared.regex) return Fail(Status::BadRule, i, error.message);
+                prepared.find = prepared.regex->RequiredUnits();
+                for (const char16_t unit : prepared.find) {
+                    if (unitBit_.empty()) unitBit_.assign(0x10000, 0);
+                    if (unitBit_[unit] == 0 && unitBits_ < 63) unitBit_[unit] = ++unitBits_;
+                    if (unitBit_[unit] != 0) prepared.needs |= uint64_t{1} << unitBit_[unit];
+                }
             } else {
                 prepared.folds = std::any_of(rule.find.begin(), rule.find.end(), IsAsciiLetter);
                 prepared.find = prepared.folds ? FoldAscii(rule.find) : rule.find;
-                const char16_t first = prepared.find[0];
-                Mark(first);
-                if (first >= u'a' && first <= u'z') Mark(static_cast<char16_t>(first - 32));
+                AddStart(prepared.find[0], rules_.size());
+                longestFind_ = std::max(longestFind_, prepared.find.size());
             }
             rules_.push_back(std::move(prepared));
+        }
+        mayOccur_.assign(rules_.size(), 0);
+        for (size_t r = 0; r < rules_.size();) {
+            if (rules_[r].rule->kind == CleanRule::Kind::Regex) {
+                ++r;
+                continue;
+            }
+            size_t end = r;
+            while (end < rules_.size() && rules_[end].rule->kind != CleanRule::Kind::Regex) ++end;
+            for (size_t i = r; i < end; ++i) {
+                if (rules_[i].rule->kind != CleanRule::Kind::Replace) continue;
+                const std::u16string& with = rules_[i].rule->with;
+                for (size_t j = i + 1; j < end; ++j)
+                    if (with.empty() || CanOverlap(with, rules_[j].find)) rules_[i].makes.push_back(j);
+            }
+            rules_[r].runStart = true;
+            rules_[r].runEnd = end;
+            r = end;
         }
         if (request_.chinese != ChineseConversion::None && request_.converter) {
             converter_ = request_.converter;
@@ -137,20 +179,57 @@ public:
         return true;
     }
 
-    void Mark(char16_t unit) { firstUnits_[unit >> 6] |= uint64_t{1} << (unit & 63); }
-    bool Marked(char16_t unit) const { return (firstUnits_[unit >> 6] >> (unit & 63)) & 1; }
+    // The literal rules are looked for all at once: for each unit (A-Z folded), the rules whose find
+    // text begins with it. A rule that begins with a letter folds, and a rule that does not fold holds
+    // no letter, so the folded unit of the text finds both.
+    static char16_t Fold(char16_t c) { return static_cast<char16_t>(static_cast<unsigned>(c - u'A') < 26u ? c + 32 : c); }
 
-    // The units of the line that begin the find text of some literal rule, folded: a rule whose first
-    // unit is not among them cannot match, and is not searched for.
-    void FindFirstUnits(const std::u16string& text) {
-        present_.clear();
-        AddFirstUnits(text);
+    void AddStart(char16_t unit, size_t rule) {
+        if (startOf_.empty()) startOf_.assign(0x10000, 0);
+        uint16_t& slot = startOf_[unit];
+        if (slot == 0) {
+            starting_.emplace_back();
+            slot = static_cast<uint16_t>(starting_.size());
+        }
+        starting_[slot - 1].push_back(rule);
     }
-    void AddFirstUnits(std::u16string_view text) {
-        for (const char16_t c : text) {
-            if (!Marked(c)) continue;
-            const char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-            if (std::find(present_.begin(), present_.end(), folded) == present_.end()) present_.push_back(folded);
+
+    // Whether the literal rule's find text stands at text[at].
+    static bool MatchesAt(const PreparedRule& rule, std::u16string_view text, size_t at) {
+        const std::u16string& find = rule.find;
+        if (at + find.size() > text.size()) return false;
+        const char16_t* t = text.data() + at;
+        if (rule.folds) {
+            for (size_t j = 0; j < find.size(); ++j)
+                if (Fold(t[j]) != find[j]) return false;
+            return true;
+        }
+        for (size_t j = 0; j < find.size(); ++j)
+            if (t[j] != find[j]) return false;
+        return true;
+    }
+
+    // Where the literal rule's find text first stands in text at from or later; npos when nowhere.
+    static size_t FindLiteral(const PreparedRule& rule, std::u16string_view text, size_t from) {
+        const size_t length = rule.find.size();
+        if (text.size() < length) return std::u16string_view::npos;
+        const char16_t first = rule.find[0];
+        const size_t last = text.size() - length;
+        for (size_t at = from; at <= last; ++at)
+            if ((rule.folds ? Fold(text[at]) : text[at]) == first && MatchesAt(rule, text, at)) return at;
+        return std::u16string_view::npos;
+    }
+
+    // Marks the literal rules after rule `after` (SIZE_MAX: all) whose find text begins at an offset in
+    // [from, to) of text: those that may match the line. A rule not marked is not looked for.
+    void MarkOccurring(std::u16string_view text, size_t from, size_t to, size_t after) {
+        if (startOf_.empty()) return;
+        const uint16_t* slots = startOf_.data();
+        for (size_t at = from; at < to; ++at) {
+            const uint16_t slot = slots[Fold(text[at])];
+            if (slot == 0) continue;
+            for (const size_t r : starting_[slot - 1])
+                if ((after == SIZE_MAX || r > after) && !mayOccur_[r] && MatchesAt(rules_[r], text, at)) mayOccur_[r] = 1;
         }
     }
 
@@ -172,28 +251,55 @@ public:
         if (encoding == TextEncoding::Gbk) {
             // Bytes that make no character read as "?" (a four-byte character of GB18030 as two).
             const auto asked = std::count(text.begin(), text.end(), u'?');
-            const auto written = std::count(data, data + size, static_cast<unsigned char>('?'));
-            if (asked > written) undecodable += asked - written;
+            if (asked > 0) {
+                const auto written = std::count(data, data + size, static_cast<unsigned char>('?'));
+                if (asked > written) undecodable += asked - written;
+            }
         }
         bool changed = false;
-        // The line with its letters folded, made once for every rule that needs it until a rule changes the line.
-        folded_.clear();
-        bool foldedValid = false;
-        FindFirstUnits(text);
-        for (PreparedRule& rule : rules_) {
+        // The units of the line that regular expressions need (a bit each, unitBit_), once asked for.
+        uint64_t present = 0;
+        bool presentKnown = false;
+        for (size_t r = 0; r < rules_.size(); ++r) {
+            PreparedRule& rule = rules_[r];
             bool deleted = false;
             bool found = false;
             std::u16string& result = result_;
-            if (rule.rule->kind != CleanRule::Kind::Regex &&
-                std::find(present_.begin(), present_.end(), rule.find[0]) == present_.end())
-                continue;
-            if (rule.folds && !foldedValid) {
-                FoldAsciiInto(text, &folded_);
-                foldedValid = true;
+            if (rule.rule->kind != CleanRule::Kind::Regex) {
+                if (rule.runStart) {
+                    switch (ApplyTogether(r, rule.runEnd, text)) {
+                    case Together::Deleted:
+                        differs_ = true;
+                        return true;
+                    case Together::Changed:
+                        changed = true;
+                        presentKnown = false;
+                        [[fallthrough]];
+                    case Together::Unchanged:
+                        r = rule.runEnd - 1;
+                        continue;
+                    case Together::Declined:
+                        break;
+                    }
+                    std::fill(mayOccur_.begin() + static_cast<ptrdiff_t>(r),
+                              mayOccur_.begin() + static_cast<ptrdiff_t>(rule.runEnd), 0);
+                    MarkOccurring(text, 0, text.size(), r - 1);
+                }
+                if (!mayOccur_[r]) continue;
+                if (!ApplyLiteral(rule, text, &result, &found, &deleted)) continue;
+            } else {
+                // A line that lacks a unit every match holds is not given to the pattern.
+                if (rule.needs != 0) {
+                    if (!presentKnown) {
+                        present = 0;
+                        for (const char16_t c : text) present |= uint64_t{1} << unitBit_[c];
+                        presentKnown = true;
+                    }
+                    if ((present & rule.needs) != rule.needs) continue;
+                }
+                if (!Apply(rule, text, &result, &found, line)) return false;
+                if (!found || result == text) continue;
             }
-            if (!Apply(rule, text, folded_, &result, &found, &deleted, line)) return false;
-            if (!found || (!deleted && result == text)) continue;
-            foldedValid = false;
             CleanStep& step = outcome_.rules[rule.index];
             ++step.changes;
             Sample(step, line, text, result, deleted);
@@ -204,9 +310,18 @@ public:
             }
             text.swap(result);
             changed = true;
-            // What the rule put in may begin a later rule's find text; what it took out is left in the
-            // set, which only costs a search.
-            AddFirstUnits(rule.rule->with);
+            presentKnown = false;
+            if (rule.rule->kind != CleanRule::Kind::Regex) {
+                // A later rule's find text may now stand where this one's replacement went in, or across
+                // its edges; elsewhere the line is as it was, and what stood there stands still.
+                size_t scanned = 0;
+                for (const size_t at : inserted_) {
+                    const size_t from = std::max(scanned, at + 1 > longestFind_ ? at + 1 - longestFind_ : 0);
+                    const size_t to = std::min(text.size(), at + rule.rule->with.size());
+                    if (from < to) MarkOccurring(text, from, to, r);
+                    scanned = std::max(scanned, to);
+                }
+            }
         }
         if (converter_) {
             std::u16string converted = converter_->Convert(text);
@@ -218,7 +333,7 @@ public:
             }
         }
         if (!request_.layout.enabled) return Emit(text, changed, data, size, encoding, end, end, line, undecodable);
-        return Lay(std::move(text), changed, data, size, encoding, first, last, end, line, undecodable);
+        return Lay(text, changed, data, size, encoding, first, last, end, line, undecodable);
     }
 
     // The text has ended.
@@ -276,57 +391,203 @@ private:
         step.samples.push_back({line, before, deleted ? std::u16string{} : after, deleted});
     }
 
-    // Applies one rule to the line: *found when it matched, then *deleted or *result.
-    bool Apply(PreparedRule& prepared, const std::u16string& text, const std::u16string& folded, std::u16string* result,
-               bool* found, bool* deleted, int64_t line) {
+    // Applies a regular expression rule to the line: *found when it matched, then *result.
+    bool Apply(PreparedRule& prepared, const std::u16string& text, std::u16string* result, bool* found, int64_t line) {
         const CleanRule& rule = *prepared.rule;
-        if (rule.kind == CleanRule::Kind::Regex) {
-            RegexMatch match;
-            switch (prepared.regex->Search(text, 0, &match)) {
-            case RegexSearch::NotFound:
-                return true;
-            case RegexSearch::GaveUp:
-                outcome_.failedLine = line;
-                return Fail(Status::RegexGaveUp, prepared.index, u"");
-            case RegexSearch::Found:
-                break;
-            }
-            RegexReplacement replaced = prepared.regex->ReplaceAll(text, rule.with);
-            switch (replaced.status) {
-            case RegexReplacement::Status::Replaced:
-                *found = replaced.count > 0;
-                *result = std::move(replaced.text);
-                return true;
-            case RegexReplacement::Status::GaveUp:
-                outcome_.failedLine = line;
-                return Fail(Status::RegexGaveUp, prepared.index, u"");
-            case RegexReplacement::Status::BadReplacement:
-                outcome_.failedLine = line;
-                return Fail(Status::RegexFailed, prepared.index, replaced.error.message);
-            }
+        RegexMatch match;
+        switch (prepared.regex->Search(text, 0, &match)) {
+        case RegexSearch::NotFound:
             return true;
+        case RegexSearch::GaveUp:
+            outcome_.failedLine = line;
+            return Fail(Status::RegexGaveUp, prepared.index, u"");
+        case RegexSearch::Found:
+            break;
         }
-        const std::u16string& haystack = prepared.folds ? folded : text;
-        size_t at = haystack.find(prepared.find);
-        if (at == std::u16string::npos) return true;
-        *found = true;
-        if (rule.kind == CleanRule::Kind::DeleteLine) {
-            *deleted = true;
+        RegexReplacement replaced = prepared.regex->ReplaceAll(text, rule.with);
+        switch (replaced.status) {
+        case RegexReplacement::Status::Replaced:
+            *found = replaced.count > 0;
+            *result = std::move(replaced.text);
             return true;
+        case RegexReplacement::Status::GaveUp:
+            outcome_.failedLine = line;
+            return Fail(Status::RegexGaveUp, prepared.index, u"");
+        case RegexReplacement::Status::BadReplacement:
+            outcome_.failedLine = line;
+            return Fail(Status::RegexFailed, prepared.index, replaced.error.message);
         }
-        result->clear();
-        size_t kept = 0;
-        while (at != std::u16string::npos) {
-            result->append(text, kept, at - kept);
-            result->append(rule.with);
-            kept = at + prepared.find.size();
-            at = haystack.find(prepared.find, kept);
-        }
-        result->append(text, kept, std::u16string::npos);
         return true;
     }
 
-    bool IsHeading(const std::u16string& text) const {
+    enum class Together { Unchanged, Changed, Deleted, Declined };
+
+    // Applies the literal rules rules_[begin, end) to the line in one pass, as applying them one after
+    // the other would: each rule matches where its find text stood in the line at the start, but not
+    // over what an earlier rule replaced, as long as no replacement made a later rule's find text stand
+    // anew. That is checked where it can happen (PreparedRule::makes). Declined when it did, or when a
+    // rule whose change the report still samples changed the line (its text before and after is
+    // wanted): the rules are then applied one after the other.
+    Together ApplyTogether(size_t begin, size_t end, std::u16string& text) {
+        const size_t n = text.size();
+        const char16_t* t = text.data();
+        const uint16_t* slots = startOf_.data();
+        found_.clear();
+        for (size_t at = 0; at < n; ++at) {
+            const uint16_t slot = slots[Fold(t[at])];
+            if (slot == 0) continue;
+            for (const size_t r : starting_[slot - 1])
+                if (r >= begin && r < end && MatchesAt(rules_[r], text, at)) found_.push_back({r, at});
+        }
+        if (found_.empty()) return Together::Unchanged;
+        // Rule by rule, each in the order of the line (a counting sort: they were found in that order).
+        counts_.assign(end - begin + 1, 0);
+        for (const auto& [r, at] : found_) ++counts_[r - begin + 1];
+        for (size_t r = 1; r < counts_.size(); ++r) counts_[r] += counts_[r - 1];
+        byRule_.resize(found_.size());
+        for (const auto& f : found_) byRule_[counts_[f.first - begin]++] = f;
+        found_.swap(byRule_);
+        // For each unit of the line: 0 when no rule took it, else kInside, or 1 + the rule that took the
+        // units from there.
+        taken_.assign(n, 0);
+        uint32_t* taken = taken_.data();
+        fired_.clear();
+        size_t deleteRule = SIZE_MAX;
+        bool making = false;
+        bool changes = false;
+        size_t grown = 0;  // the units all replacements put in
+        size_t next = 0;  // where the rule's last match ends: its own matches do not overlap
+        for (size_t k = 0; k < found_.size(); ++k) {
+            const auto [r, at] = found_[k];
+            const PreparedRule& rule = rules_[r];
+            const size_t length = rule.find.size();
+            bool free = at >= next;
+            for (size_t u = at; u < at + length && free; ++u) free = taken[u] == 0;
+            if (free) {
+                if (rule.rule->kind == CleanRule::Kind::DeleteLine) {
+                    deleteRule = r;
+                    break;
+                }
+                next = at + length;
+                // A match that reads as its replacement (the same text in the same case) leaves the line
+                // as it was there: later rules still find what stands in it.
+                const std::u16string& with = rule.rule->with;
+                if (length != with.size() || !std::equal(with.begin(), with.end(), t + at)) {
+                    taken[at] = static_cast<uint32_t>(r + 1);
+                    for (size_t u = at + 1; u < at + length; ++u) taken[u] = kInside;
+                    grown += with.size();
+                    changes = true;
+                }
+            }
+            if (k + 1 == found_.size() || found_[k + 1].first != r) {
+                if (changes) {
+                    fired_.push_back(r);
+                    if (!rule.makes.empty()) making = true;
+                }
+                changes = false;
+                next = 0;
+            }
+        }
+        // The rules that ran: up to the one that deleted the line.
+        const size_t ran = deleteRule == SIZE_MAX ? end : deleteRule + 1;
+        grown_ = grown;
+        if (making && MadeAnew(begin, ran, text)) return Together::Declined;
+        if (deleteRule != SIZE_MAX) fired_.push_back(deleteRule);
+        if (fired_.empty()) return Together::Unchanged;
+        for (const size_t r : fired_)
+            if (outcome_.rules[rules_[r].index].samples.size() < kCleanSamples) return Together::Declined;
+        for (const size_t r : fired_) ++outcome_.rules[rules_[r].index].changes;
+        if (deleteRule != SIZE_MAX) return Together::Deleted;
+        std::u16string& result = result_;
+        result.resize(n + grown);
+        char16_t* to = result.data();
+        for (size_t at = 0; at < n;) {
+            const uint32_t r = taken[at];
+            if (r == 0) {
+                *to++ = t[at++];
+                continue;
+            }
+            const std::u16string& with = rules_[r - 1].rule->with;
+            to = std::copy(with.begin(), with.end(), to);
+            at += rules_[r - 1].find.size();
+        }
+        result.resize(static_cast<size_t>(to - result.data()));
+        text.swap(result);
+        return Together::Changed;
+    }
+
+    // Whether, among the rules rules_[begin, ran) applied one after the other, some rule's find text would
+    // stand anew where the replacement of an earlier one (in chosen_, in order) went in, or across its
+    // edges: the line as that rule would see it is made around each such replacement and looked at.
+    bool MadeAnew(size_t begin, size_t ran, const std::u16string& text) {
+        // The rules whose find text some replacement taken may make.
+        asked_.assign(ran - begin, 0);
+        for (const size_t i : fired_)
+            for (const size_t j : rules_[i].makes)
+                if (j < ran) asked_[j - begin] = 1;
+        for (size_t j = begin + 1; j < ran; ++j) {
+            if (!asked_[j - begin]) continue;
+            // The line before rule j, with where each replacement that may make its find text begins.
+            std::u16string& seen = seen_;
+            seen.resize(text.size() + grown_);
+            char16_t* to = seen.data();
+            made_.clear();
+            for (size_t at = 0; at < text.size();) {
+                const uint32_t i = taken_[at];
+                if (i == 0 || i == kInside || i - 1 >= j) {
+                    *to++ = text[at++];
+                    continue;
+                }
+                const PreparedRule& earlier = rules_[i - 1];
+                const std::u16string& with = earlier.rule->with;
+                if (std::find(earlier.makes.begin(), earlier.makes.end(), j) != earlier.makes.end())
+                    made_.push_back({static_cast<size_t>(to - seen.data()), with.size()});
+                to = std::copy(with.begin(), with.end(), to);
+                at += earlier.find.size();
+            }
+            seen.resize(static_cast<size_t>(to - seen.data()));
+            const size_t length = rules_[j].find.size();
+            for (const auto& [at, size] : made_) {
+                const size_t from = at + 1 > length ? at + 1 - length : 0;
+                for (size_t k = from; k < at + size; ++k)
+                    if (MatchesAt(rules_[j], seen, k)) return true;
+            }
+        }
+        return false;
+    }
+
+    // Applies a literal rule to the line: true when it changed it, with *deleted, or *result and the
+    // offsets in it where a replacement went in (inserted_).
+    bool ApplyLiteral(const PreparedRule& prepared, const std::u16string& text, std::u16string* result, bool* found,
+                      bool* deleted) {
+        size_t at = FindLiteral(prepared, text, 0);
+        if (at == std::u16string::npos) return false;
+        *found = true;
+        if (prepared.rule->kind == CleanRule::Kind::DeleteLine) {
+            *deleted = true;
+            return true;
+        }
+        const std::u16string& with = prepared.rule->with;
+        const size_t length = prepared.find.size();
+        result->clear();
+        inserted_.clear();
+        bool changed = false;
+        size_t kept = 0;
+        while (at != std::u16string::npos) {
+            result->append(text, kept, at - kept);
+            inserted_.push_back(result->size());
+            // A match that reads as its replacement (the same text in the same case) changes nothing.
+            if (!changed)
+                changed = length != with.size() || std::memcmp(text.data() + at, with.data(), length * sizeof(char16_t)) != 0;
+            result->append(with);
+            kept = at + length;
+            at = FindLiteral(prepared, text, kept);
+        }
+        result->append(text, kept, std::u16string::npos);
+        return changed;
+    }
+
+    bool IsHeading(std::u16string_view text) const {
         const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
         const size_t size = text.size() * 2;
         if (request_.headings) return request_.headings->Match(TextEncoding::Utf16Le, bytes, size).has_value();
@@ -344,7 +605,7 @@ private:
         return false;
     }
 
-    bool Lay(std::u16string text, bool changed, const unsigned char* data, size_t size, TextEncoding encoding, bool first,
+    bool Lay(const std::u16string& text, bool changed, const unsigned char* data, size_t size, TextEncoding encoding, bool first,
              bool last, LineEnd end, int64_t line, int64_t undecodable) {
         const LineEnd wanted = last ? (request_.layout.crlf ? LineEnd::CrLf : LineEnd::Lf) : LineEnd::None;
         lastEncoding_ = encoding;
@@ -367,7 +628,7 @@ private:
             ++pendingBlanks_;
             return true;
         }
-        const std::u16string body = text.substr(begin, stop - begin);
+        const std::u16string_view body = std::u16string_view(text).substr(begin, stop - begin);
         const bool heading = last && IsHeading(body);
         int64_t blanks = 0;
         if (emitted_) {
@@ -387,7 +648,8 @@ private:
             if (!EmitBlank()) return false;
         pendingBlanks_ = 0;
         pendingExact_ = true;
-        std::u16string laid;
+        std::u16string& laid = laid_;
+        laid.clear();
         if (!heading) laid = u"\u3000\u3000";
         laid.append(body);
         const bool moved = laid != text;
@@ -417,6 +679,15 @@ private:
     bool Encode(std::u16string_view text, TextEncoding target, int64_t line, bool skipReplacementCharacters) {
         const EncodingForm& form = FormOf(target);
         std::string& bytes = scratch_;
+        if (target == TextEncoding::Utf8 &&
+            std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; })) {
+            // UTF-8 holds every character: a line without surrogates is written at once, into room
+            // that only ever grows.
+            if (bytes.size() < text.size() * 3) bytes.resize(text.size() * 3);
+            const char* end = WriteUtf8(bytes.data(), text);
+            out_.Append(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<size_t>(end - bytes.data()));
+            return true;
+        }
         size_t at = 0;
         while (at < text.size()) {
             // Up to the next lone half of a surrogate pair, which no encoding holds.
@@ -513,10 +784,28 @@ private:
     bool afterHeading_ = false;
     bool differs_ = false;
     std::string scratch_;
-    std::u16string folded_;
     std::u16string result_;
-    std::vector<uint64_t> firstUnits_ = std::vector<uint64_t>(1024, 0);  // a bit for each UTF-16 unit
-    std::vector<char16_t> present_;
+    std::u16string laid_;
+    // For each UTF-16 unit that some regular expression needs, its bit (1 to 63); 0 for the others.
+    std::vector<uint8_t> unitBit_;
+    uint8_t unitBits_ = 0;
+    std::vector<uint16_t> startOf_;              // for each UTF-16 unit, 1 + its index in starting_; 0: none
+    std::vector<std::vector<size_t>> starting_;  // the literal rules (indices in rules_) by first unit
+    size_t longestFind_ = 0;
+    std::vector<uint8_t> mayOccur_;  // for each rule: its find text may stand in the line
+    std::vector<size_t> inserted_;   // where the last literal rule's replacements begin in its result
+    // ApplyTogether's: where the find texts stand in the line (rule, offset), which rule took each unit,
+    // and the rules that changed the line.
+    static constexpr uint32_t kInside = UINT32_MAX;
+    std::vector<std::pair<size_t, size_t>> found_;
+    std::vector<uint32_t> taken_;
+    std::vector<size_t> fired_;
+    std::u16string seen_;
+    size_t grown_ = 0;
+    std::vector<size_t> counts_;
+    std::vector<std::pair<size_t, size_t>> byRule_;
+    std::vector<uint8_t> asked_;
+    std::vector<std::pair<size_t, size_t>> made_;
 };
 
 // Where the line feed ending a line lies in data[from, size), as the offset just after it; 0 when none.

@@ -23,11 +23,35 @@ inline void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// A UTF-16 text whose high surrogates are each followed by their low half: the caller checks that.
-inline void AppendUtf8(std::string& out, std::u16string_view text) {
-    for (size_t i = 0; i < text.size(); ++i) {
+// Writes the UTF-8 bytes of a UTF-16 text whose high surrogates are each followed by their low half
+// (the caller checks that) from to on, at most three bytes a unit; returns the end of what it wrote.
+inline char* WriteUtf8(char* to, std::u16string_view text) {
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00) c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        AppendUtf8(out, c);
+        if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (c >> 6));
+        } else {
+            if (c >= 0xD800 && c < 0xDC00) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+                *to++ = static_cast<char>(0xF0 | (c >> 18));
+                *to++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            } else {
+                *to++ = static_cast<char>(0xE0 | (c >> 12));
+            }
+            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return to;
+}
+
+inline void AppendUtf8(std::string& out, std::u16string_view text) {
+    const size_t at = out.size();
+    out.resize(at + text.size() * 3);
+    out.resize(static_cast<size_t>(WriteUtf8(out.data() + at, text) - out.data()));
 }

@@ -273,3 +273,24 @@ TEST(Regex, MovesButDoesNotCopy) {
 }
 
 }  // namespace
+
+// The units every match holds: a text that matches holds each of them, caseless matching included
+// (a letter, or the long s and the Kelvin sign that fold to ASCII letters, is never one of them).
+TEST(Regex, EveryMatchHoldsTheRequiredUnits) {
+    const struct {
+        std::u16string_view pattern;
+        std::u16string_view matching;
+    } kCases[] = {
+        {u"第(\\d+)章", u"见第12章"}, {u"江湖(风云)?", u"江湖"},   {u"(?i)abc", u"xABC"},
+        {u"(?i)x1", u"X1"},         {u"(?i)s年", u"ſ年"},       {u"(?i)k-", u"\u212A-"},
+        {u"(ab|AB)+", u"AB"},       {u"^\u3000+", u"\u3000正文"}, {u"(?i)ｑ", u"Ｑ"},
+    };
+    for (const auto& c : kCases) {
+        Regex regex = Compiled(c.pattern);
+        RegexMatch match;
+        ASSERT_EQ(regex.Search(c.matching, 0, &match), RegexSearch::Found);
+        for (const char16_t unit : regex.RequiredUnits())
+            EXPECT_NE(c.matching.find(unit), std::u16string_view::npos) << static_cast<int>(unit);
+    }
+    EXPECT_EQ(Compiled(u"第(\\d+)章").RequiredUnits(), u"第章");
+}

@@ -55,7 +55,10 @@ std::vector<std::u32string> Lines(const std::u32string& text) {
     return lines;
 }
 
-std::u32string ApplyRules(const std::u32string& text, const std::vector<CleanRule>& rules) {
+// changes: the lines each rule changed (or deleted), when asked for.
+std::u32string ApplyRules(const std::u32string& text, const std::vector<CleanRule>& rules,
+                          std::vector<int64_t>* changes = nullptr) {
+    if (changes) changes->assign(rules.size(), 0);
     std::u32string out;
     for (std::u32string line : Lines(text)) {
         std::u32string end;
@@ -68,8 +71,10 @@ std::u32string ApplyRules(const std::u32string& text, const std::vector<CleanRul
             }
         }
         bool deleted = false;
-        for (const CleanRule& rule : rules) {
+        for (size_t r = 0; r < rules.size(); ++r) {
+            const CleanRule& rule = rules[r];
             if (!rule.enabled) continue;
+            const std::u32string before = line;
             const std::u32string find = U32(rule.find);
             int64_t count = 0;
             if (rule.kind == Kind::Replace) {
@@ -93,6 +98,7 @@ std::u32string ApplyRules(const std::u32string& text, const std::vector<CleanRul
                 }
                 line = result;
             }
+            if (changes && (deleted || line != before)) ++(*changes)[r];
             if (deleted) break;
         }
         if (!deleted) out += line + end;
@@ -165,6 +171,100 @@ TEST_F(TextCleanerTest, RulesRunInOrderInEachEncodingAsTheReferenceHasIt) {
         EXPECT_EQ(outcome.rules[5].changes, 0);
         EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
     }
+}
+
+// Rules that meet: matches that overlap, a replacement that makes a later rule's find text (inside it
+// or across its edges), a replacement by nothing that joins two texts, letters in any case, a rule
+// that puts in its own find text, a line deleted for what a rule made, and a regular expression
+// between literal rules. Each line comes many times, so that the rules' samples fill up and the
+// lines after them take the one-pass way; the GBK and UTF-8 lines of the mixed case each in theirs.
+struct MeetingCase {
+    const char* name;
+    std::vector<CleanRule> rules;
+    std::u32string lines;  // each ends with its line end
+};
+const MeetingCase kMeetingCases[] = {
+    {"matches that overlap",
+     {{Kind::Replace, u"ab", u"X", true}, {Kind::Replace, u"bc", u"Y", true}, {Kind::Replace, u"cd", u"Z", true}},
+     U"abc bcd abcd\nxbcab cdab\r\nbcbc\n"},
+    {"a replacement makes a later find text",
+     {{Kind::Replace, u"a", u"b", true}, {Kind::Replace, u"bb", u"Z", true}, {Kind::Replace, u"q", u"词2", true},
+      {Kind::Replace, u"2000", u"年", true}},
+     U"ab ba aa\nq000 q00 2000\n甲q000乙\n"},
+    {"a replacement by nothing joins two texts",
+     {{Kind::Replace, u"-", u"", true}, {Kind::Replace, u"ab", u"Q", true}, {Kind::DeleteLine, u"广告", u"", true}},
+     U"a-b a--b ab\n广-告 还在\n没有\n"},
+    {"letters in any case",
+     {{Kind::Replace, u"ab", u"ab", true}, {Kind::Replace, u"q", u"A", true}, {Kind::Replace, u"AB", u"甲", true},
+      {Kind::Replace, u"table", u"表", true}},
+     U"中文 AB ab Ab\nqb QB qB\nTaBlE tablE\nab\n"},
+    {"a rule puts in its own find text",
+     {{Kind::Replace, u"好", u"好好", true}, {Kind::Replace, u"好好好", u"三", true}},
+     U"好 好好 好好好\n你好\n"},
+    {"a line deleted for what a rule made",
+     {{Kind::Replace, u"foo", u"广告", true}, {Kind::Replace, u"x", u"y", true}, {Kind::DeleteLine, u"广告", u"", true},
+      {Kind::Replace, u"y", u"z", true}},
+     U"foo x\n广 告 x\nbar x\n"},
+    {"a regular expression between literal rules",
+     {{Kind::Replace, u"节", u"节", true}, {Kind::Replace, u"回", u"节", true}, {Kind::Regex, u"第(\\d+)节", u"第$1章", true},
+      {Kind::Replace, u"章", u"卷", true}, {Kind::Replace, u"1卷", u"一卷", true}},
+     U"第1回 第2节 第x节\n第33回了\n"},
+};
+
+TEST_F(TextCleanerTest, RulesThatMeetGiveWhatOneAfterTheOtherGives) {
+    for (const MeetingCase& c : kMeetingCases) {
+        for (const Encoding& in : kEncodings) {
+            if (!in.mark.empty() && std::string(in.iconvName) == "UTF-8") continue;
+            SCOPED_TRACE(std::string(c.name) + " in " + in.iconvName);
+            std::u32string novel;
+            for (int i = 0; i < 6; ++i) novel += c.lines;
+            std::vector<int64_t> changes;
+            const std::u32string expected = ApplyRules(novel, c.rules, &changes);
+            folder_.Put("t.txt", in.mark + EncodeAs(novel, in.iconvName));
+            CleanRequest request = Request("t.txt");
+            request.rules = c.rules;
+            const CleanOutcome outcome = CleanFile(request);
+            ASSERT_TRUE(outcome.status == Status::Done || outcome.status == Status::NothingChanged);
+            EXPECT_EQ(folder_.Get("t.txt"), in.mark + EncodeAs(expected, in.iconvName));
+            ASSERT_EQ(outcome.rules.size(), c.rules.size());
+            for (size_t r = 0; r < c.rules.size(); ++r) EXPECT_EQ(outcome.rules[r].changes, changes[r]) << "rule " << r;
+        }
+    }
+}
+
+// The same rules on a file of GBK lines and UTF-8 lines taken turn about, and on a text whose find
+// texts stand across the blocks the file is read in.
+TEST_F(TextCleanerTest, RulesThatMeetInAMixedFileAndAcrossBlocks) {
+    const std::vector<CleanRule> rules = {{Kind::Replace, u"ab", u"X", true},
+                                          {Kind::Replace, u"x2", u"第2", true},
+                                          {Kind::Replace, u"第2节", u"二", true},
+                                          {Kind::DeleteLine, u"广告", u"", true}};
+    std::string mixed;
+    std::u32string expected;
+    for (int i = 0; i < 8; ++i) {
+        const std::u32string gbk = U"中文ab2节 abx2节 广告" + std::u32string(i % 2 ? U"" : U"不") + U"\r\n";
+        const std::u32string utf8 = U"中文ab2节 Ab字符\r\n";
+        mixed += EncodeAs(gbk, "CP936") + EncodeAs(utf8, "UTF-8");
+        expected += ApplyRules(gbk + utf8, rules);
+    }
+    folder_.Put("m.txt", mixed);
+    CleanRequest request = Request("m.txt");
+    request.rules = rules;
+    request.output = OutputEncoding::Utf8;
+    const CleanOutcome outcome = CleanFile(request);
+    ASSERT_EQ(outcome.status, Status::Done);
+    EXPECT_TRUE(outcome.mixed);
+    EXPECT_EQ(folder_.Get("m.txt"), EncodeAs(expected, "UTF-8"));
+
+    // Lines of 6 to 12 characters, over 400 KB: find texts stand across the blocks at many offsets.
+    std::u32string novel;
+    for (int i = 0; novel.size() < 160'000; ++i)
+        novel += std::u32string(static_cast<size_t>(i % 7), U'中') + U"abx2节\n";
+    folder_.Put("b.txt", EncodeAs(novel, "UTF-8"));
+    request = Request("b.txt");
+    request.rules = rules;
+    ASSERT_EQ(CleanFile(request).status, Status::Done);
+    EXPECT_EQ(folder_.Get("b.txt"), EncodeAs(ApplyRules(novel, rules), "UTF-8"));
 }
 
 TEST_F(TextCleanerTest, EachOutputEncodingHoldsTheSameText) {
