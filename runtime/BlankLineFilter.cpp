@@ -2,6 +2,7 @@
 
 #include "runtime/EncodingForm.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -24,6 +25,12 @@ int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) 
 BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : form_(FormOf(encoding)), out_(out) {
     for (const std::string_view blank : form_.blanks) beginsBlankOrBreak_[static_cast<unsigned char>(blank[0])] = true;
     beginsBlankOrBreak_[static_cast<unsigned char>(form_.lineFeed[0])] = true;
+    longest_ = form_.lineFeed.size();
+    for (const std::string_view blank : form_.blanks) longest_ = std::max(longest_, blank.size());
+}
+
+bool BlankLineFilter::StartsWithLineFeed(const unsigned char* data) const {
+    return std::memcmp(data, form_.lineFeed.data(), form_.lineFeed.size()) == 0;
 }
 
 bool BlankLineFilter::Take(const unsigned char* data, size_t size) {
@@ -114,6 +121,26 @@ void BlankLineFilter::Filter(const unsigned char* data, size_t size) {
         if (partialSize_ == 0 && !beginsBlankOrBreak_[data[i]]) {
             // Most lines begin with text: no blank or line break starts with this byte.
             TakeAsText();
+            continue;
+        }
+        if (partialSize_ == 0 && size - i >= longest_) {
+            // Whole blanks and a whole line feed, while the chunk holds the longest of them: the
+            // indent at once, and then the line either ends here, blank, or shows text.
+            if (const size_t blanks = BlankPrefix(form_, data + i, size - i); blanks > 0) {
+                i += blanks;
+                start_ = Start::Blanks;
+                continue;
+            }
+            if (!StartsWithLineFeed(data + i)) {
+                TakeAsText();
+                continue;
+            }
+            i += form_.lineFeed.size();
+            out_.Append(data + emitted, lineStart - emitted);
+            pending_.clear();
+            emitted = lineStart = i;
+            ++removed_;
+            start_ = Start::Blanks;
             continue;
         }
         if (StepStart(data[i++])) {

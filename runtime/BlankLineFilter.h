@@ -7,7 +7,7 @@
 // text: a last line without a line feed that holds only blanks is deleted too (the line feed before it
 // stays with the line it ends); a text that ends with a line feed has no line after it.
 //
-// Only the start of each line is looked at character by character; the rest of a line that has shown
+// Only the start of each line is looked at blank by blank; the rest of a line that has shown
 // a character other than a blank is passed on up to its line feed, which is found with memchr. A
 // line that is still all blanks after kMostPendingBlanks bytes is taken as text and passed on, so
 // that memory stays small whatever the text holds.
@@ -46,6 +46,8 @@ private:
     void TakeAsText();
     // The next byte of a line's start; tells whether the line has just ended as a blank line.
     bool StepStart(unsigned char byte);
+    // Whether data (at least longest_ bytes) begins with the line feed.
+    bool StartsWithLineFeed(const unsigned char* data) const;
     // Where the line feed that ends the current line of text ends in data[from, size), if it is there.
     size_t LineEnd(const unsigned char* data, size_t from, size_t size) const;
 
@@ -58,5 +60,6 @@ private:
     unsigned char oddByte_ = 0;  // in UTF-16, the first byte of a unit whose second is still to come
     bool haveOddByte_ = false;
     bool beginsBlankOrBreak_[256] = {};  // the first bytes of the blanks and line breaks
+    size_t longest_ = 0;                 // bytes of the longest blank or line feed
     int64_t removed_ = 0;
 };
