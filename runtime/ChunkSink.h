@@ -41,8 +41,8 @@ public:
         }
     }
     // Writing in place, for a stage that puts out many short pieces: Reserve makes room for size
-    // bytes (at most the capacity) and returns where the next bytes go, Limit where the room ends;
-    // Written takes what was put there, up to end. Nothing else may be appended meanwhile.
+    // bytes (all there is when the capacity is smaller: the room ends at Limit) and returns where the
+    // next bytes go; Written takes what was put there, up to end. Nothing else may be appended meanwhile.
     unsigned char* Reserve(size_t size) {
         if (capacity_ - filled_ < size) Flush();
         return bytes_.get() + filled_;
