@@ -2,7 +2,6 @@
 
 #include "runtime/EncodingForm.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -25,12 +24,33 @@ int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) 
 BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : form_(FormOf(encoding)), out_(out) {
     for (const std::string_view blank : form_.blanks) beginsBlankOrBreak_[static_cast<unsigned char>(blank[0])] = true;
     beginsBlankOrBreak_[static_cast<unsigned char>(form_.lineFeed[0])] = true;
-    longest_ = form_.lineFeed.size();
-    for (const std::string_view blank : form_.blanks) longest_ = std::max(longest_, blank.size());
+    for (size_t k = 0; k < form_.blanks.size(); ++k) blanks_[k] = WordOf(form_.blanks[k]);
+    lineFeed_ = WordOf(form_.lineFeed);
 }
 
-bool BlankLineFilter::StartsWithLineFeed(const unsigned char* data) const {
-    return std::memcmp(data, form_.lineFeed.data(), form_.lineFeed.size()) == 0;
+BlankLineFilter::Word BlankLineFilter::WordOf(std::string_view sequence) {
+    unsigned char value[kWord] = {}, mask[kWord] = {};
+    std::memcpy(value, sequence.data(), sequence.size());
+    std::memset(mask, 0xFF, sequence.size());
+    Word word;
+    std::memcpy(&word.value, value, kWord);
+    std::memcpy(&word.mask, mask, kWord);
+    word.length = sequence.size();
+    return word;
+}
+
+size_t BlankLineFilter::WholeBlankAt(const unsigned char* data) const {
+    uint32_t bytes;
+    std::memcpy(&bytes, data, kWord);
+    for (const Word& blank : blanks_)
+        if ((bytes & blank.mask) == blank.value) return blank.length;
+    return 0;
+}
+
+bool BlankLineFilter::Begins(const unsigned char* data, const Word& word) {
+    uint32_t bytes;
+    std::memcpy(&bytes, data, kWord);
+    return (bytes & word.mask) == word.value;
 }
 
 bool BlankLineFilter::Take(const unsigned char* data, size_t size) {
@@ -123,19 +143,21 @@ void BlankLineFilter::Filter(const unsigned char* data, size_t size) {
             TakeAsText();
             continue;
         }
-        if (partialSize_ == 0 && size - i >= longest_) {
-            // Whole blanks and a whole line feed, while the chunk holds the longest of them: the
-            // indent at once, and then the line either ends here, blank, or shows text.
-            if (const size_t blanks = BlankPrefix(form_, data + i, size - i); blanks > 0) {
-                i += blanks;
+        if (partialSize_ == 0 && size - i >= kWord) {
+            // Whole blanks and a whole line feed, each told by one comparison while the chunk holds
+            // a word: the indent at once, and then the line either ends here, blank, or shows text.
+            size_t at = i;
+            for (size_t blank; size - at >= kWord && (blank = WholeBlankAt(data + at)) > 0;) at += blank;
+            if (at > i) {
+                i = at;
                 start_ = Start::Blanks;
                 continue;
             }
-            if (!StartsWithLineFeed(data + i)) {
+            if (!Begins(data + i, lineFeed_)) {
                 TakeAsText();
                 continue;
             }
-            i += form_.lineFeed.size();
+            i += lineFeed_.length;
             out_.Append(data + emitted, lineStart - emitted);
             pending_.clear();
             emitted = lineStart = i;
