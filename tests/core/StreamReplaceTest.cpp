@@ -249,8 +249,9 @@ TEST(StreamReplacer, KeptRunsAndReplacementsAroundTheLengthsCopiedWholeMatchTheR
                 for (const size_t outputChunk : {size_t{50}, size_t{1} << 17}) {
                     for (const size_t most : {size_t{7}, size_t{1} << 20}) {
                         std::mt19937 random(most);
-                        const Streamed got = Stream(e.encoding, EncodeAs(text, e.iconvName), EncodeAs(U"ab", e.iconvName),
-                                                    EncodeAs(with, e.iconvName), false, random, most, outputChunk);
+                        const Streamed got =
+                            Stream(e.encoding, EncodeAs(text, e.iconvName), EncodeAs(U"ab", e.iconvName),
+                                   EncodeAs(with, e.iconvName), false, random, most, outputChunk);
                         SCOPED_TRACE(std::string(e.iconvName) + ", runs of " + std::to_string(run) + ", with " +
                                      std::to_string(with.size()) + ", output chunk " + std::to_string(outputChunk) +
                                      ", pieces of up to " + std::to_string(most));
