@@ -24,6 +24,33 @@ int Compare(const unsigned char* bytes, size_t size, std::string_view sequence) 
 BlankLineFilter::BlankLineFilter(TextEncoding encoding, ChunkBuffer& out) : form_(FormOf(encoding)), out_(out) {
     for (const std::string_view blank : form_.blanks) beginsBlankOrBreak_[static_cast<unsigned char>(blank[0])] = true;
     beginsBlankOrBreak_[static_cast<unsigned char>(form_.lineFeed[0])] = true;
+    for (size_t k = 0; k < form_.blanks.size(); ++k) blanks_[k] = WordOf(form_.blanks[k]);
+    lineFeed_ = WordOf(form_.lineFeed);
+}
+
+BlankLineFilter::Word BlankLineFilter::WordOf(std::string_view sequence) {
+    unsigned char value[kWord] = {}, mask[kWord] = {};
+    std::memcpy(value, sequence.data(), sequence.size());
+    std::memset(mask, 0xFF, sequence.size());
+    Word word;
+    std::memcpy(&word.value, value, kWord);
+    std::memcpy(&word.mask, mask, kWord);
+    word.length = sequence.size();
+    return word;
+}
+
+size_t BlankLineFilter::WholeBlankAt(const unsigned char* data) const {
+    uint32_t bytes;
+    std::memcpy(&bytes, data, kWord);
+    for (const Word& blank : blanks_)
+        if ((bytes & blank.mask) == blank.value) return blank.length;
+    return 0;
+}
+
+bool BlankLineFilter::Begins(const unsigned char* data, const Word& word) {
+    uint32_t bytes;
+    std::memcpy(&bytes, data, kWord);
+    return (bytes & word.mask) == word.value;
 }
 
 bool BlankLineFilter::Take(const unsigned char* data, size_t size) {
@@ -114,6 +141,28 @@ void BlankLineFilter::Filter(const unsigned char* data, size_t size) {
         if (partialSize_ == 0 && !beginsBlankOrBreak_[data[i]]) {
             // Most lines begin with text: no blank or line break starts with this byte.
             TakeAsText();
+            continue;
+        }
+        if (partialSize_ == 0 && size - i >= kWord) {
+            // Whole blanks and a whole line feed, each told by one comparison while the chunk holds
+            // a word: the indent at once, and then the line either ends here, blank, or shows text.
+            size_t at = i;
+            for (size_t blank; size - at >= kWord && (blank = WholeBlankAt(data + at)) > 0;) at += blank;
+            if (at > i) {
+                i = at;
+                start_ = Start::Blanks;
+                continue;
+            }
+            if (!Begins(data + i, lineFeed_)) {
+                TakeAsText();
+                continue;
+            }
+            i += lineFeed_.length;
+            out_.Append(data + emitted, lineStart - emitted);
+            pending_.clear();
+            emitted = lineStart = i;
+            ++removed_;
+            start_ = Start::Blanks;
             continue;
         }
         if (StepStart(data[i++])) {

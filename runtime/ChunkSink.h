@@ -40,6 +40,15 @@ public:
             Append(data, size);
         }
     }
+    // Writing in place, for a stage that puts out many short pieces: Reserve makes room for size
+    // bytes (all there is when the capacity is smaller: the room ends at Limit) and returns where the
+    // next bytes go; Written takes what was put there, up to end. Nothing else may be appended meanwhile.
+    unsigned char* Reserve(size_t size) {
+        if (capacity_ - filled_ < size) Flush();
+        return bytes_.get() + filled_;
+    }
+    unsigned char* Limit() const { return bytes_.get() + capacity_; }
+    void Written(const unsigned char* end) { filled_ = static_cast<size_t>(end - bytes_.get()); }
     // Hands on what is held; false once the sink has refused anything.
     bool Flush() {
         if (filled_ != 0 && ok_) ok_ = sink_.Take(bytes_.get(), filled_);

@@ -151,34 +151,44 @@ bool StartsUtf8Sequence(const unsigned char* t, size_t available) {
     return length != 0 && available < static_cast<size_t>(length);
 }
 
-// How many bytes from t on, at most 16 of which are looked at, are certainly whole well-formed
-// characters of one to three bytes, none of them zero; 0 when that is not plain from the 16 bytes
-// (t must hold 16). Lead bytes whose second byte has a narrower range (E0, ED), four-byte leads,
-// C0, C1 and F5-FF are left to the walk one character at a time.
-size_t Utf8PlainRun(const unsigned char* t) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+// How many bytes from t on, of t[0, length), are certainly whole well-formed characters of one to
+// three bytes, none of them zero, looked at 16 at a time: the run ends on a character start, before the
+// first 16 bytes that are not plainly such characters (with the character that goes on into them).
+// Lead bytes whose second byte has a narrower range (E0, ED), four-byte leads, C0, C1 and F5-FF are
+// left to the walk one character at a time.
+size_t Utf8PlainRun(const unsigned char* t, size_t length) {
     const auto bits = [](__m128i m) { return static_cast<uint32_t>(_mm_movemask_epi8(m)); };
-    const auto top = [&](int mask, int value) {
-        return bits(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(mask))),
-                                   _mm_set1_epi8(static_cast<char>(value))));
-    };
-    const uint32_t zero = bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
-    const uint32_t high = bits(v);
-    if (high == 0) return zero == 0 ? 16 : 0;
-    const uint32_t rare = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) |
-                          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1)))) |
-                          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0)))) |
-                          bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED)))) | top(0xF0, 0xF0);
-    if ((zero | rare) != 0) return 0;
-    const uint32_t continuation = top(0xC0, 0x80);
-    const uint32_t two = top(0xE0, 0xC0);
-    const uint32_t three = top(0xF0, 0xE0);
-    // Each lead asks for continuation bytes right after it, and nothing else may be one.
-    const uint32_t wanted = (two << 1) | (three << 1) | (three << 2);
-    if (((wanted ^ continuation) & 0xFFFF) != 0) return 0;
-    if ((wanted >> 16) == 0) return 16;
-    // The last character goes on past these bytes: the run ends before its lead.
-    return static_cast<size_t>(31 - __builtin_clz(two | three));
+    size_t i = 0;
+    uint32_t carried = 0;  // the continuation bytes the last 16 bytes' characters ask for in these
+    for (; i + 16 <= length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const auto top = [&](int mask, int value) {
+            return bits(_mm_cmpeq_epi8(_mm_and_si128(v, _mm_set1_epi8(static_cast<char>(mask))),
+                                       _mm_set1_epi8(static_cast<char>(value))));
+        };
+        const uint32_t zero = bits(_mm_cmpeq_epi8(v, _mm_setzero_si128()));
+        const uint32_t high = bits(v);
+        if (high == 0) {
+            if ((zero | carried) != 0) break;
+            continue;
+        }
+        const uint32_t rare = bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0)))) |
+                              bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xC1)))) |
+                              bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xE0)))) |
+                              bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED)))) | top(0xF0, 0xF0);
+        if ((zero | rare) != 0) break;
+        const uint32_t continuation = top(0xC0, 0x80);
+        const uint32_t two = top(0xE0, 0xC0);
+        const uint32_t three = top(0xF0, 0xE0);
+        // Each lead asks for continuation bytes right after it, and nothing else may be one.
+        const uint32_t wanted = (two << 1) | (three << 1) | (three << 2) | carried;
+        if (((wanted ^ continuation) & 0xFFFF) != 0) break;
+        carried = wanted >> 16;
+    }
+    // A character that goes on past the bytes looked at begins before them: the run ends before its lead.
+    if (carried != 0)
+        while (i > 0 && IsContinuation(t[i - 1])) --i;
+    return i - (carried != 0 ? 1 : 0);
 }
 
 size_t Utf8WellFormedRun(const unsigned char* t, size_t length) {
@@ -187,11 +197,7 @@ size_t Utf8WellFormedRun(const unsigned char* t, size_t length) {
     size_t i = 0;
     while (i < length) {
         // Sixteen bytes at a time while they are plainly whole characters (ASCII or Chinese, say).
-        while (i + 16 <= length) {
-            const size_t plain = Utf8PlainRun(t + i);
-            if (plain == 0) break;
-            i += plain;
-        }
+        i += Utf8PlainRun(t + i, length - i);
         // Eight bytes at a time while they are ASCII and none is zero.
         while (i + 8 <= length) {
             uint64_t word;

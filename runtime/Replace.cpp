@@ -168,7 +168,9 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         if (filter) next = &toFilter.emplace(*filter, static_cast<size_t>(kStreamCallLimit));
         replacer.emplace(outcome.encoding, find, with, *next);
     }
-    EncodingValidator validator(outcome.encoding, request.encoding.has_value());
+    // Whether the text holds GB18030's four-byte characters changes nothing here (they are matched
+    // whole like any other character), so only the check itself is made.
+    EncodingValidator validator(outcome.encoding, request.encoding.has_value(), EncodingValidator::FourByte::NotWanted);
     if (!StreamFile(input, replacer ? &*replacer : nullptr, filter ? &*filter : nullptr, validator, progress,
                     markLength, outcome))
         return outcome;

@@ -268,6 +268,14 @@ void StreamReplacer::Process(bool atEnd) {
     if (m > kMostComparedWhole) {
         ScanLong(scanEnd, length, &emitted, &resume, &lastStart);
     } else {
+        // Where matches come every few bytes, the kept run before each and the replacement are
+        // written straight into the output with fixed-size copies (the block and with_ are padded
+        // for them); a longer run, or a longer replacement, goes through Append.
+        const bool shortWith = withSize_ <= ChunkBuffer::kPadding;
+        constexpr size_t kRoom = kRunCopy + ChunkBuffer::kPadding;
+        unsigned char* to = out_.Reserve(kRoom);
+        const unsigned char* limit = out_.Limit();
+        const unsigned char* with = reinterpret_cast<const unsigned char*>(with_.data());
         for (size_t base = 0; base < scanEnd; base += kBlockBits) {
             const uint64_t starts = StartsIn(base, length);
             const uint64_t before = LowBits(scanEnd - base);
@@ -275,11 +283,27 @@ void StreamReplacer::Process(bool atEnd) {
             uint64_t found = AgreementsIn(base, m) & starts & before;
             if (resume > base) found &= ~LowBits(resume - base);
             while (found != 0) {
-                Replace(base + static_cast<size_t>(__builtin_ctzll(found)), &emitted, &resume);
+                const size_t k = base + static_cast<size_t>(__builtin_ctzll(found));
+                const size_t run = k - emitted;
+                if (run <= kRunCopy && shortWith && static_cast<size_t>(limit - to) >= kRoom) {
+                    std::memcpy(to, p + emitted, kRunCopy);
+                    to += run;
+                    std::memcpy(to, with, ChunkBuffer::kPadding);
+                    to += withSize_;
+                } else {
+                    out_.Written(to);
+                    out_.Append(p + emitted, run);
+                    out_.Append(with, withSize_);
+                    to = out_.Reserve(kRoom);
+                    limit = out_.Limit();
+                }
+                ++replacements_;
+                emitted = resume = k + m;
                 // A find text that can overlap itself ("aa") may agree again inside this match.
                 found &= ~LowBits(resume - base);
             }
         }
+        out_.Written(to);
     }
     if (atEnd) {
         out_.Append(p + emitted, length - emitted);

@@ -45,8 +45,12 @@ private:
     static constexpr size_t kBlock = static_cast<size_t>(kStreamCallLimit);
     // Find texts up to this long are compared whole at every position of a block.
     static constexpr size_t kMostComparedWhole = 16;
-    // Bytes past the end of what was read that the comparisons may load (and then ignore).
+    // A kept run up to this long goes out with one fixed-size copy, which may read past the run.
+    static constexpr size_t kRunCopy = 32;
+    // Bytes past the end of what was read that the comparisons and those copies may load (and then
+    // ignore).
     static constexpr size_t kOverread = 64 + kMostComparedWhole + 16;
+    static_assert(kOverread >= kRunCopy);
 
     void Process(bool atEnd);
     // Where the matches of a long find text begin before scanEnd: hands them on like Process.

@@ -70,8 +70,10 @@ const char* EncodingName(const DetectedEncoding& detected) {
     return detected.fourByteCharacters && form.fourByteName != nullptr ? form.fourByteName : form.name;
 }
 
-EncodingValidator::EncodingValidator(TextEncoding encoding, bool chosen)
-    : form_(FormOf(encoding)), checkSequences_(!chosen && form_.wellFormedLength != nullptr) {}
+EncodingValidator::EncodingValidator(TextEncoding encoding, bool chosen, FourByte fourByte)
+    : form_(FormOf(encoding)),
+      checkSequences_(!chosen && form_.wellFormedLength != nullptr),
+      tellFourByte_(fourByte == FourByte::Told) {}
 
 bool EncodingValidator::Fail(Fault fault, int64_t offset) {
     fault_ = fault;
@@ -125,7 +127,7 @@ bool EncodingValidator::TakeWellFormed(const unsigned char* data, size_t length)
 bool EncodingValidator::TakeZeroFree(const unsigned char* data, size_t length) {
     if (const void* zero = std::memchr(data, 0, length))
         return Fail(Fault::ZeroByte, taken_ + (static_cast<const unsigned char*>(zero) - data));
-    if (form_.findFourByte == nullptr || fourByte_) return true;
+    if (form_.findFourByte == nullptr || !tellFourByte_ || fourByte_) return true;
     size_t i = 0;
     if (carried_ > 0) {
         // The character the last block cut, finished with this block's first bytes.

@@ -57,7 +57,10 @@ class EncodingValidator {
 public:
     enum class Fault { None, ZeroByte, NotUtf8 };
 
-    explicit EncodingValidator(TextEncoding encoding, bool chosen = false);
+    // fourByte: whether fourByteCharacters() is wanted. Telling walks GBK's characters; a stream that
+    // needs only the check (the replace) leaves it out.
+    enum class FourByte { Told, NotWanted };
+    explicit EncodingValidator(TextEncoding encoding, bool chosen = false, FourByte fourByte = FourByte::Told);
 
     // Takes the next bytes of the text; false once a fault is found (the rest need not be given).
     bool Take(const unsigned char* data, size_t length);
@@ -67,7 +70,7 @@ public:
     Fault fault() const { return fault_; }
     // Bytes taken before the first byte of the fault.
     int64_t faultOffset() const { return faultOffset_; }
-    // Whether GBK text held a four-byte character of GB18030.
+    // Whether GBK text held a four-byte character of GB18030 (always false when NotWanted).
     bool fourByteCharacters() const { return fourByte_; }
 
 private:
@@ -79,6 +82,7 @@ private:
 
     const EncodingForm& form_;
     bool checkSequences_;
+    bool tellFourByte_;
     Fault fault_ = Fault::None;
     int64_t faultOffset_ = 0;
     bool fourByte_ = false;

@@ -114,6 +114,41 @@ TEST_F(ReplaceFileTest, BlankLinesGoInEveryEncodingAndLineBreakStyle) {
     }
 }
 
+// The file is read a block of kStreamCallLimit bytes at a time: a match, a blank line and a CR LF
+// with the end of the first block falling at each of their bytes.
+TEST_F(ReplaceFileTest, WhatTheEndOfABlockFallsInIsReplacedAndDeletedWhole) {
+    const FileEncodingCase encodings[] = {{"CP936", ""}, {"UTF-8", ""}, {"UTF-16LE", "\xFF\xFE"}};
+    // 癮 ends in the byte "a" in GBK; U+3000, a space, a tab and a CR make a blank line.
+    const std::u32string sequences[] = {U"癮aB", U"\u3000 \t\r\n", U"x\r\n\r\n"};
+    for (const FileEncodingCase& e : encodings) {
+        const size_t unit = e.mark.empty() ? 1 : 2;
+        for (const std::u32string& sequence : sequences) {
+            const size_t sequenceBytes = EncodeAs(sequence, e.iconvName).size();
+            for (size_t into = 0; into <= sequenceBytes; into += unit) {
+                // Lines of "x" up to the sequence, so that it ends the first block `into` bytes in.
+                std::u32string text;
+                const size_t before = (static_cast<size_t>(kStreamCallLimit) - into) / unit;
+                for (size_t i = 0; i < before; ++i) text += i % 64 == 63 || i + 1 == before ? U'\n' : U'x';
+                text += sequence + U"ab 中文\r\n\r\nend";
+                // Replaced only, replaced and blank lines deleted, blank lines deleted only.
+                for (const auto& [find, deleteBlankLines] : {std::pair{U"AB", false}, {U"AB", true}, {U"", true}}) {
+                    SCOPED_TRACE(std::string(e.iconvName) + ", " + std::to_string(into) + " bytes into " +
+                                 EncodeAs(sequence, "UTF-8") + ", find '" + EncodeAs(find, "UTF-8") +
+                                 (deleteBlankLines ? "', blank lines deleted" : "'"));
+                    folder_.Put("t.txt", e.mark + EncodeAs(text, e.iconvName));
+                    const ReplaceOutcome outcome = Replace(find, U"X", deleteBlankLines);
+                    int64_t replaced = 0, removed = 0;
+                    std::u32string expected = reference::Replace(text, find, U"X", &replaced);
+                    if (deleteBlankLines) expected = reference::DeleteBlankLines(expected, &removed);
+                    EXPECT_EQ(outcome.replacements, replaced);
+                    EXPECT_EQ(outcome.blankLinesRemoved, removed);
+                    EXPECT_EQ(folder_.Get("t.txt"), e.mark + EncodeAs(expected, e.iconvName));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ReplaceFileTest, ReplacingComesBeforeDeletingBlankLinesAndBothAreCounted) {
     folder_.Put("t.txt", "aBcABab\r\nxx\r\n  \r\nend");
     const ReplaceOutcome outcome = Replace(U"x", U" ", true);

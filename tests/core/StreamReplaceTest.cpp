@@ -33,11 +33,12 @@ struct Streamed {
 };
 
 // The text through a replacer (when find is not empty) and a blank-line filter (when asked), in
-// pieces of 1 to mostPerPiece bytes, with small chunks between the stages.
+// pieces of 1 to mostPerPiece bytes, with small chunks between the stages (unless told the size of
+// the last).
 Streamed Stream(TextEncoding encoding, const std::string& text, const std::string& find, const std::string& with,
-                bool deleteBlankLines, std::mt19937& random, size_t mostPerPiece) {
+                bool deleteBlankLines, std::mt19937& random, size_t mostPerPiece, size_t outputChunk = 5) {
     StringSink sink;
-    ChunkBuffer toSink(sink, 5);
+    ChunkBuffer toSink(sink, outputChunk);
     std::optional<BlankLineFilter> filter;
     std::optional<ChunkBuffer> toFilter;
     std::optional<StreamReplacer> replacer;
@@ -228,6 +229,36 @@ TEST(StreamReplacer, LongFindTextsThatAgreeAlmostEverywhereMatchTheReference) {
                 SCOPED_TRACE(std::string(e.iconvName) + ", " + c.what + ", pieces of up to " + std::to_string(most));
                 EXPECT_EQ(got.bytes, EncodeAs(expected, e.iconvName));
                 EXPECT_EQ(got.replacements, replaced);
+            }
+        }
+    }
+}
+
+// Matches every few bytes: the kept runs between them and short replacements are copied with
+// fixed-size copies straight into the output while it has room, the rest appended.
+TEST(StreamReplacer, KeptRunsAndReplacementsAroundTheLengthsCopiedWholeMatchTheReference) {
+    const std::u32string withs[] = {U"", U"Y", Times(U"Y", 8), Times(U"Y", 16), Times(U"Y", 17)};
+    for (const Encoding& e : kEncodings) {
+        for (const size_t run : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
+            // 癮 ends in the byte "a" in GBK, and the match after it begins on a character.
+            const std::u32string part = Times(U"x", run) + U"癮aB";
+            const std::u32string text = Times(part, 60) + U"x";
+            for (const std::u32string& with : withs) {
+                int64_t replaced = 0;
+                const std::u32string expected = reference::Replace(text, U"ab", with, &replaced);
+                for (const size_t outputChunk : {size_t{50}, size_t{1} << 17}) {
+                    for (const size_t most : {size_t{7}, size_t{1} << 20}) {
+                        std::mt19937 random(most);
+                        const Streamed got =
+                            Stream(e.encoding, EncodeAs(text, e.iconvName), EncodeAs(U"ab", e.iconvName),
+                                   EncodeAs(with, e.iconvName), false, random, most, outputChunk);
+                        SCOPED_TRACE(std::string(e.iconvName) + ", runs of " + std::to_string(run) + ", with " +
+                                     std::to_string(with.size()) + ", output chunk " + std::to_string(outputChunk) +
+                                     ", pieces of up to " + std::to_string(most));
+                        ASSERT_EQ(got.bytes, EncodeAs(expected, e.iconvName));
+                        ASSERT_EQ(got.replacements, replaced);
+                    }
+                }
             }
         }
     }
