@@ -7,7 +7,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,6 +26,48 @@ HANDLE OpenForIdentity(const std::wstring& path) {
     if (Faulted(FileCall::Open)) return INVALID_HANDLE_VALUE;
     return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                        FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A file created for writing (access: GENERIC_WRITE, with DELETE for one that will be renamed through
+// its handle); INVALID_HANDLE_VALUE with the last error set when it cannot be.
+HANDLE CreateForWriting(const std::wstring& wide, DWORD disposition, DWORD access) {
+    if (wide.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return INVALID_HANDLE_VALUE;
+    }
+    if (Faulted(FileCall::Create)) return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide.c_str(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The path as the system's own layer names files (\??\C:\... or \??\UNC\server\share\...), made full
+// as Windows itself makes it (FullPath): the form a rename through a handle takes on every version of
+// Windows, whether or not the version converts a path given in the usual form. Empty when the path
+// names no file.
+std::wstring NtPath(const fs::path& path) {
+    std::wstring wide = Win32Path(path);
+    if (wide.empty()) return {};
+    if (wide.starts_with(L"\\\\?\\") || wide.starts_with(L"\\\\.\\")) return L"\\??\\" + wide.substr(4);
+    wide = FullPath(wide);
+    if (wide.size() >= 2 && IsSeparator(wide[0]) && IsSeparator(wide[1])) return L"\\??\\UNC\\" + wide.substr(2);
+    return L"\\??\\" + wide;
+}
+
+// Gives the file open at h the name `to`, over any file of that name (as MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING would, without opening the file again); false with the last error set.
+bool RenameOpenFile(HANDLE h, const fs::path& to) {
+    const std::wstring name = NtPath(to);
+    if (name.empty()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    const size_t nameBytes = name.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->ReplaceIfExists = TRUE;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(nameBytes);
+    std::memcpy(info->FileName, name.c_str(), nameBytes + sizeof(wchar_t));
+    return SetFileInformationByHandle(h, FileRenameInfo, info, static_cast<DWORD>(buffer.size()));
 }
 
 }  // namespace
@@ -129,15 +174,8 @@ OutputFile::~OutputFile() { Discard(); }
 
 bool OutputFile::Create(const fs::path& path, Existing existing) {
     Discard();
-    const std::wstring wide = Win32Path(path);
-    if (wide.empty()) {
-        error_ = ERROR_INVALID_NAME;
-        return false;
-    }
-    HANDLE h = Faulted(FileCall::Create) ? INVALID_HANDLE_VALUE
-                                         : CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr,
-                                                       existing == Existing::Fail ? CREATE_NEW : CREATE_ALWAYS,
-                                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h =
+        CreateForWriting(Win32Path(path), existing == Existing::Fail ? CREATE_NEW : CREATE_ALWAYS, GENERIC_WRITE);
     if (h == INVALID_HANDLE_VALUE) {
         error_ = GetLastError();
         return false;
@@ -165,8 +203,17 @@ bool OutputFile::CreateInPlaceOf(const fs::path& path) {
         error_ = refused;
         return false;
     }
-    if (!Create(TemporaryNameOf(path), Existing::Overwrite)) return false;
+    // Opened for deleting too: Finish renames the file through this handle.
+    const fs::path temporary = TemporaryNameOf(path);
+    const HANDLE h = CreateForWriting(Win32Path(temporary), CREATE_ALWAYS, GENERIC_WRITE | DELETE);
+    if (h == INVALID_HANDLE_VALUE) {
+        error_ = GetLastError();
+        return false;
+    }
+    handle_ = reinterpret_cast<intptr_t>(h);
+    path_ = temporary;
     final_ = path;
+    error_ = 0;
     return true;
 }
 
@@ -205,15 +252,27 @@ bool OutputFile::Finish() {
     if (handle_ == kNoHandle) return false;
     HANDLE h = AsHandle(handle_);
     handle_ = kNoHandle;
-    // A close that fails has still let the handle go, so the file can be deleted.
-    bool kept = CloseHandle(h) && !Faulted(FileCall::Close);
-    if (kept && !final_.empty())
-        kept = !Faulted(FileCall::Move) &&
-               MoveFileExW(Win32Path(path_).c_str(), Win32Path(final_).c_str(), MOVEFILE_REPLACE_EXISTING);
-    if (!kept) {
-        error_ = GetLastError();
-        if (!Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
+    bool kept = false;
+    // Whatever is deleted when the file is not kept: its temporary name, or its final one once taken.
+    fs::path written = path_;
+    if (final_.empty()) {
+        // A close that fails has still let the handle go, so the file can be deleted.
+        kept = CloseHandle(h) && !Faulted(FileCall::Close);
+        if (!kept) error_ = GetLastError();
+    } else {
+        // The whole file takes its name through the handle it was written with, and is let go after:
+        // a rename by path (MoveFileExW) would open it again, which costs Wine three more requests to
+        // its server for every piece of a split. The fault seam is asked in the order of a close and
+        // a rename, as before.
+        kept = !Faulted(FileCall::Close) && !Faulted(FileCall::Move) && RenameOpenFile(h, final_);
+        if (kept) written = final_;
+        if (!kept) error_ = GetLastError();
+        if (!CloseHandle(h) && kept) {
+            kept = false;
+            error_ = GetLastError();
+        }
     }
+    if (!kept && !Faulted(FileCall::Delete)) DeleteFileW(Win32Path(written).c_str());
     path_.clear();
     final_.clear();
     return kept;

@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -82,6 +83,44 @@ TEST_F(StreamFileWin32Test, FoldersAndIdentity) {
     EXPECT_TRUE(SameFile(folder.Wide(L"书.txt"), folder.Wide() + L"\\" + L"书.txt"));
     EXPECT_FALSE(SameFile(folder.Wide(L"书.txt"), folder.Wide(L"甲")));
     EXPECT_FALSE(SameFile(folder.Wide(L"书.txt"), folder.Wide(L"无.txt")));
+}
+
+// A file written in place of another takes its name through the handle it was written with: the
+// name as the user's paths give it, in every form Windows takes, over the old file or where there was
+// none, and nothing is left under the temporary name.
+TEST_F(StreamFileWin32Test, AFileWrittenInPlaceTakesItsNameInEveryFormOfPath) {
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder.Wide().c_str()));
+    SystemError error = 0;
+    ASSERT_TRUE(CreateFolders(folder.Wide(L"甲"), &error));
+    std::wstring slashes = folder.Wide(L"斜.txt");
+    std::replace(slashes.begin(), slashes.end(), L'\\', L'/');
+    const struct Case {
+        std::wstring given;
+        const wchar_t* name;  // the file it must be, in the folder
+        bool existing;
+    } cases[] = {
+        {folder.Wide(L"新.txt"), L"新.txt", false},
+        {folder.Wide(L"旧.txt"), L"旧.txt", true},
+        {slashes, L"斜.txt", true},
+        {folder.Wide(L"甲\\..\\.\\点.txt"), L"点.txt", false},
+        {L"相对.txt", L"相对.txt", true},
+        {L"甲\\..\\相对2.txt", L"相对2.txt", false},
+        {folder.Wide(L"尾点.txt."), L"尾点.txt", true},
+    };
+    for (const Case& c : cases) {
+        if (c.existing) folder.Put(c.name, "old");
+        OutputFile file;
+        ASSERT_TRUE(file.CreateInPlaceOf(c.given)) << c.given << L" " << file.error();
+        ASSERT_TRUE(file.Write("new", 3));
+        EXPECT_TRUE(file.Finish()) << c.given << L" " << file.error();
+        EXPECT_EQ(folder.Get(c.name), "new") << c.given;
+    }
+    SetCurrentDirectoryW(saved);
+    std::set<std::wstring> names = {L"甲"};
+    for (const Case& c : cases) names.insert(c.name);
+    EXPECT_EQ(folder.Names(), names);
 }
 
 TEST_F(StreamFileWin32Test, ReadsAFileAnotherProgramHoldsOpenForWriting) {
