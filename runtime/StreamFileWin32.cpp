@@ -253,8 +253,6 @@ bool OutputFile::Finish() {
     HANDLE h = AsHandle(handle_);
     handle_ = kNoHandle;
     bool kept = false;
-    // Whatever is deleted when the file is not kept: its temporary name, or its final one once taken.
-    fs::path written = path_;
     if (final_.empty()) {
         // A close that fails has still let the handle go, so the file can be deleted.
         kept = CloseHandle(h) && !Faulted(FileCall::Close);
@@ -264,15 +262,22 @@ bool OutputFile::Finish() {
         // a rename by path (MoveFileExW) would open it again, which costs Wine three more requests to
         // its server for every piece of a split. The fault seam is asked in the order of a close and
         // a rename, as before.
-        kept = !Faulted(FileCall::Close) && !Faulted(FileCall::Move) && RenameOpenFile(h, final_);
-        if (kept) written = final_;
+        const bool faulted = Faulted(FileCall::Close) || Faulted(FileCall::Move);
+        kept = !faulted && RenameOpenFile(h, final_);
         if (!kept) error_ = GetLastError();
-        if (!CloseHandle(h) && kept) {
-            kept = false;
-            error_ = GetLastError();
+        // Once renamed the file is whole under its name, and a close that fails still lets the handle
+        // go: it is kept.
+        CloseHandle(h);
+        // A file system that takes no rename through a handle, or not that form of name: by path, as
+        // before.
+        if (!kept && !faulted &&
+            (error_ == ERROR_INVALID_PARAMETER || error_ == ERROR_INVALID_NAME || error_ == ERROR_NOT_SUPPORTED ||
+             error_ == ERROR_INVALID_FUNCTION)) {
+            kept = MoveFileExW(Win32Path(path_).c_str(), Win32Path(final_).c_str(), MOVEFILE_REPLACE_EXISTING);
+            if (!kept) error_ = GetLastError();
         }
     }
-    if (!kept && !Faulted(FileCall::Delete)) DeleteFileW(Win32Path(written).c_str());
+    if (!kept && !Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());
     path_.clear();
     final_.clear();
     return kept;
