@@ -38,7 +38,14 @@ __m128i AsciiBlank(__m128i v) {
     return _mm_or_si128(_mm_or_si128(Equal(v, ' '), Equal(v, '\t')), _mm_or_si128(Equal(v, '\r'), Equal(v, '\n')));
 }
 
-int Popcount(uint64_t bits) { return __builtin_popcountll(bits); }
+// Without the POPCNT instruction (not in every x86-64), which the compiler would otherwise call a
+// library function for.
+int Popcount(uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
+}
 
 constexpr uint64_t kEvenBits = 0x5555555555555555ull;
 constexpr uint64_t kOddBits = ~kEvenBits;
@@ -93,7 +100,7 @@ int64_t CountGbk(const unsigned char* t, size_t n) {
         const uint64_t blank = Bits64(b, AsciiBlank);
         const uint64_t a1 = Bits64(b, [](__m128i v) { return Equal(v, 0xA1); });
         const uint64_t fullWidthSpace = leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
-        count += 64 - Popcount(trail) - Popcount(blank & ~trail) - Popcount(fullWidthSpace);
+        count += 64 - Popcount(trail | blank) - (fullWidthSpace != 0 ? Popcount(fullWidthSpace) : 0);
         // A lead byte last takes the next block's first byte.
         i += 64 + (leads >> 63);
     }
