@@ -22,6 +22,7 @@
 
 #include "runtime/TextEncoding.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -39,6 +40,11 @@ inline constexpr size_t kHeadingMaxBytes = kHeadingMaxCharacters * 4;
 // return before it may be there and is not counted. For UTF-16 line lies at an even offset from the
 // text's start.
 bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t length);
+
+// The first two bytes a heading line may begin with in the encoding, as bit b0 + 256 * b1: a blank's
+// first byte and any byte, or the first two bytes of a character a heading begins with (any second
+// byte after a character of one byte). A line that begins otherwise is no heading.
+const std::bitset<65536>& HeadingFirstPairs(TextEncoding encoding);
 
 // The line's text without the spaces, tabs, full-width spaces and line-break characters around it, as
 // UTF-16 (for a file name).

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -12,57 +14,118 @@
 
 namespace {
 
-// Tables for the walk below: lead bytes of two- and four-byte characters, and the ASCII blanks.
-struct GbkTables {
-    unsigned lead[256]{};
-    unsigned blank[256]{};
-    constexpr GbkTables() {
-        for (int b = 0x81; b <= 0xFE; ++b) lead[b] = 1;
-        for (const unsigned char b : {' ', '\t', '\r', '\n'}) blank[b] = 1;
+// The bits of 64 bytes that a test of 16 bytes at a time sets.
+template <typename Test>
+uint64_t Bits64(const unsigned char* t, Test test) {
+    uint64_t bits = 0;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16 * k));
+        bits |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(test(v)))} << (16 * k);
     }
-};
-constexpr GbkTables kGbk;
+    return bits;
+}
 
-// GBK: ASCII bytes are characters of their own, 0x80 and 0xFF stand alone, a lead byte takes the next
-// (and GB18030's four-byte characters, whose second byte is a digit, three more). The full-width space
-// is A1 A1.
+__m128i Equal(__m128i v, unsigned char b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))); }
+
+// Bytes from..to (both within 0x01..0x7F or both within 0x80..0xFF: a signed range).
+__m128i InRange(__m128i v, unsigned char from, unsigned char to) {
+    return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(static_cast<char>(from - 1))),
+                         _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(to + 1))));
+}
+
+// Spaces, tabs and line-break bytes.
+__m128i AsciiBlank(__m128i v) {
+    return _mm_or_si128(_mm_or_si128(Equal(v, ' '), Equal(v, '\t')), _mm_or_si128(Equal(v, '\r'), Equal(v, '\n')));
+}
+
+// Without the POPCNT instruction (not in every x86-64), which the compiler would otherwise call a
+// library function for.
+int Popcount(uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ull;
+    bits = (bits & 0x3333333333333333ull) + ((bits >> 2) & 0x3333333333333333ull);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((bits * 0x0101010101010101ull) >> 56);
+}
+
+constexpr uint64_t kEvenBits = 0x5555555555555555ull;
+constexpr uint64_t kOddBits = ~kEvenBits;
+
+// GBK, one character at t[i] (i < n): ASCII bytes are characters of their own, 0x80 and 0xFF stand
+// alone, a lead byte takes the next (and GB18030's four-byte characters, whose second byte is a digit,
+// three more, a line feed among them excepted). The full-width space is A1 A1. Adds the character to *count unless it is a blank; the
+// offset after it.
+size_t StepGbk(const unsigned char* t, size_t n, size_t i, int64_t* count) {
+    const unsigned char b = t[i];
+    if (b < 0x80) {
+        *count += b != ' ' && b != '\t' && b != '\r' && b != '\n';
+        return i + 1;
+    }
+    if (b == 0x80 || b == 0xFF || i + 1 >= n) {
+        ++*count;
+        return i + 1;
+    }
+    if (t[i + 1] >= 0x30 && t[i + 1] <= 0x39) {
+        ++*count;
+        // Never past a line feed: a line is counted as if on its own.
+        if (i + 2 < n && t[i + 2] == '\n') return i + 2;
+        if (i + 3 < n && t[i + 3] == '\n') return i + 3;
+        return i + 4;
+    }
+    *count += !(b == 0xA1 && t[i + 1] == 0xA1);
+    return i + 2;
+}
+
+// 64 bytes at a time from a character's start: every byte that is no trail byte begins a character.
+// A trail byte is one that follows an odd run of lead bytes (0x81 to 0xFE): a run of them that begins
+// a character alternates leads and trails, and the byte after a run of odd length is the last lead's
+// trail. A block where a lead byte takes a digit (a four-byte character) is walked instead.
 int64_t CountGbk(const unsigned char* t, size_t n) {
     int64_t count = 0;
     size_t i = 0;
-    // Without a branch on the kind of each character (Chinese and ASCII mixed would mispredict most of
-    // them), while four bytes are left: what the loop after it does, step for step.
-    for (; i + 4 <= n;) {
-        const unsigned b = t[i];
-        const unsigned c = t[i + 1];
-        const unsigned lead = kGbk.lead[b];
-        const unsigned four = lead & static_cast<unsigned>(c - 0x30u <= 9u);
-        const unsigned fullWidthSpace = lead & static_cast<unsigned>(b == 0xA1 && c == 0xA1) & (1 - four);
-        count += 1 - static_cast<int64_t>(kGbk.blank[b] + fullWidthSpace);
-        i += 1 + lead + 2 * four;
-    }
-    while (i < n) {
-        const unsigned char b = t[i];
-        if (b < 0x80) {
-            count += b != ' ' && b != '\t' && b != '\r' && b != '\n';
-            ++i;
-        } else if (b == 0x80 || b == 0xFF || i + 1 >= n) {
-            ++count;
-            ++i;
-        } else if (t[i + 1] >= 0x30 && t[i + 1] <= 0x39) {
-            ++count;
-            i += 4;
-        } else {
-            count += !(b == 0xA1 && t[i + 1] == 0xA1);
-            i += 2;
+    while (i + 65 <= n) {
+        const unsigned char* b = t + i;
+        const uint64_t lead = Bits64(b, [](__m128i v) { return InRange(v, 0x81, 0xFE); });
+        const uint64_t digit = Bits64(b, [](__m128i v) { return InRange(v, 0x30, 0x39); });
+        // The runs of lead bytes that begin at an odd bit, and the bit after each: the sum carries
+        // through each such run to the bit after it.
+        const uint64_t oddRuns = lead ^ (lead + (lead & ~(lead << 1) & kOddBits));
+        const uint64_t evenRuns = (lead | lead << 1) & ~oddRuns;
+        const uint64_t trail = (oddRuns & kEvenBits) | (evenRuns & kOddBits);
+        const uint64_t leads = lead & ~trail;
+        const uint64_t nextDigit = uint64_t{b[64] >= 0x30 && b[64] <= 0x39} << 63;
+        if ((leads & ((digit >> 1) | nextDigit)) != 0) {
+            for (const size_t end = i + 64; i < end;) i = StepGbk(t, n, i, &count);
+            continue;
         }
+        const uint64_t blank = Bits64(b, AsciiBlank);
+        const uint64_t a1 = Bits64(b, [](__m128i v) { return Equal(v, 0xA1); });
+        const uint64_t fullWidthSpace = leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
+        count += 64 - Popcount(trail | blank) - (fullWidthSpace != 0 ? Popcount(fullWidthSpace) : 0);
+        // A lead byte last takes the next block's first byte.
+        i += 64 + (leads >> 63);
     }
+    while (i < n) i = StepGbk(t, n, i, &count);
     return count;
 }
 
 // UTF-8: every byte that is no continuation byte begins a character; U+3000 is E3 80 80.
 int64_t CountUtf8(const unsigned char* t, size_t n) {
     int64_t count = 0;
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    for (; i + 66 <= n; i += 64) {
+        const unsigned char* b = t + i;
+        const uint64_t continuation =
+            Bits64(b, [](__m128i v) { return _mm_cmplt_epi8(v, _mm_set1_epi8(static_cast<char>(0xC0))); });
+        const uint64_t blank = Bits64(b, AsciiBlank);
+        const uint64_t e3 = Bits64(b, [](__m128i v) { return Equal(v, 0xE3); });
+        const uint64_t x80 = Bits64(b, [](__m128i v) { return Equal(v, 0x80); });
+        const uint64_t after64 = b[64] == 0x80;
+        const uint64_t after65 = b[65] == 0x80;
+        const uint64_t second = (x80 >> 1) | after64 << 63;
+        const uint64_t third = (x80 >> 2) | after64 << 62 | after65 << 63;
+        count += 64 - Popcount(continuation) - Popcount(blank) - Popcount(e3 & second & third);
+    }
+    for (; i < n; ++i) {
         const unsigned char b = t[i];
         count += (b & 0xC0) != 0x80 && b != ' ' && b != '\t' && b != '\r' && b != '\n';
         if (b == 0xE3 && i + 2 < n && t[i + 1] == 0x80 && t[i + 2] == 0x80) --count;
@@ -70,10 +133,23 @@ int64_t CountUtf8(const unsigned char* t, size_t n) {
     return count;
 }
 
-// UTF-16: every unit that is no low surrogate.
+// UTF-16: every unit that is no low surrogate, eight at a time.
 int64_t CountUtf16(const unsigned char* t, size_t n, bool bigEndian) {
     int64_t count = 0;
-    for (size_t i = 0; i + 1 < n; i += 2) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        if (bigEndian) v = _mm_or_si128(_mm_slli_epi16(v, 8), _mm_srli_epi16(v, 8));
+        const auto unit = [&v](uint16_t u) { return _mm_cmpeq_epi16(v, _mm_set1_epi16(static_cast<short>(u))); };
+        const __m128i lowSurrogate = _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00))),
+                                                     _mm_set1_epi16(static_cast<short>(0xDC00)));
+        const __m128i skipped = _mm_or_si128(_mm_or_si128(lowSurrogate, unit(0x3000)),
+                                             _mm_or_si128(_mm_or_si128(unit(0x20), unit(0x09)),
+                                                          _mm_or_si128(unit(0x0D), unit(0x0A))));
+        // Two mask bits a unit.
+        count += 8 - Popcount(static_cast<uint32_t>(_mm_movemask_epi8(skipped))) / 2;
+    }
+    for (; i + 1 < n; i += 2) {
         const unsigned u = bigEndian ? (t[i] << 8 | t[i + 1]) : (t[i] | t[i + 1] << 8);
         count += !(u >= 0xDC00 && u < 0xE000) && u != 0x20 && u != 0x09 && u != 0x0D && u != 0x0A && u != 0x3000;
     }
@@ -167,41 +243,42 @@ public:
 
 private:
     // Takes every whole line of text[0, length) (and at the end the last, whole or not); the offset of
-    // what is not yet taken.
+    // what is not yet taken. The 字 are counted a stretch at a time, from heading to heading, and only
+    // the last line's tail is kept for the next reading.
     size_t Lines(const unsigned char* text, size_t length, int64_t base, bool atEnd) {
+        const size_t feed = form_.lineFeed.size();
         size_t start = 0;
+        size_t counted = 0;                    // text[0, counted) is counted
+        const unsigned char* last = nullptr;  // the last line taken, without its line feed
+        size_t lastLength = 0;
         while (start < length) {
             const size_t end = LineFeedEnd(form_, text, start, length);
-            if (end == SIZE_MAX) {
-                if (!atEnd) return start;
-                Line(text + start, length - start, length - start, base + static_cast<int64_t>(start));
-                return length;
+            if (end == SIZE_MAX && !atEnd) break;
+            const size_t size = end == SIZE_MAX ? length - start : end - start;
+            const size_t lineLength = end == SIZE_MAX ? size : size - feed;
+            const unsigned char* line = text + start;
+            const bool partOfLong = longLine_;
+            longLine_ = false;
+            std::optional<int> style;
+            if (!partOfLong && lineLength <= kHeadingMaxBytes + 2) style = rules_.Match(encoding_, line, lineLength);
+            if (style) {
+                Count(text + counted, start - counted);
+                counted = start;
+                const bool continues =
+                    !previousHeading_ && (last ? Continues(last, lastLength) : PreviousLineContinues());
+                Heading(line, lineLength, base + static_cast<int64_t>(start), *style, continues);
             }
-            Line(text + start, end - start, end - start - form_.lineFeed.size(), base + static_cast<int64_t>(start));
-            start = end;
+            previousHeading_ = style.has_value();
+            last = line;
+            lastLength = lineLength;
+            start += size;
         }
-        return length;
+        Count(text + counted, start - counted);
+        if (last) NoteTail(last, lastLength);
+        return start;
     }
 
-    // One line (or the last part of a long one): size bytes, of which length before its line feed.
-    void Line(const unsigned char* line, size_t size, size_t length, int64_t start) {
-        const bool partOfLong = longLine_;
-        longLine_ = false;
-        if (!partOfLong && length <= kHeadingMaxBytes + 2) {
-            if (const std::optional<int> style = rules_.Match(encoding_, line, length)) {
-                Heading(line, length, start, *style);
-                Count(line, size);
-                NoteTail(line, length);
-                previousHeading_ = true;
-                return;
-            }
-        }
-        Count(line, size);
-        NoteTail(line, length);
-        previousHeading_ = false;
-    }
-
-    void Heading(const unsigned char* line, size_t length, int64_t start, int style) {
+    void Heading(const unsigned char* line, size_t length, int64_t start, int style, bool inParagraph) {
         Close(start);
         ChapterEntry entry;
         entry.start = start;
@@ -212,7 +289,7 @@ private:
         entry.number = info.number;
         if (style >= 0 && static_cast<size_t>(style) < list_->styleMatches.size())
             ++list_->styleMatches[static_cast<size_t>(style)];
-        entry.inParagraph = !previousHeading_ && PreviousLineContinues();
+        entry.inParagraph = inParagraph;
         open_ = std::move(entry);
         characters_ = 0;
     }
@@ -234,21 +311,29 @@ private:
 
     // Keeps the last bytes of the line just read (a whole character's worth at least), so that a
     // heading after it can tell whether that line ended a sentence.
+    static constexpr size_t kTail = 32;
     void NoteTail(const unsigned char* line, size_t length) {
-        constexpr size_t kTail = 32;
         const size_t from = length > kTail ? length - kTail : 0;
         tail_.assign(reinterpret_cast<const char*>(line + from), length - from);
         tailCut_ = from > 0;
     }
 
     bool PreviousLineContinues() const {
+        return Continues(reinterpret_cast<const unsigned char*>(tail_.data()), tail_.size(), tailCut_);
+    }
+
+    // Whether a line (its last kTail bytes and whether it had more) ends inside a sentence.
+    bool Continues(const unsigned char* line, size_t length) const {
+        const size_t from = length > kTail ? length - kTail : 0;
+        return Continues(line + from, length - from, from > 0);
+    }
+    bool Continues(const unsigned char* tail, size_t length, bool cut) const {
         // The tail may begin inside a character: decoded, its first character may be wrong, its last
         // is right (UTF-16 and UTF-8 resynchronise; in GBK the last two bytes of a line that ends in a
         // double-byte character are that character, and a line feed before them begins no character).
-        const std::u16string text =
-            form_.decodeEach(reinterpret_cast<const unsigned char*>(tail_.data()), tail_.size());
+        const std::u16string text = form_.decodeEach(tail, length);
         auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlankOrBreak);
-        if (last == text.rend()) return tailCut_;  // blank (or the file's first line): no paragraph
+        if (last == text.rend()) return cut;  // blank (or the file's first line): no paragraph
         return !EndsSentence(*last);
     }
 

@@ -4,6 +4,9 @@
 #include "runtime/HeadingPattern.h"
 
 #include <algorithm>
+#include <cstring>
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
 #include <string_view>
 
 namespace {
@@ -93,9 +96,52 @@ std::u16string RequiredLiteral(std::u16string_view regex) {
     return best;
 }
 
-// Whether text[0, length) holds the bytes.
+bool IsPlainCharacter(char16_t c) { return std::u16string_view(u"\\^$.|?*+()[]{}").find(c) == std::u16string_view::npos; }
+
+// The character every match begins with, when the expression is searched in a heading without the
+// blanks around it: a friendly pattern's first character when it is no # or *, or the character after
+// the ^ a regular expression begins with when nothing may stand in for it. Empty when it cannot be told.
+std::u16string LeadingCharacter(std::u16string_view text, bool regex) {
+    if (regex) {
+        if (text.substr(0, 1) != u"^" || text.find(u'|') != std::u16string_view::npos) return {};
+        text.remove_prefix(1);
+    } else {
+        text = Trimmed(text);
+    }
+    if (text.empty() || (regex ? !IsPlainCharacter(text[0]) : text[0] == u'#' || text[0] == u'*')) return {};
+    const size_t size = text[0] >= 0xD800 && text[0] < 0xDC00 ? 2 : 1;
+    if (text.size() < size || IsBlank(text[0])) return {};
+    // A regular expression's character may be optional or repeated nowhere: ? * { after it.
+    if (regex && text.size() > size && std::u16string_view(u"?*{").find(text[size]) != std::u16string_view::npos)
+        return {};
+    return std::u16string(text.substr(0, size));
+}
+
+// Whether text[0, length) holds the bytes: their first two bytes looked for 16 positions at a time
+// (the first alone is too common: in GBK most Chinese punctuation begins with A1).
 bool Holds(const unsigned char* text, size_t length, const std::string& bytes) {
-    return std::string_view(reinterpret_cast<const char*>(text), length).find(bytes) != std::string_view::npos;
+    const size_t size = bytes.size();
+    if (size > length) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (size == 1) return std::memchr(text, b[0], length) != nullptr;
+    const size_t last = length - size;  // the last place the bytes may begin
+    const auto rest = [&](size_t at) { return std::memcmp(text + at + 2, b + 2, size - 2) == 0; };
+    const __m128i first = _mm_set1_epi8(static_cast<char>(b[0]));
+    const __m128i second = _mm_set1_epi8(static_cast<char>(b[1]));
+    size_t at = 0;
+    for (; at + 17 <= length; at += 16) {
+        const __m128i one = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        const __m128i two = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at + 1));
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(one, first), _mm_cmpeq_epi8(two, second))));
+        for (; mask != 0; mask &= mask - 1) {
+            const size_t found = at + static_cast<size_t>(__builtin_ctz(mask));
+            if (found <= last && rest(found)) return true;
+        }
+    }
+    for (; at <= last; ++at)
+        if (text[at] == b[0] && text[at + 1] == b[1] && rest(at)) return true;
+    return false;
 }
 
 }  // namespace
@@ -123,14 +169,17 @@ bool HeadingRules::SetStyles(const std::vector<HeadingStyle>& styles, HeadingSty
             if (error) *error = {i, why};
             return false;
         }
-        Style style{.friendly = !styles[i].regex, .regex = std::move(regex), .literal = {}};
+        Style style{.friendly = !styles[i].regex, .regex = std::move(regex), .literal = {}, .leading = {}};
         const std::u16string literal = RequiredLiteral(pattern);
+        const std::u16string leading = LeadingCharacter(styles[i].text, styles[i].regex);
         for (const TextEncoding encoding : kTextEncodings) {
-            std::string bytes;
+            std::string bytes, leadingBytes;
             size_t failedAt = 0;
             // A literal the encoding cannot hold: its lines are all searched (they can hold no match).
             if (literal.empty() || !FormOf(encoding).encode(literal, &bytes, &failedAt)) bytes.clear();
+            if (leading.empty() || !FormOf(encoding).encode(leading, &leadingBytes, &failedAt)) leadingBytes.clear();
             style.literal.push_back(std::move(bytes));
+            style.leading.push_back(std::move(leadingBytes));
         }
         compiled.push_back(std::move(style));
     }
@@ -144,7 +193,10 @@ std::optional<int> HeadingRules::Match(TextEncoding encoding, const unsigned cha
     if (styles_.empty() || length > kHeadingMaxBytes + 2) return std::nullopt;
     // Only the styles whose text the line holds are searched, and the line is read only for them.
     const size_t form = static_cast<size_t>(encoding);
+    const size_t blanks = BlankPrefix(FormOf(encoding), line, length);
     const auto candidate = [&](const Style& style) {
+        if (const std::string& leading = style.leading[form]; !leading.empty())
+            return length - blanks >= leading.size() && std::memcmp(line + blanks, leading.data(), leading.size()) == 0;
         return style.literal[form].empty() || Holds(line, length, style.literal[form]);
     };
     if (std::none_of(styles_.begin(), styles_.end(), candidate)) return std::nullopt;

@@ -69,6 +69,9 @@ private:
         // Text every match holds, in each encoding (kTextEncodings' order): a line without it is not
         // searched. Empty where the style holds none that can be told.
         std::vector<std::string> literal;
+        // The character every match begins with once the blanks before the heading are left out, in
+        // each encoding: a line that begins otherwise is not searched. Empty where it cannot be told.
+        std::vector<std::string> leading;
     };
     std::vector<Style> styles_;
     mutable std::mutex lock_;

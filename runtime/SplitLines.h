@@ -11,9 +11,13 @@
 #include "runtime/SplitMeasure.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
+
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
 
 namespace split_detail {
 
@@ -39,12 +43,41 @@ public:
           size_(source.size),
           pos_(source.encoding.bomLength),
           findHeadings_(findHeadings),
-          rules_(rules) {}
+          rules_(rules),
+          // A user's style may take a line that begins with anything.
+          firstPairs_(rules && rules->StyleCount() > 0 ? AnyPair() : HeadingFirstPairs(encoding_)) {}
 
     bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
     SystemError error() const { return window_.error(); }
 
-    Result Next(Line* line) {
+    // The next line; or, when `merge` says so, the next lines up to the first that is a heading, that
+    // ends past horizon, or that is not wholly in the buffer, as one line: the planner needs no more
+    // of a run of lines that are no headings and that end no piece.
+    Result Next(Line* line, bool merge = false, int64_t horizon = INT64_MAX) {
+        const Result result = NextLine(line);
+        if (result != Result::Line || !merge || line->heading || line->end > horizon || !findHeadings_) return result;
+        int64_t pos = line->end;
+        if (form_.unit == 1) {
+            line->end = pos_ = pos + static_cast<int64_t>(PassLines(pos, std::min(window_.End(), horizon)));
+            return result;
+        }
+        const int64_t head = static_cast<int64_t>(kHeadingMaxBytes) + 2 * form_.unit;
+        while (pos < size_) {
+            const int64_t end = FindLineFeed(pos);
+            if (end < 0 || end > horizon) break;
+            // A heading unticked is still no line to pass over: the line is read again on its own.
+            const auto length = static_cast<size_t>(end - pos - form_.unit);
+            if (end - pos <= head && (rules_ ? rules_->Match(encoding_, window_.At(pos), length).has_value()
+                                             : IsChapterHeading(encoding_, window_.At(pos), length)))
+                break;
+            pos = end;
+        }
+        line->end = pos_ = pos;
+        return result;
+    }
+
+private:
+    Result NextLine(Line* line) {
         if (pos_ >= size_) return Result::End;
         const int64_t start = pos_;
         const int64_t feedLength = form_.unit;
@@ -72,7 +105,42 @@ public:
         return Result::Line;
     }
 
-private:
+    // GBK and UTF-8: the lines of the buffer from pos (a line's start) that end by `to` and are no
+    // headings, their line feeds found 64 bytes at a time and only the lines that begin with two bytes
+    // a heading may begin with tested; the bytes they take.
+    size_t PassLines(int64_t pos, int64_t to) const {
+        if (to <= pos) return 0;
+        const unsigned char* text = window_.At(pos);
+        const auto length = static_cast<size_t>(to - pos);
+        // As NextLine tests them: lines of at most this many bytes, the line feed included (an empty
+        // line is no heading).
+        constexpr size_t kHead = kHeadingMaxBytes + 2;
+        size_t start = 0;  // of the line being read
+        for (size_t block = 0; block < length; block += 64) {
+            uint64_t feeds = 0;
+            if (block + 64 <= length) {
+                for (int k = 0; k < 4; ++k) {
+                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block + 16 * k));
+                    feeds |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))}
+                             << (16 * k);
+                }
+            } else {
+                for (size_t k = 0; block + k < length; ++k) feeds |= uint64_t{text[block + k] == '\n'} << k;
+            }
+            for (; feeds != 0; feeds &= feeds - 1) {
+                const size_t end = block + static_cast<size_t>(__builtin_ctzll(feeds)) + 1;
+                const size_t size = end - start;
+                // A heading unticked is still no line to pass over: the line is read again on its own.
+                if (size <= kHead && size > 1 && firstPairs_[text[start] | text[start + 1] << 8] &&
+                    (rules_ ? rules_->Match(encoding_, text + start, size - 1).has_value()
+                            : IsChapterHeading(encoding_, text + start, size - 1)))
+                    return start;
+                start = end;
+            }
+        }
+        return start;
+    }
+
     // Where a search from `from` stops in the buffer: for UTF-16 the last whole unit.
     int64_t SearchEnd(int64_t from) const {
         const int64_t end = window_.End();
@@ -92,6 +160,11 @@ private:
     int64_t pos_;
     bool findHeadings_;
     const HeadingRules* rules_;
+    static const std::bitset<65536>& AnyPair() {
+        static const std::bitset<65536> all = std::bitset<65536>().set();
+        return all;
+    }
+    const std::bitset<65536>& firstPairs_;
     FileWindow window_;
 };
 
@@ -129,10 +202,21 @@ public:
             return Result::ReadFailed;
         }
         Line line;
+        int64_t asked = 0;
         for (int64_t n = 1;; ++n) {
             // A planning pass is asked now and then whether to go on, and tells how far it is.
-            if (control_ && n % kLinesBetweenQuestions == 0 && !Asked(line.end)) return Result::Stopped;
-            const LineReader::Result result = lines_.Next(&line);
+            if (control_ && (n % kLinesBetweenQuestions == 0 || line.end - asked >= kBytesBetweenQuestions)) {
+                asked = line.end;
+                if (!Asked(line.end)) return Result::Stopped;
+            }
+            // Lines that are no headings and end no piece are taken a run at a time, where each would
+            // only move the end of the text read: not when pieces are weighed line by line, nor while
+            // the preface's blankness still matters.
+            const bool merge = !weighed_ && (mode_ != SplitMode::OneChapterEach || chapters_ > 0 || !prefaceBlank_);
+            const int64_t horizon = mode_ == SplitMode::OneChapterEach || limit_ > INT64_MAX - startWeight_
+                                        ? INT64_MAX
+                                        : startWeight_ + limit_;
+            const LineReader::Result result = lines_.Next(&line, merge, horizon);
             if (result == LineReader::Result::End) break;
             if (result == LineReader::Result::Failed) {
                 error_ = lines_.error();
@@ -155,6 +239,7 @@ public:
 
 private:
     static constexpr int64_t kLinesBetweenQuestions = 4096;
+    static constexpr int64_t kBytesBetweenQuestions = int64_t{4} << 20;
 
     bool Asked(int64_t done) const {
         if (control_->stopRequested && control_->stopRequested()) return false;

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // How gtest shows a finding.
@@ -236,6 +238,89 @@ TEST(ChapterList, CharactersWithoutBlanksInEveryEncoding) {
             ASSERT_EQ(CountCharacters(e.encoding, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()),
                       expected)
                 << e.iconvName << " " << i;
+        }
+    }
+}
+
+// What CountCharacters counts, one character at a time.
+int64_t ReferenceCount(TextEncoding encoding, const std::string& text) {
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    int64_t count = 0;
+    if (encoding == TextEncoding::Gbk) {
+        for (size_t i = 0; i < n;) {
+            const unsigned char b = t[i];
+            if (b < 0x80 || b == 0x80 || b == 0xFF || i + 1 >= n) {
+                count += b != ' ' && b != '\t' && b != '\r' && b != '\n';
+                i += 1;
+            } else if (t[i + 1] >= '0' && t[i + 1] <= '9') {
+                ++count;
+                // A line feed ends the line, whatever came before it.
+                size_t size = 4;
+                while (size > 2 && std::string_view(text).substr(i + 2, size - 2).find('\n') != std::string_view::npos)
+                    --size;
+                i += size;
+            } else {
+                count += !(b == 0xA1 && t[i + 1] == 0xA1);
+                i += 2;
+            }
+        }
+    } else if (encoding == TextEncoding::Utf8) {
+        for (size_t i = 0; i < n; ++i) {
+            const unsigned char b = t[i];
+            count += (b & 0xC0) != 0x80 && b != ' ' && b != '\t' && b != '\r' && b != '\n';
+            if (text.compare(i, 3, "\xE3\x80\x80") == 0) --count;
+        }
+    } else {
+        for (size_t i = 0; i + 1 < n; i += 2) {
+            const unsigned u = encoding == TextEncoding::Utf16Be ? (t[i] << 8 | t[i + 1]) : (t[i] | t[i + 1] << 8);
+            count += !(u >= 0xDC00 && u < 0xE000) && u != ' ' && u != '\t' && u != '\r' && u != '\n' && u != 0x3000;
+        }
+    }
+    return count;
+}
+
+// The counts in bulk (a block of bytes at a time) against the walk above, on texts of well-formed and
+// ill-formed bytes whose characters and runs of lead bytes cross the blocks' edges at every offset.
+TEST(ChapterList, CharactersCountedInBulkAsOneAtATime) {
+    struct Case {
+        TextEncoding encoding;
+        std::vector<std::string> pieces;
+    };
+    // UTF-16 units as bytes, low byte first: 第, U+3000, space, CR LF, 😀, a low surrogate alone, a tab,
+    // and a byte that shifts the units after it.
+    const std::vector<std::string> utf16 = {
+        "\x2C\x7B", std::string("\x00\x30", 2), std::string(" \0", 2), std::string("\r\0\n\0", 4),
+        std::string("\x3D\xD8\x00\xDE", 4), std::string("\x00\xDC", 2), std::string("\t\0", 2), "a"};
+    std::vector<std::string> utf16Be;
+    for (std::string units : utf16) {
+        for (size_t i = 0; i + 1 < units.size(); i += 2) std::swap(units[i], units[i + 1]);
+        utf16Be.push_back(units);
+    }
+    const Case cases[] = {
+        {TextEncoding::Gbk,
+         {"\xB5\xDA", "\xA1\xA1", "\xA1", "a", " ", "\r\n", "\x80", "\xFF", "\x81\x30\x81\x30", "\x81\x40", "1",
+          "\x81\x35\n", "\xD5\xC2\xD5\xC2\xD5\xC2", "\t"}},
+        {TextEncoding::Utf8,
+         {"\xE4\xB8\xAD", "\xE3\x80\x80", "\xE3\x80", "\x80", "\xF0\x9F\x98\x80", " ", "\t", "a", "\r\n", "\xE3"}},
+        {TextEncoding::Utf16Le, utf16},
+        {TextEncoding::Utf16Be, utf16Be},
+    };
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 16;
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 300; ++round) {
+            std::string text;
+            const size_t length = next() % 400;
+            while (text.size() < length) text += c.pieces[next() % c.pieces.size()];
+            const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+            for (size_t from = 0; from < 4 && from <= text.size(); ++from)
+                ASSERT_EQ(CountCharacters(c.encoding, bytes + from, text.size() - from),
+                          ReferenceCount(c.encoding, text.substr(from)))
+                    << static_cast<int>(c.encoding) << " round " << round << " from " << from;
         }
     }
 }

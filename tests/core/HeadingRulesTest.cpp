@@ -97,6 +97,24 @@ TEST(HeadingRules, StylesFindTheirLinesWhateverTheirRequiredTextLooksLike) {
         {u"Vol.# *", U"Vol.12 开始", true},
         {u"Vol.# *", U"vol.12 开始", false},
         {u"〖#〗*", U"〖十二〗 归来", true},
+        // Lines that begin with any other character than every match does (blanks before it left out)
+        // are not searched: a style whose first character may be missing, repeated or another still
+        // finds its lines.
+        {u"〖#〗*", U" \t　〖十二〗 归来", true},
+        {u"〖#〗*", U"归来〖十二〗", false},
+        {u"#、*", U"十二、归来", true},
+        {u"*终章", U"大结局终章", true},
+        {u"re:^卷[一二三]+[：:].*", U"　　卷一：北", true},
+        {u"re:^卷[一二三]+", U"第卷一", false},
+        {u"re:^卷?一回", U"一回", true},
+        {u"re:^卷*一回", U"一回", true},
+        {u"re:^卷{0,1}一回", U"一回", true},
+        {u"re:^卷|第一回", U"　第一回", true},
+        {u"re:^(卷)一", U"卷一", true},
+        {u"re:^\\d+回", U"12回", true},
+        {u"re:^.回", U"一回", true},
+        {u"re:^😀回", U"😀回", true},
+        {u"re:^😀?回", U"回", true},
     };
     for (const Case& c : cases) {
         HeadingRules rules;

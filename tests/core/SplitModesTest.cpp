@@ -264,6 +264,56 @@ TEST_F(SplitModes, LongNovelAcrossReadBlocks) {
     }
 }
 
+// Headings wherever they fall among the planner's reads and the blocks it looks for line feeds in:
+// lines of every length, CR LF or LF, near misses that begin like headings, an indented heading, a
+// heading first in the file and one last without a line feed. One chapter each ends every piece just
+// before a heading.
+TEST_F(SplitModes, HeadingsAtEveryOffsetOfTheReads) {
+    for (const Encoding& e : {kEncodings[0], kEncodings[1]}) {
+        SCOPED_TRACE(e.what);
+        std::string bytes;
+        std::vector<int64_t> headings;
+        uint32_t seed = 7;
+        const auto next = [&seed] {
+            seed = seed * 1103515245 + 12345;
+            return seed >> 16;
+        };
+        int number = 1;
+        const auto heading = [&](const std::u32string& indent, const std::u32string& end) {
+            headings.push_back(static_cast<int64_t>(bytes.size()));
+            std::u32string digits;
+            for (const char c : std::to_string(number++)) digits += static_cast<char32_t>(c);
+            bytes += EncodeAs(indent + U"第" + digits + U"章" + end, e.iconvName);
+        };
+        heading(U"", U"\n");
+        while (bytes.size() < 300000) {
+            switch (next() % 8) {
+            case 0:
+                heading(next() % 2 ? U"　　" : U"", next() % 2 ? U"\r\n" : U"\n");
+                break;
+            case 1:
+                bytes += EncodeAs(U"第一次来\n", e.iconvName);
+                break;
+            default:
+                bytes += EncodeAs(Repeat(U"甲", next() % 90) + (next() % 2 ? U"\r\n" : U"\n"), e.iconvName);
+            }
+        }
+        heading(U"", U"");
+        folder_.Put("book.txt", bytes);
+        const SplitSource source{.path = folder_.Path("book.txt"),
+                                 .encoding = {.encoding = e.encoding, .bomLength = 0},
+                                 .size = static_cast<int64_t>(bytes.size())};
+        SplitPlan plan;
+        SystemError error = 0;
+        ASSERT_TRUE(PlanSplit(source, 1000, &plan, &error, {.mode = SplitMode::OneChapterEach}));
+        std::vector<int64_t> ends(headings.begin() + 1, headings.end());
+        ends.push_back(source.size);
+        EXPECT_EQ(plan.ends, ends);
+        ASSERT_TRUE(PlanSplit(source, 1000, &plan, &error, {.mode = SplitMode::ByChapters}));
+        EXPECT_EQ(plan.chapters, static_cast<int64_t>(headings.size()));
+    }
+}
+
 // Pieces sized in 字: characters of the text, a pair one, line breaks not counted.
 struct CharacterCase {
     const char* what;
