@@ -37,10 +37,10 @@ size_t LineLength(TextEncoding encoding, const std::string& text, size_t start) 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const uint8_t choices = input.Byte();
-    const auto encoding = static_cast<TextEncoding>(choices & 3);
-    const bool marked = (choices & 4) != 0 && encoding != TextEncoding::Gbk;
+    const ChosenEncoding chosen = ChooseEncoding(choices);
+    const TextEncoding encoding = chosen.encoding;
+    const std::string& mark = chosen.mark;
     const bool styled = (choices & 8) != 0;
-    const std::string mark = marked ? ReferenceMark(encoding) : std::string();
     const std::string text = mark + input.Rest();
 
     ScratchFolder& scratch = ScratchFolder::Get();

@@ -133,6 +133,12 @@ std::string ReferenceMark(TextEncoding encoding) {
     return "";
 }
 
+ChosenEncoding ChooseEncoding(uint8_t choices) {
+    const auto encoding = static_cast<TextEncoding>(choices & 3);
+    const bool marked = (choices & 4) != 0 && encoding != TextEncoding::Gbk;
+    return {encoding, marked ? ReferenceMark(encoding) : std::string()};
+}
+
 bool IsAsciiLetterChar(const RefChar& c) {
     return Between(static_cast<unsigned>(c.code), 'A', 'Z') || Between(static_cast<unsigned>(c.code), 'a', 'z');
 }

@@ -34,5 +34,13 @@ std::string WriteCodePoint(TextEncoding encoding, char32_t code);
 // The byte-order mark that begins a file in the encoding ("" for GBK).
 std::string ReferenceMark(TextEncoding encoding);
 
+// The encoding of a target's text and the mark it begins with, as the low bits of its byte of choices
+// give them: bits 0-1 the encoding, bit 2 a byte-order mark (none for GBK, which has none).
+struct ChosenEncoding {
+    TextEncoding encoding = TextEncoding::Gbk;
+    std::string mark;
+};
+ChosenEncoding ChooseEncoding(uint8_t choices);
+
 // True for an ASCII letter written as one character of its own (one byte, or one UTF-16 unit).
 bool IsAsciiLetterChar(const RefChar& c);

@@ -146,9 +146,9 @@ bool HasFourByteGbk(const std::string& text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const uint8_t choices = input.Byte();
-    const auto encoding = static_cast<TextEncoding>(choices & 3);
-    const bool marked = (choices & 4) != 0 && encoding != TextEncoding::Gbk;
-    const std::string mark = marked ? ReferenceMark(encoding) : std::string();
+    const ChosenEncoding chosen = ChooseEncoding(choices);
+    const TextEncoding encoding = chosen.encoding;
+    const std::string& mark = chosen.mark;
     const std::string text = mark + input.Rest();
 
     ScratchFolder& scratch = ScratchFolder::Get();

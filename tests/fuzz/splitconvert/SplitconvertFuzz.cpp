@@ -41,8 +41,9 @@ bool SameCharacter(const RefChar& from, const RefChar& to, TextEncoding toEncodi
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzInput input(data, size);
     const uint8_t choices = input.Byte();
-    const auto encoding = static_cast<TextEncoding>(choices & 3);
-    const bool marked = (choices & 4) != 0 && encoding != TextEncoding::Gbk;
+    const ChosenEncoding chosen = ChooseEncoding(choices);
+    const TextEncoding encoding = chosen.encoding;
+    const std::string& mark = chosen.mark;
     const auto mode = static_cast<SplitMode>((choices >> 3) & 3);
     const SizeUnit unit = (choices & 0x20) != 0 ? SizeUnit::Characters : SizeUnit::Kilobytes;
     constexpr PieceEncoding kPieceEncodings[] = {PieceEncoding::Gbk, PieceEncoding::Utf8, PieceEncoding::Utf8WithBom,
@@ -56,7 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < repeats; ++i) text += body;
     pieceSize = std::max<int64_t>(pieceSize, static_cast<int64_t>(text.size()) / kMostPieces);
 
-    const std::string mark = marked ? ReferenceMark(encoding) : std::string();
     const ScratchFolder& folder = ScratchFolder::Get();
     folder.Clear();
     const std::string sourcePath = folder.Path("source.txt");
