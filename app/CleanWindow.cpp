@@ -29,7 +29,7 @@ constexpr int64_t kLargestRuleFile = int64_t{1} << 20;
 enum Column { kKind, kFind, kWith, kChanges };
 
 constexpr OutputEncoding kOutputs[] = {OutputEncoding::Unchanged, OutputEncoding::Gbk, OutputEncoding::Utf8,
-                                       OutputEncoding::Utf8Bom, OutputEncoding::Utf16LeBom};
+                                       OutputEncoding::Utf8WithBom, OutputEncoding::Utf16LeWithBom};
 constexpr std::pair<ChineseConversion, const wchar_t*> kConversions[] = {
     {ChineseConversion::None, L"不转换"},
     {ChineseConversion::SimplifiedToTraditional, L"简体→繁体"},
@@ -242,7 +242,7 @@ CleanRequest SavedCleanRequest(const AppSettings& settings) {
         // A damaged setting gives the default list.
         if (read.errors.empty()) request.rules = read.rules;
     }
-    request.output = settings.cleanOutput >= 0 && settings.cleanOutput <= static_cast<int>(OutputEncoding::Utf16LeBom)
+    request.output = settings.cleanOutput >= 0 && settings.cleanOutput <= static_cast<int>(OutputEncoding::Utf16LeWithBom)
                          ? static_cast<OutputEncoding>(settings.cleanOutput)
                          : OutputEncoding::Unchanged;
     request.chinese =

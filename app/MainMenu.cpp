@@ -9,13 +9,13 @@ constexpr SplitMode kModes[] = {SplitMode::BySize, SplitMode::BySizeAtLineEnds, 
                                 SplitMode::OneChapterEach};
 constexpr PieceNaming kNamings[] = {PieceNaming::Number, PieceNaming::NumberAndHeading};
 constexpr SizeUnit kUnits[] = {SizeUnit::Kilobytes, SizeUnit::Characters};
-constexpr PieceEncoding kEncodings[] = {PieceEncoding::Unchanged, PieceEncoding::Gbk, PieceEncoding::Utf8,
-                                        PieceEncoding::Utf8WithBom, PieceEncoding::Utf16LeWithBom};
+constexpr OutputEncoding kEncodings[] = {OutputEncoding::Unchanged, OutputEncoding::Gbk, OutputEncoding::Utf8,
+                                        OutputEncoding::Utf8WithBom, OutputEncoding::Utf16LeWithBom};
 
 UINT Command(SplitMode mode) { return MENU_SPLIT_MODE_FIRST + static_cast<UINT>(mode); }
 UINT Command(PieceNaming naming) { return MENU_NAMING_FIRST + static_cast<UINT>(naming); }
 UINT Command(SizeUnit unit) { return MENU_SIZE_UNIT_FIRST + static_cast<UINT>(unit); }
-UINT Command(PieceEncoding encoding) { return MENU_PIECE_ENCODING_FIRST + static_cast<UINT>(encoding); }
+UINT Command(OutputEncoding encoding) { return MENU_PIECE_ENCODING_FIRST + static_cast<UINT>(encoding); }
 
 void Append(HMENU menu, UINT command, const std::wstring& text, UINT flags = 0) {
     AppendMenuW(menu, MF_STRING | flags, command, text.c_str());
@@ -49,7 +49,7 @@ OwnedMenu BuildMainMenu(const AppSettings& settings) {
                             chapters ? 0 : Command(PieceNaming::NumberAndHeading)),
                   L"文本命名");
     AppendSubmenu(menu.Get(), RadioMenu(kUnits, split.unit, SizeUnitName), L"分割长度单位");
-    AppendSubmenu(menu.Get(), RadioMenu(kEncodings, split.encoding, PieceEncodingName), L"输出编码");
+    AppendSubmenu(menu.Get(), RadioMenu(kEncodings, split.encoding, OutputEncodingMenuName), L"输出编码");
     Append(menu.Get(), MENU_OPEN_FOLDER_AFTER_SPLIT, L"分割后打开保存文件夹",
            settings.openFolderAfterSplit ? MF_CHECKED : MF_UNCHECKED);
     Append(menu.Get(), MENU_RECYCLE_BEFORE_REPLACE, L"替换前的原文件放入回收站",
@@ -77,7 +77,7 @@ bool RunMainMenuCommand(UINT command, AppSettings& settings) {
     for (const SizeUnit unit : kUnits) {
         if (command == Command(unit)) settings.split.unit = unit;
     }
-    for (const PieceEncoding encoding : kEncodings) {
+    for (const OutputEncoding encoding : kEncodings) {
         if (command == Command(encoding)) settings.split.encoding = encoding;
     }
     switch (command) {

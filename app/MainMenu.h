@@ -17,7 +17,7 @@ enum : UINT {
     MENU_CONTACT_AUTHOR = 130,
     MENU_CHAPTER_LIST = 140,  // opens the 章节目录 window: the application carries it out
     MENU_CLEAN_TEXT = 150,    // opens the 文本整理 window: the application carries it out
-    MENU_PIECE_ENCODING_FIRST = 160,  // + PieceEncoding
+    MENU_PIECE_ENCODING_FIRST = 160,  // + OutputEncoding
     MENU_EXPORT_EPUB = 170,   // the 章节目录 window, then the book of its list: likewise
     MENU_BATCH = 180,         // opens the 批量处理 window: the application carries it out
     MENU_SIZE_UNIT_FIRST = 190,       // + SizeUnit

@@ -108,7 +108,7 @@ AppSettings ReadSettings(const SettingsStore& store) {
     if (const auto folder = Text(store, name::BatchOutputFolder)) settings.batchOutputFolder = *folder;
     if (const auto unit = NumberAtMost(store, name::PieceSizeUnit, 1)) settings.split.unit = static_cast<SizeUnit>(*unit);
     if (const auto encoding = NumberAtMost(store, name::PieceEncoding, 4))
-        settings.split.encoding = static_cast<PieceEncoding>(*encoding);
+        settings.split.encoding = static_cast<OutputEncoding>(*encoding);
     return settings;
 }
 

@@ -18,17 +18,17 @@ std::wstring PieceNamingName(PieceNaming naming) { return naming == PieceNaming:
 
 std::wstring SizeUnitName(SizeUnit unit) { return unit == SizeUnit::Characters ? L"字" : L"KB"; }
 
-std::wstring PieceEncodingName(PieceEncoding encoding) {
+std::wstring OutputEncodingMenuName(OutputEncoding encoding) {
     switch (encoding) {
-    case PieceEncoding::Unchanged:
+    case OutputEncoding::Unchanged:
         return L"不变（与原文件相同）";
-    case PieceEncoding::Gbk:
+    case OutputEncoding::Gbk:
         return L"GBK";
-    case PieceEncoding::Utf8:
+    case OutputEncoding::Utf8:
         return L"UTF-8";
-    case PieceEncoding::Utf8WithBom:
+    case OutputEncoding::Utf8WithBom:
         return L"UTF-8（带BOM）";
-    case PieceEncoding::Utf16LeWithBom:
+    case OutputEncoding::Utf16LeWithBom:
         return L"UTF-16 LE（带BOM）";
     }
     return std::wstring();

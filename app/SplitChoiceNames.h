@@ -8,7 +8,7 @@
 std::wstring SplitModeName(SplitMode mode);
 std::wstring PieceNamingName(PieceNaming naming);
 std::wstring SizeUnitName(SizeUnit unit);
-std::wstring PieceEncodingName(PieceEncoding encoding);
+std::wstring OutputEncodingMenuName(OutputEncoding encoding);
 
 // Whether the mode cuts at chapter headings: only then can pieces be named by their headings.
 bool IsChapterMode(SplitMode mode);

@@ -39,8 +39,8 @@ std::wstring ModeLine(const SplitPlan& plan) {
 std::wstring ConfirmationMessage(const SplitPlan& plan) {
     const DetectedEncoding& encoding = plan.source.encoding;
     std::wstring text = L"此次分割成" + NumberText(plan.count) + L"个文本\n" + ModeLine(plan) + L"\n编码：" + EncodingText(encoding);
-    if (ConvertsText(encoding, plan.choice.encoding)) text = text + L"，转换为" + PieceEncodingName(plan.choice.encoding);
-    if (!PieceByteOrderMark(encoding, plan.choice.encoding).empty()) text = text + L"，每个文本都以BOM开头";
+    if (ConvertsText(encoding.encoding, plan.choice.encoding)) text = text + L"，转换为" + OutputEncodingMenuName(plan.choice.encoding);
+    if (!OutputByteOrderMark(encoding, plan.choice.encoding).empty()) text = text + L"，每个文本都以BOM开头";
     if (plan.choice.unit == SizeUnit::Characters) text = text + L"\n分割长度按字数计算（换行不计）";
     return text + L"\n每个文本都在完整的字符之间断开，不会切断任何字符。";
 }
@@ -96,7 +96,7 @@ std::wstring OutcomeMessage(const SplitPlan& plan, const SplitOutcome& outcome) 
     if (outcome.sourceChanged) return SourceChangedMessage(plan, outcome);
     if (outcome.unconvertible)
         return L"分割未完成：有" + NumberText(plan.unconvertible.count) + L"个字符无法用“" +
-               PieceEncodingName(plan.choice.encoding) + L"”保存，没有写入任何文本。";
+               OutputEncodingMenuName(plan.choice.encoding) + L"”保存，没有写入任何文本。";
     const std::wstring written = L"已写入" + NumberText(outcome.written) + L"个文本（共" + NumberText(plan.count) + L"个）";
     const std::wstring drive = DriveGoneNote(outcome.failedPath.wstring(), outcome.error);
     const std::wstring driveLine = drive.empty() ? drive : L"\n" + drive;
@@ -211,7 +211,7 @@ std::wstring CharacterText(char32_t c) {
 // named with their lines.
 std::wstring UnconvertibleQuestion(const std::wstring& path, const SplitPlan& plan) {
     std::wstring text = L"这个文本中有" + NumberText(plan.unconvertible.count) + L"个字符无法用“" +
-                        PieceEncodingName(plan.choice.encoding) + L"”保存：\n" + path + L"\n";
+                        OutputEncodingMenuName(plan.choice.encoding) + L"”保存：\n" + path + L"\n";
     for (const UnconvertibleCharacter& c : plan.unconvertible.first) {
         text += L"第" + NumberText(c.line) + L"行：";
         text += c.character == 0xFFFD ? std::wstring(L"无法按原编码读取的字节") : CharacterText(c.character);

@@ -106,11 +106,11 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
     PieceCopier copier;
     if (!cuts.Open(source.path)) return sourceFailed(cuts.error());
     if (!copier.Open(source.path, source.size)) return sourceFailed(copier.readError());
-    if (ConvertsText(source.encoding, plan.choice.encoding))
-        copier.ConvertTo(source.encoding.encoding, PieceTextEncoding(source.encoding, plan.choice.encoding));
+    if (ConvertsText(source.encoding.encoding, plan.choice.encoding))
+        copier.ConvertTo(source.encoding.encoding, OutputTextEncoding(source.encoding.encoding, plan.choice.encoding));
     if (!unchanged()) return outcome;
 
-    const std::string_view bom = PieceByteOrderMark(source.encoding, plan.choice.encoding);
+    const std::string_view bom = OutputByteOrderMark(source.encoding, plan.choice.encoding);
     int64_t pos = source.encoding.bomLength;
     int64_t i = 0;
     bool readFailed = false;

@@ -76,27 +76,21 @@ enum class PieceNaming { Number, NumberAndHeading };
 // not 字 and are not counted, nor is a byte-order mark.
 enum class SizeUnit { Kilobytes, Characters };
 
-// The encoding the pieces are written in. Unchanged copies the file's bytes (its byte-order mark too);
-// the others convert the text, each piece beginning with the mark where the encoding has one. A piece
-// sized in bytes is then sized in the bytes written, its mark included, and still ends between whole
-// characters.
-enum class PieceEncoding { Unchanged, Gbk, Utf8, Utf8WithBom, Utf16LeWithBom };
 
 struct SplitChoice {
     SplitMode mode = SplitMode::BySize;
     PieceNaming naming = PieceNaming::Number;
     SizeUnit unit = SizeUnit::Kilobytes;
-    PieceEncoding encoding = PieceEncoding::Unchanged;
+    // The encoding the pieces are written in. Unchanged copies the file's bytes (its byte-order mark
+    // too); the others convert the text, each piece beginning with the mark where the encoding has one.
+    // A piece sized in bytes is then sized in the bytes written, its mark included, and still ends
+    // between whole characters.
+    OutputEncoding encoding = OutputEncoding::Unchanged;
     // A character the pieces' encoding cannot hold (or bytes of the file that are no character) is
     // written as "?"; otherwise WritePieces writes nothing while the plan found one.
     bool questionMarks = false;
 };
 
-// The encoding and the byte-order mark of the pieces of a file in source's encoding.
-TextEncoding PieceTextEncoding(const DetectedEncoding& source, PieceEncoding encoding);
-std::string_view PieceByteOrderMark(const DetectedEncoding& source, PieceEncoding encoding);
-// Whether the pieces' characters are converted (the pieces' encoding is not the file's).
-bool ConvertsText(const DetectedEncoding& source, PieceEncoding encoding);
 
 // A character that the pieces' encoding cannot hold, where the text first has it.
 struct UnconvertibleCharacter {

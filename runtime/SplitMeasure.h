@@ -17,13 +17,13 @@ namespace split_detail {
 
 // Whether pieces of this choice must be weighed character by character.
 inline bool Weighed(const SplitSource& source, const SplitChoice& choice) {
-    return choice.unit == SizeUnit::Characters || ConvertsText(source.encoding, choice.encoding);
+    return choice.unit == SizeUnit::Characters || ConvertsText(source.encoding.encoding, choice.encoding);
 }
 
 // What a piece may weigh besides its byte-order mark: the mark counts in bytes, not in 字.
 inline int64_t PieceLimit(const SplitSource& source, const SplitChoice& choice, int64_t pieceSize) {
     const int64_t mark = choice.unit == SizeUnit::Kilobytes
-                             ? static_cast<int64_t>(PieceByteOrderMark(source.encoding, choice.encoding).size())
+                             ? static_cast<int64_t>(OutputByteOrderMark(source.encoding, choice.encoding).size())
                              : 0;
     return std::max<int64_t>(pieceSize - mark, 0);
 }
@@ -160,9 +160,9 @@ public:
           unit_(FormOf(source_).unit),
           size_(source.size),
           characters_(choice.unit == SizeUnit::Characters),
-          converts_(ConvertsText(source.encoding, choice.encoding)),
-          converter_(source_, PieceTextEncoding(source.encoding, choice.encoding)),
-          asciiWeight_(converts_ ? FormOf(PieceTextEncoding(source.encoding, choice.encoding)).unit : 1),
+          converts_(ConvertsText(source.encoding.encoding, choice.encoding)),
+          converter_(source_, OutputTextEncoding(source.encoding.encoding, choice.encoding)),
+          asciiWeight_(converts_ ? FormOf(OutputTextEncoding(source.encoding.encoding, choice.encoding)).unit : 1),
           noted_(source.encoding.bomLength) {}
 
     bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }

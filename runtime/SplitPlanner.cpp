@@ -6,39 +6,6 @@
 
 using namespace split_detail;
 
-TextEncoding PieceTextEncoding(const DetectedEncoding& source, PieceEncoding encoding) {
-    switch (encoding) {
-    case PieceEncoding::Gbk:
-        return TextEncoding::Gbk;
-    case PieceEncoding::Utf8:
-    case PieceEncoding::Utf8WithBom:
-        return TextEncoding::Utf8;
-    case PieceEncoding::Utf16LeWithBom:
-        return TextEncoding::Utf16Le;
-    case PieceEncoding::Unchanged:
-        break;
-    }
-    return source.encoding;
-}
-
-std::string_view PieceByteOrderMark(const DetectedEncoding& source, PieceEncoding encoding) {
-    switch (encoding) {
-    case PieceEncoding::Gbk:
-    case PieceEncoding::Utf8:
-        return {};
-    case PieceEncoding::Utf8WithBom:
-    case PieceEncoding::Utf16LeWithBom:
-        return FormOf(PieceTextEncoding(source, encoding)).bom;
-    case PieceEncoding::Unchanged:
-        break;
-    }
-    return source.bomLength != 0 ? FormOf(source.encoding).bom : std::string_view();
-}
-
-bool ConvertsText(const DetectedEncoding& source, PieceEncoding encoding) {
-    return PieceTextEncoding(source, encoding) != source.encoding;
-}
-
 bool PlanSplit(const SplitSource& source, int64_t pieceSize, SplitPlan* plan, SystemError* error,
                SplitChoice choice, const SplitControl& control, std::shared_ptr<const HeadingRules> headingRules) {
     const auto stopped = [error] {

@@ -70,17 +70,6 @@ std::u16string FoldAscii(std::u16string_view text) {
     return folded;
 }
 
-TextEncoding TargetOf(OutputEncoding output, TextEncoding source) {
-    switch (output) {
-    case OutputEncoding::Unchanged: return source;
-    case OutputEncoding::Gbk: return TextEncoding::Gbk;
-    case OutputEncoding::Utf8:
-    case OutputEncoding::Utf8Bom: return TextEncoding::Utf8;
-    case OutputEncoding::Utf16LeBom: return TextEncoding::Utf16Le;
-    }
-    return source;
-}
-
 // A rule made ready: the find text folded where its letters match either case, the pattern compiled.
 struct PreparedRule {
     const CleanRule* rule = nullptr;
@@ -596,7 +585,7 @@ private:
 
     // A blank line of 排版: only its line end.
     bool EmitBlank() {
-        const EncodingForm& form = FormOf(TargetOf(request_.output, lastEncoding_));
+        const EncodingForm& form = FormOf(OutputTextEncoding(lastEncoding_, request_.output));
         if (request_.layout.crlf)
             out_.Append(reinterpret_cast<const unsigned char*>(form.carriageReturn.data()), form.carriageReturn.size());
         out_.Append(reinterpret_cast<const unsigned char*>(form.lineFeed.data()), form.lineFeed.size());
@@ -737,7 +726,7 @@ private:
     // Writes a line: its bytes as read when nothing changed them and the output is in their encoding.
     bool Emit(std::u16string_view text, bool changed, const unsigned char* data, size_t size, TextEncoding source,
               LineEnd end, LineEnd readEnd, int64_t line, int64_t undecodable) {
-        const TextEncoding target = TargetOf(request_.output, source);
+        const TextEncoding target = OutputTextEncoding(source, request_.output);
         const EncodingForm& form = FormOf(target);
         if (data && !changed && target == source) {
             out_.Append(data, size);
@@ -819,17 +808,6 @@ size_t LineFeedEnd(const unsigned char* data, size_t from, size_t size, const En
             data[i + 1] == static_cast<unsigned char>(form.lineFeed[1]))
             return i + 2;
     return 0;
-}
-
-std::string_view BomOf(OutputEncoding output, const DetectedEncoding& detected) {
-    switch (output) {
-    case OutputEncoding::Unchanged: return FormOf(detected.encoding).bom.substr(0, static_cast<size_t>(detected.bomLength));
-    case OutputEncoding::Utf8Bom: return FormOf(TextEncoding::Utf8).bom;
-    case OutputEncoding::Utf16LeBom: return FormOf(TextEncoding::Utf16Le).bom;
-    case OutputEncoding::Gbk:
-    case OutputEncoding::Utf8: return {};
-    }
-    return {};
 }
 
 // Streams the file through the cleaner; false with the outcome filled in when the work stopped.
@@ -948,7 +926,7 @@ CleanOutcome Run(const CleanRequest& request, const CleanProgress& progress, boo
         outcome.error = input.error();
         return outcome;
     }
-    const std::string_view bom = BomOf(request.output, detected.detected);
+    const std::string_view bom = OutputByteOrderMark(detected.detected, request.output);
     if (bom != std::string_view(reinterpret_cast<const char*>(mark), markLength)) cleaner.MarkDiffers();
     out.Append(reinterpret_cast<const unsigned char*>(bom.data()), bom.size());
 
@@ -1027,8 +1005,8 @@ const char16_t* OutputEncodingName(OutputEncoding output) {
     case OutputEncoding::Unchanged: return u"不变";
     case OutputEncoding::Gbk: return u"GBK";
     case OutputEncoding::Utf8: return u"UTF-8";
-    case OutputEncoding::Utf8Bom: return u"UTF-8 BOM";
-    case OutputEncoding::Utf16LeBom: return u"UTF-16 LE BOM";
+    case OutputEncoding::Utf8WithBom: return u"UTF-8 BOM";
+    case OutputEncoding::Utf16LeWithBom: return u"UTF-16 LE BOM";
     }
     return u"不变";
 }

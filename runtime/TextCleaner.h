@@ -43,8 +43,6 @@ class HeadingRules;
 
 inline constexpr size_t kLongestLine = size_t{1} << 20;
 
-enum class OutputEncoding { Unchanged, Gbk, Utf8, Utf8Bom, Utf16LeBom };
-
 struct LayoutOptions {
     bool enabled = false;
     bool keepOneBlankLine = true;  // a run of blank lines becomes one; else none

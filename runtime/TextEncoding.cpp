@@ -63,6 +63,30 @@ size_t CutBefore(TextEncoding encoding, const unsigned char* text, size_t length
     return FormOf(encoding).cutBefore(text, length, limit);
 }
 
+TextEncoding OutputTextEncoding(TextEncoding source, OutputEncoding output) {
+    switch (output) {
+    case OutputEncoding::Gbk: return TextEncoding::Gbk;
+    case OutputEncoding::Utf8:
+    case OutputEncoding::Utf8WithBom: return TextEncoding::Utf8;
+    case OutputEncoding::Utf16LeWithBom: return TextEncoding::Utf16Le;
+    case OutputEncoding::Unchanged: break;
+    }
+    return source;
+}
+
+std::string_view OutputByteOrderMark(const DetectedEncoding& source, OutputEncoding output) {
+    switch (output) {
+    case OutputEncoding::Gbk:
+    case OutputEncoding::Utf8: return {};
+    case OutputEncoding::Utf8WithBom:
+    case OutputEncoding::Utf16LeWithBom: return FormOf(OutputTextEncoding(source.encoding, output)).bom;
+    case OutputEncoding::Unchanged: break;
+    }
+    return source.bomLength != 0 ? FormOf(source.encoding).bom : std::string_view();
+}
+
+bool ConvertsText(TextEncoding source, OutputEncoding output) { return OutputTextEncoding(source, output) != source; }
+
 const char* EncodingName(TextEncoding encoding) { return FormOf(encoding).name; }
 
 const char* EncodingName(const DetectedEncoding& detected) {

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 enum class TextEncoding { Gbk, Utf8, Utf16Le, Utf16Be };
 
@@ -22,6 +23,16 @@ struct DetectedEncoding {
     // GBK holding four-byte characters of GB18030 (in the bytes looked at): named GB18030 to the user.
     bool fourByteCharacters = false;
 };
+
+// The encoding a text is written in by a split's pieces or a cleaning. Unchanged keeps the file's own,
+// its byte-order mark too; the others convert the text, beginning with the mark where the choice has one.
+enum class OutputEncoding { Unchanged, Gbk, Utf8, Utf8WithBom, Utf16LeWithBom };
+// The encoding text read in source is written in.
+TextEncoding OutputTextEncoding(TextEncoding source, OutputEncoding output);
+// The byte-order mark what is written of a file in source begins with.
+std::string_view OutputByteOrderMark(const DetectedEncoding& source, OutputEncoding output);
+// Whether the characters are converted (written in another encoding than source).
+bool ConvertsText(TextEncoding source, OutputEncoding output);
 
 // Bytes of a file's head that DetectEncoding is given at least (or the whole file when shorter).
 inline constexpr size_t kEncodingSampleSize = 64 << 10;

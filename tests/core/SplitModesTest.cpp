@@ -337,19 +337,19 @@ const CharacterCase kCharacterCases[] = {
 };
 
 // The pieces' encodings, as iconv names them, with their byte-order marks.
-struct PieceEncodingCase {
+struct OutputEncodingCase {
     const char* what;
-    PieceEncoding encoding;
+    OutputEncoding encoding;
     const char* iconvName;  // null: the file's own
     const char* bom;
 };
 
-const PieceEncodingCase kPieceEncodings[] = {
-    {"unchanged", PieceEncoding::Unchanged, nullptr, ""},
-    {"GBK", PieceEncoding::Gbk, "GB18030", ""},
-    {"UTF-8", PieceEncoding::Utf8, "UTF-8", ""},
-    {"UTF-8 with BOM", PieceEncoding::Utf8WithBom, "UTF-8", "\xEF\xBB\xBF"},
-    {"UTF-16 LE with BOM", PieceEncoding::Utf16LeWithBom, "UTF-16LE", "\xFF\xFE"},
+const OutputEncodingCase kOutputEncodings[] = {
+    {"unchanged", OutputEncoding::Unchanged, nullptr, ""},
+    {"GBK", OutputEncoding::Gbk, "GB18030", ""},
+    {"UTF-8", OutputEncoding::Utf8, "UTF-8", ""},
+    {"UTF-8 with BOM", OutputEncoding::Utf8WithBom, "UTF-8", "\xEF\xBB\xBF"},
+    {"UTF-16 LE with BOM", OutputEncoding::Utf16LeWithBom, "UTF-16LE", "\xFF\xFE"},
 };
 
 SplitSource PutBook(TempFolder& folder, const std::string& bytes, const Encoding& e, const std::string& bom) {
@@ -362,7 +362,7 @@ SplitSource PutBook(TempFolder& folder, const std::string& bytes, const Encoding
 TEST_F(SplitModes, PiecesSizedInCharacters) {
     for (const Encoding& e : kEncodings) {
         const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
-        for (const PieceEncodingCase& target : {kPieceEncodings[0], kPieceEncodings[4]}) {
+        for (const OutputEncodingCase& target : {kOutputEncodings[0], kOutputEncodings[4]}) {
             for (const CharacterCase& c : kCharacterCases) {
                 SCOPED_TRACE(std::string(e.what) + " to " + target.what + ", " + c.what);
                 const SplitSource source = PutBook(folder_, bom + EncodeAs(Join(c.pieces), e.iconvName), e, bom);
@@ -412,7 +412,7 @@ TEST_F(SplitModes, PiecesSizedInTheBytesOfTheirEncoding) {
     for (const Encoding& e : kEncodings) {
         const std::string bom = e.withBom ? EncodeAs(U"\xFEFF", e.iconvName) : "";
         const SplitSource source = PutBook(folder_, bom + EncodeAs(text, e.iconvName), e, bom);
-        for (const PieceEncodingCase& target : kPieceEncodings) {
+        for (const OutputEncodingCase& target : kOutputEncodings) {
             const std::string pieceBom = target.iconvName ? target.bom : bom;
             const char* pieceEncoding = target.iconvName ? target.iconvName : e.iconvName;
             const std::string converted = EncodeAs(text, pieceEncoding);
@@ -453,7 +453,7 @@ TEST_F(SplitModes, CharactersThePiecesEncodingCannotHold) {
     for (const SplitMode mode : {SplitMode::BySize, SplitMode::BySizeAtLineEnds, SplitMode::ByChapters,
                                  SplitMode::OneChapterEach}) {
         SCOPED_TRACE(static_cast<int>(mode));
-        SplitChoice choice{.mode = mode, .encoding = PieceEncoding::Gbk};
+        SplitChoice choice{.mode = mode, .encoding = OutputEncoding::Gbk};
         SplitPlan plan;
         SystemError error = 0;
         ASSERT_TRUE(PlanSplit(source, 12, &plan, &error, choice));
@@ -489,7 +489,7 @@ TEST_F(SplitModes, CharactersThePiecesEncodingCannotHold) {
     const SplitSource fourByte = PutBook(folder_, EncodeAs(U"甲\n乙😀\n", "GB18030"), gbk, "");
     SplitPlan plan;
     SystemError error = 0;
-    ASSERT_TRUE(PlanSplit(fourByte, 100, &plan, &error, {.encoding = PieceEncoding::Utf8}));
+    ASSERT_TRUE(PlanSplit(fourByte, 100, &plan, &error, {.encoding = OutputEncoding::Utf8}));
     EXPECT_EQ(plan.unconvertible.count, 1);
     ASSERT_EQ(plan.unconvertible.first.size(), 1u);
     EXPECT_EQ(plan.unconvertible.first[0].line, 2);

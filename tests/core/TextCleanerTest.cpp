@@ -114,8 +114,8 @@ struct Encoding {
 const Encoding kEncodings[] = {
     {"CP936", "", OutputEncoding::Gbk},
     {"UTF-8", "", OutputEncoding::Utf8},
-    {"UTF-8", "\xEF\xBB\xBF", OutputEncoding::Utf8Bom},
-    {"UTF-16LE", "\xFF\xFE", OutputEncoding::Utf16LeBom},
+    {"UTF-8", "\xEF\xBB\xBF", OutputEncoding::Utf8WithBom},
+    {"UTF-16LE", "\xFF\xFE", OutputEncoding::Utf16LeWithBom},
 };
 
 class TextCleanerTest : public ::testing::Test {
@@ -460,7 +460,7 @@ TEST_F(TextCleanerTest, SaveAsWritesAnotherFileAndLongLinesPassWhole) {
     CleanRequest request = Request("t.txt");
     request.saveAs = folder_.Path("out.txt");
     request.rules = {{Kind::Replace, u"ab", u"Y", true}};
-    request.output = OutputEncoding::Utf16LeBom;
+    request.output = OutputEncoding::Utf16LeWithBom;
     EXPECT_EQ(CleanFile(request).status, Status::Done);
     EXPECT_EQ(folder_.Get("t.txt"), text);
     std::u32string expected = U"你" + std::u32string(3 * 1024 * 1024, U'x') + U"Y\nY";

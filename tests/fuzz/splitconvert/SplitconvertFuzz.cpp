@@ -46,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& mark = chosen.mark;
     const auto mode = static_cast<SplitMode>((choices >> 3) & 3);
     const SizeUnit unit = (choices & 0x20) != 0 ? SizeUnit::Characters : SizeUnit::Kilobytes;
-    constexpr PieceEncoding kPieceEncodings[] = {PieceEncoding::Gbk, PieceEncoding::Utf8, PieceEncoding::Utf8WithBom,
-                                                 PieceEncoding::Utf16LeWithBom};
-    const PieceEncoding pieceEncoding = kPieceEncodings[choices >> 6];
+    constexpr OutputEncoding kOutputEncodings[] = {OutputEncoding::Gbk, OutputEncoding::Utf8, OutputEncoding::Utf8WithBom,
+                                                 OutputEncoding::Utf16LeWithBom};
+    const OutputEncoding pieceEncoding = kOutputEncodings[choices >> 6];
     const uint16_t sizeWord = input.Word();
     int64_t pieceSize = 1 + (sizeWord & 0x3FF);
     const int repeats = 1 + (input.Byte() & 31);
@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(outcome.end == SplitOutcome::End::Finished);
     FUZZ_CHECK(outcome.written == plan.count && outcome.failed == 0);
 
-    const TextEncoding out = PieceTextEncoding(detected, pieceEncoding);
-    const std::string outMark(PieceByteOrderMark(detected, pieceEncoding));
-    const bool converted = ConvertsText(detected, pieceEncoding);
+    const TextEncoding out = OutputTextEncoding(detected.encoding, pieceEncoding);
+    const std::string outMark(OutputByteOrderMark(detected, pieceEncoding));
+    const bool converted = ConvertsText(detected.encoding, pieceEncoding);
     const std::vector<RefChar> from = ReadCharacters(encoding, text);
     // The text's bytes that are no character, and GB18030's four-byte characters (which code page 936
     // does not read), may become more than one "?": the characters are then not compared one by one.

@@ -59,7 +59,7 @@ protected:
 TEST_F(CleanWindowTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTruly) {
     const std::string original = GbkBytes(Novel(500));
     ASSERT_GT(original.size(), size_t{1} << 20);
-    context.settings.cleanOutput = static_cast<int>(OutputEncoding::Utf8Bom);
+    context.settings.cleanOutput = static_cast<int>(OutputEncoding::Utf8WithBom);
     Open(original);
     std::vector<FileCall> clean;
     {

@@ -86,8 +86,8 @@ TEST(SettingsTest, WrittenToTheRegistryAndReadBackWhole) {
 
 TEST(SettingsTest, TheSizeUnitAndThePiecesEncodingAreRemembered) {
     for (const SizeUnit unit : {SizeUnit::Kilobytes, SizeUnit::Characters}) {
-        for (const PieceEncoding encoding : {PieceEncoding::Unchanged, PieceEncoding::Gbk, PieceEncoding::Utf8,
-                                             PieceEncoding::Utf8WithBom, PieceEncoding::Utf16LeWithBom}) {
+        for (const OutputEncoding encoding : {OutputEncoding::Unchanged, OutputEncoding::Gbk, OutputEncoding::Utf8,
+                                              OutputEncoding::Utf8WithBom, OutputEncoding::Utf16LeWithBom}) {
             const RegistryKey key;
             AppSettings written;
             written.split.unit = unit;
@@ -110,10 +110,10 @@ TEST(SettingsTest, TheSizeUnitAndThePiecesEncodingAreRemembered) {
     key.PutText(L"PieceEncoding", L"1");
     AppSettings read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
     EXPECT_EQ(read.split.unit, SizeUnit::Kilobytes);
-    EXPECT_EQ(read.split.encoding, PieceEncoding::Unchanged);
+    EXPECT_EQ(read.split.encoding, OutputEncoding::Unchanged);
     key.PutNumber(L"PieceEncoding", 5);
     read = ReadSettings(RegistrySettingsStore(HKEY_CURRENT_USER, key.Path()));
-    EXPECT_EQ(read.split.encoding, PieceEncoding::Unchanged);
+    EXPECT_EQ(read.split.encoding, OutputEncoding::Unchanged);
 }
 
 TEST(SettingsTest, ADamagedValueFallsBackToItsDefaultAndLeavesTheOthers) {

@@ -260,7 +260,7 @@ TEST_F(SplitPageTest, AUtf8NovelWithBomGivesPiecesThatEachReadAlone) {
 
 TEST_F(SplitPageTest, PiecesInAnotherEncodingAskAboutCharactersItCannotHold) {
     // UTF-8 in: 甲😀乙 on the first line, 한 on the third; GBK has neither.
-    context.settings.split.encoding = PieceEncoding::Gbk;
+    context.settings.split.encoding = OutputEncoding::Gbk;
     const std::string text = "\xE7\x94\xB2\xF0\x9F\x98\x80\xE4\xB9\x99\r\nab\r\n\xED\x95\x9C";
     // No: nothing is written.
     dialogs.answers = {IDNO};
