@@ -928,7 +928,7 @@ CleanOutcome Run(const CleanRequest& request, const CleanProgress& progress, boo
     }
     const std::string_view bom = OutputByteOrderMark(detected.detected, request.output);
     if (bom != std::string_view(reinterpret_cast<const char*>(mark), markLength)) cleaner.MarkDiffers();
-    out.Append(reinterpret_cast<const unsigned char*>(bom.data()), bom.size());
+    if (!bom.empty()) out.Append(reinterpret_cast<const unsigned char*>(bom.data()), bom.size());
 
     if (!StreamLines(input, cleaner, FormOf(detected.detected.encoding), static_cast<int64_t>(markLength), progress,
                      outcome)) {
