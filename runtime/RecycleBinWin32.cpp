@@ -6,6 +6,25 @@
 #include <windows.h>
 #include <shellapi.h>
 
+namespace {
+
+// shell32 is loaded the first time a file goes to the Recycle Bin, not when the program starts: with
+// what it loads in turn it is several MiB, which a split or a replace that keeps no previous version
+// never needs. Loaded from the system folder only; it stays loaded for the rest of the run.
+using FileOperation = int(WINAPI*)(SHFILEOPSTRUCTW*);
+
+FileOperation ShellFileOperation() {
+    static const FileOperation operation = [] {
+        HMODULE shell = LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+        return shell ? reinterpret_cast<FileOperation>(
+                           reinterpret_cast<void*>(GetProcAddress(shell, "SHFileOperationW")))
+                     : nullptr;
+    }();
+    return operation;
+}
+
+}  // namespace
+
 bool MoveToRecycleBin(const std::vector<std::filesystem::path>& paths) {
     if (paths.empty()) return true;
     // A list of names, each ended by a zero, the list by an empty one: an empty name (or one holding a
@@ -25,5 +44,6 @@ bool MoveToRecycleBin(const std::vector<std::filesystem::path>& paths) {
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_SILENT | FOF_NOERRORUI;
     if (Faulted(FileCall::Recycle)) return false;
-    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+    const FileOperation fileOperation = ShellFileOperation();
+    return fileOperation && fileOperation(&operation) == 0 && !operation.fAnyOperationsAborted;
 }

@@ -8,20 +8,26 @@
 
 #include <windows.h>
 #include <psapi.h>
-#include <shellapi.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+// The C library's own split of the wide command line. CommandLineToArgvW would do the same, but it
+// lives in shell32, whose load (with what it loads in turn) costs a Wine process about 6 MiB of its
+// peak memory: more than the jobs measured here allocate.
+extern "C" int __wgetmainargs(int* count, wchar_t*** words, wchar_t*** environment, int expand,
+                              void* startup);
+
 // The arguments after the program's name.
 inline std::vector<std::u16string> WideArguments() {
     int count = 0;
-    wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t** words = nullptr;
+    wchar_t** environment = nullptr;
+    int startup = 0;
     std::vector<std::u16string> arguments;
-    for (int i = 1; words && i < count; ++i)
-        arguments.emplace_back(reinterpret_cast<const char16_t*>(words[i]));
-    if (words) LocalFree(words);
+    if (__wgetmainargs(&count, &words, &environment, 0, &startup) < 0 || !words) return arguments;
+    for (int i = 1; i < count; ++i) arguments.emplace_back(reinterpret_cast<const char16_t*>(words[i]));
     return arguments;
 }
 
