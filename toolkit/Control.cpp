@@ -38,6 +38,7 @@ void Control::MoveTo(const Place& place) {
     if (!hWnd_ || !owner_) return;
     const Place scaled = ScaledPlacement(owner_->Dpi());
     MoveWindow(hWnd_, scaled.left, scaled.top, scaled.width, scaled.height, TRUE);
+    OnMoved();
 }
 
 void Control::ApplyDpi(int dpi) {
@@ -46,6 +47,7 @@ void Control::ApplyDpi(int dpi) {
     }
     const Place place = ScaledPlacement(dpi);
     MoveWindow(hWnd_, place.left, place.top, place.width, place.height, TRUE);
+    OnMoved();
     SendMessageW(hWnd_, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontFor(dpi)), TRUE);
 }
 

@@ -60,6 +60,8 @@ protected:
     // The window is laid out for another DPI: the control moves to its scaled place and takes the
     // GUI font of that DPI. Kinds with fonts or sizes of their own add theirs.
     virtual void ApplyDpi(int dpi);
+    // The native control has been moved or sized.
+    virtual void OnMoved() {}
 
     // Notifications the owner window routes to the control that sent them.
     virtual void OnCommand(WORD /*code*/) {}

@@ -11,7 +11,7 @@ void ListView::Create(const ControlRow& row, const CreationSite& site) {
     CreateNative(WC_LISTVIEWW, row, site,
                  WS_TABSTOP | WS_BORDER | LVS_REPORT | LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0);
     if (!hWnd_) return;
-    ListView_SetExtendedListViewStyle(hWnd_, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES | LVS_EX_DOUBLEBUFFER |
+    ListView_SetExtendedListViewStyle(hWnd_, LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES |
                                                  LVS_EX_GRIDLINES);
     // The ticks are the owner's: the list asks for them with the texts.
     ListView_SetCallbackMask(hWnd_, LVIS_STATEIMAGEMASK);
@@ -24,6 +24,22 @@ void ListView::ApplyDpi(int dpi) {
     if (!hWnd_) return;
     for (int i = 0; i < static_cast<int>(columns_.size()); ++i)
         ListView_SetColumnWidth(hWnd_, i, ScaleFigure(columns_[static_cast<size_t>(i)].width, dpi));
+}
+
+// The column header spans the list's whole width and is painted again: a list that grows (a window
+// maximised) otherwise keeps a header of its old width under Wine, with the old one's pixels beside it.
+void ListView::OnMoved() {
+    if (!hWnd_) return;
+    HWND header = ListView_GetHeader(hWnd_);
+    RECT client{};
+    if (!header || !GetClientRect(hWnd_, &client)) return;
+    WINDOWPOS place{};
+    HDLAYOUT layout{&client, &place};
+    if (!Header_Layout(header, &layout)) return;
+    const int scrolled = GetScrollPos(hWnd_, SB_HORZ);
+    SetWindowPos(header, nullptr, place.x - scrolled, place.y, place.cx + scrolled, place.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    RedrawWindow(hWnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void ListView::SetColumns(const std::vector<Column>& columns) {

@@ -42,6 +42,7 @@ public:
 protected:
     void Create(const ControlRow& row, const CreationSite& site) override;
     void ApplyDpi(int dpi) override;
+    void OnMoved() override;
     bool OnNotify(const NMHDR& header, LRESULT& result) override;
 
 private:
