@@ -69,6 +69,39 @@ TEST(OutputFile, AFileWrittenInPlaceOfAnotherReplacesItOnlyWhenFinished) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.txt", "b.txt"}));
 }
 
+// Flushed behind while it is written, however the writing ends: the file finished whole, or nothing
+// left of one given up (the flushing stopped first, not left running on a closed file).
+TEST(OutputFile, AFileFlushedWhileWrittenEndsLikeAnyOther) {
+    TempFolder folder;
+    const std::string chunk(100000, 'x');
+    enum class End { FlushAndFinish, Finish, Discard, Destroy };
+    for (const End end : {End::FlushAndFinish, End::Finish, End::Discard, End::Destroy}) {
+        const int index = static_cast<int>(end);
+        const std::string name = std::to_string(index) + ".txt";
+        {
+            OutputFile file;
+            ASSERT_TRUE(file.CreateInPlaceOf(folder.Path(name)));
+            for (int i = 0; i < 40; ++i) {
+                ASSERT_TRUE(file.Write(chunk.data(), static_cast<int64_t>(chunk.size())));
+                file.StartFlush();
+            }
+            if (end == End::FlushAndFinish) {
+                ASSERT_TRUE(file.Flush());
+            }
+            if (end == End::FlushAndFinish || end == End::Finish) {
+                ASSERT_TRUE(file.Finish());
+            }
+            if (end == End::Discard) file.Discard();
+        }
+        const bool kept = end == End::FlushAndFinish || end == End::Finish;
+        EXPECT_EQ(PathExists(folder.Path(name)), kept) << index;
+        if (kept) {
+            EXPECT_EQ(folder.Get(name).size(), 40 * chunk.size()) << index;
+        }
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"0.txt", "1.txt"}));
+}
+
 TEST(StreamFiles, ErrorsKeepTheSystemsReason) {
     TempFolder folder;
     OutputFile out;
