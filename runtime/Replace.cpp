@@ -2,6 +2,7 @@
 
 #include "runtime/BlankLineFilter.h"
 #include "runtime/ChunkSink.h"
+#include "runtime/FileChunkSink.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/FileSwap.h"
 #include "runtime/Leftovers.h"
@@ -14,29 +15,6 @@
 namespace {
 
 using Status = ReplaceOutcome::Status;
-
-// The file being written, as the last stage of the stream.
-class FileSink : public ChunkSink {
-public:
-    explicit FileSink(OutputFile& file) : file_(file) {}
-    bool Take(const unsigned char* data, size_t size) override {
-        if (!file_.Write(data, static_cast<int64_t>(size))) return false;
-        // The new file is flushed before it takes the original's place: the disk starts on each
-        // megabyte at once, so that the flush at the end waits only for the last ones. (Each start
-        // looks through the file's pages, so not on every chunk.)
-        unflushed_ += size;
-        if (unflushed_ >= kFlushStep) {
-            file_.StartFlush();
-            unflushed_ = 0;
-        }
-        return true;
-    }
-
-private:
-    static constexpr size_t kFlushStep = size_t{1} << 20;
-    OutputFile& file_;
-    size_t unflushed_ = 0;
-};
 
 // A name beside the file for its new version while it is written.
 bool CreateBeside(const std::filesystem::path& path, OutputFile& file) {
@@ -145,7 +123,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         outcome.error = output.error();
         return outcome;
     }
-    FileSink fileSink(output);
+    FileChunkSink fileSink(output);
     ChunkBuffer toFile(fileSink, static_cast<size_t>(kStreamCallLimit));
 
     // The byte-order mark goes over as it is; the stages see only the text after it.
@@ -183,7 +161,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         return outcome;
     }
     const std::filesystem::path fresh = output.path();
-    if (!toFile.Flush() || !output.Flush()) {
+    if (!toFile.Flush() || !fileSink.Drain() || !output.Flush()) {
         outcome.status = Status::WriteFailed;
         outcome.error = output.error();
         return outcome;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 // Largest number of bytes one read or write call moves, and the size of the buffers streams pass
@@ -56,7 +57,7 @@ private:
 // A file being written. Create refuses to write over an existing file unless told to.
 class OutputFile {
 public:
-    OutputFile() = default;
+    OutputFile();
     // An output file still open here was not finished: it is deleted.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -73,7 +74,8 @@ public:
     // Flushes to the disk (FlushFileBuffers / fsync).
     bool Flush();
     // Hands what has been written so far to the disk without waiting for it, so that a Flush later
-    // waits only for the last part. Natively sync_file_range; Windows' cache writes behind by itself.
+    // waits only for the last part. Natively a thread of the file's own flushes it (fdatasync) while
+    // the writing goes on, asked again as soon as it is done; Windows' cache writes behind by itself.
     // Only a head start: a failure shows up in Flush.
     void StartFlush();
     // Closes the file and keeps it (under its final name, after CreateInPlaceOf); false when the close or
@@ -85,10 +87,16 @@ public:
     const std::filesystem::path& path() const { return path_; }
 
 private:
+    // The thread StartFlush starts natively: ended (and its error taken) before the file is flushed,
+    // closed or deleted.
+    struct Writeback;
+    SystemError EndWriteback();
+
     intptr_t handle_ = -1;
     std::filesystem::path path_;
     std::filesystem::path final_;  // CreateInPlaceOf: the name the file takes when finished
     SystemError error_ = 0;
+    std::unique_ptr<Writeback> writeback_;
 };
 
 // The name a file is written under until it is whole: path + ".tmp".

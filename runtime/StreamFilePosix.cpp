@@ -9,8 +9,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -100,7 +104,67 @@ void InputFile::Close() {
     handle_ = -1;
 }
 
+// Flushing takes the disk as long as the writing takes the processor, so the two go on side by side:
+// a thread flushes what has been written so far, and is asked again at once if more was written
+// meanwhile. The flush at the end then waits only for what came after the last of them. (Starting the
+// writing alone, sync_file_range, leaves the disk's own cache to be emptied by that last flush: on a
+// virtual disk whose host caches it, most of the time.)
+struct OutputFile::Writeback {
+    explicit Writeback(int fd) : thread([this, fd] { Run(fd); }) {}
+
+    void Ask() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            asked = true;
+        }
+        wake.notify_one();
+    }
+    // Waits for a flush in progress, stops the thread and returns the error of the first flush that
+    // failed (an error the system reports once: a later fsync may not see it again).
+    SystemError End() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+        return error;
+    }
+
+    void Run(int fd) {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return asked || stop; });
+            if (stop) return;
+            asked = false;
+            lock.unlock();
+            const bool flushed = ::fdatasync(fd) == 0;
+            const int reason = errno;
+            lock.lock();
+            if (!flushed) {
+                error = static_cast<SystemError>(reason);
+                return;
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool asked = false;
+    bool stop = false;
+    SystemError error = 0;
+    std::thread thread;  // last: it starts once the rest is ready
+};
+
+OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { Discard(); }
+
+SystemError OutputFile::EndWriteback() {
+    if (!writeback_) return 0;
+    const SystemError error = writeback_->End();
+    writeback_.reset();
+    return error;
+}
 
 bool OutputFile::Create(const fs::path& path, Existing existing) {
     Discard();
@@ -143,19 +207,32 @@ bool OutputFile::Write(const void* data, int64_t size) {
 }
 
 bool OutputFile::Flush() {
+    if (const SystemError behind = EndWriteback()) {
+        error_ = behind;
+        return false;
+    }
     if (handle_ >= 0 && ::fsync(static_cast<int>(handle_)) == 0) return true;
     error_ = handle_ < 0 ? EBADF : static_cast<SystemError>(errno);
     return false;
 }
 
 void OutputFile::StartFlush() {
-#ifdef __linux__
-    if (handle_ >= 0) ::sync_file_range(static_cast<int>(handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
-#endif
+    if (handle_ < 0) return;
+    if (!writeback_) {
+        try {
+            writeback_ = std::make_unique<Writeback>(static_cast<int>(handle_));
+        } catch (const std::system_error&) {
+            // No thread to be had: the flush at the end does it all.
+            return;
+        }
+    }
+    writeback_->Ask();
 }
 
 bool OutputFile::Finish() {
     if (handle_ < 0) return false;
+    // A flush that failed meanwhile was reported by Flush, which comes first.
+    EndWriteback();
     const int fd = static_cast<int>(handle_);
     handle_ = -1;
     bool kept = ::close(fd) == 0;
@@ -171,6 +248,7 @@ bool OutputFile::Finish() {
 
 void OutputFile::Discard() {
     if (handle_ < 0) return;
+    EndWriteback();
     ::close(static_cast<int>(handle_));
     handle_ = -1;
     ::unlink(path_.c_str());

@@ -170,7 +170,13 @@ void InputFile::Close() {
     handle_ = kNoHandle;
 }
 
+// Windows' cache writes behind by itself: no thread of the file's own.
+struct OutputFile::Writeback {};
+
+OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { Discard(); }
+
+SystemError OutputFile::EndWriteback() { return 0; }
 
 bool OutputFile::Create(const fs::path& path, Existing existing) {
     Discard();

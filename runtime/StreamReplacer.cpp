@@ -270,7 +270,8 @@ void StreamReplacer::Process(bool atEnd) {
     } else {
         // Where matches come every few bytes, the kept run before each and the replacement are
         // written straight into the output with fixed-size copies (the block and with_ are padded
-        // for them); a longer run, or a longer replacement, goes through Append.
+        // for them); a longer replacement, or a run that the output has no room for, goes through
+        // Append.
         const bool shortWith = withSize_ <= ChunkBuffer::kPadding;
         constexpr size_t kRoom = kRunCopy + ChunkBuffer::kPadding;
         unsigned char* to = out_.Reserve(kRoom);
@@ -285,9 +286,17 @@ void StreamReplacer::Process(bool atEnd) {
             while (found != 0) {
                 const size_t k = base + static_cast<size_t>(__builtin_ctzll(found));
                 const size_t run = k - emitted;
-                if (run <= kRunCopy && shortWith && static_cast<size_t>(limit - to) >= kRoom) {
-                    std::memcpy(to, p + emitted, kRunCopy);
-                    to += run;
+                if (shortWith && static_cast<size_t>(limit - to) >= run + kRoom) {
+                    // The run's end lies before scanEnd, so the last copy reads no further than
+                    // kRunCopy bytes past the text read, into the padding.
+                    const unsigned char* from = p + emitted;
+                    unsigned char* const runEnd = to + run;
+                    do {
+                        std::memcpy(to, from, kRunCopy);
+                        to += kRunCopy;
+                        from += kRunCopy;
+                    } while (to < runEnd);
+                    to = runEnd;
                     std::memcpy(to, with, ChunkBuffer::kPadding);
                     to += withSize_;
                 } else {

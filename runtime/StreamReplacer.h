@@ -45,7 +45,7 @@ private:
     static constexpr size_t kBlock = static_cast<size_t>(kStreamCallLimit);
     // Find texts up to this long are compared whole at every position of a block.
     static constexpr size_t kMostComparedWhole = 16;
-    // A kept run up to this long goes out with one fixed-size copy, which may read past the run.
+    // Kept runs go out in fixed-size copies of this many bytes, the last of which may read past the run.
     static constexpr size_t kRunCopy = 32;
     // Bytes past the end of what was read that the comparisons and those copies may load (and then
     // ignore).

@@ -1,4 +1,5 @@
 // Streamed files and a file's encoding, on real files natively.
+#include "runtime/FileChunkSink.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/StreamFile.h"
 
@@ -7,6 +8,7 @@
 #include "tests/core/Transcode.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <set>
@@ -67,6 +69,76 @@ TEST(OutputFile, AFileWrittenInPlaceOfAnotherReplacesItOnlyWhenFinished) {
         EXPECT_EQ(folder.Get(name), "new");
     }
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+}
+
+// Flushed behind while it is written, however the writing ends: the file finished whole, or nothing
+// left of one given up (the flushing stopped first, not left running on a closed file).
+TEST(OutputFile, AFileFlushedWhileWrittenEndsLikeAnyOther) {
+    TempFolder folder;
+    const std::string chunk(100000, 'x');
+    enum class End { FlushAndFinish, Finish, Discard, Destroy };
+    for (const End end : {End::FlushAndFinish, End::Finish, End::Discard, End::Destroy}) {
+        const int index = static_cast<int>(end);
+        const std::string name = std::to_string(index) + ".txt";
+        {
+            OutputFile file;
+            ASSERT_TRUE(file.CreateInPlaceOf(folder.Path(name)));
+            for (int i = 0; i < 40; ++i) {
+                ASSERT_TRUE(file.Write(chunk.data(), static_cast<int64_t>(chunk.size())));
+                file.StartFlush();
+            }
+            if (end == End::FlushAndFinish) {
+                ASSERT_TRUE(file.Flush());
+            }
+            if (end == End::FlushAndFinish || end == End::Finish) {
+                ASSERT_TRUE(file.Finish());
+            }
+            if (end == End::Discard) file.Discard();
+        }
+        const bool kept = end == End::FlushAndFinish || end == End::Finish;
+        EXPECT_EQ(PathExists(folder.Path(name)), kept) << index;
+        if (kept) {
+            EXPECT_EQ(folder.Get(name).size(), 40 * chunk.size()) << index;
+        }
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"0.txt", "1.txt"}));
+}
+
+// Chunks of any size, larger than a buffer of the sink's too, reach the file in order and whole.
+TEST(FileChunkSink, ChunksReachTheFileInOrder) {
+    TempFolder folder;
+    OutputFile file;
+    ASSERT_TRUE(file.Create(folder.Path("a.txt"), OutputFile::Existing::Fail));
+    std::string expected;
+    {
+        FileChunkSink sink(file);
+        const size_t call = static_cast<size_t>(kStreamCallLimit);
+        for (const size_t size : {size_t{1}, call, call + 1, 5 * call + 3, size_t{7}, size_t{0}, 3 * call}) {
+            std::string chunk(size, '\0');
+            for (size_t i = 0; i < size; ++i) chunk[i] = static_cast<char>('a' + (expected.size() + i) % 23);
+            ASSERT_TRUE(sink.Take(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+            expected += chunk;
+        }
+        ASSERT_TRUE(sink.Drain());
+    }
+    ASSERT_TRUE(file.Flush());
+    ASSERT_TRUE(file.Finish());
+    EXPECT_EQ(folder.Get("a.txt"), expected);
+}
+
+// A write that fails, whenever it is made, is told by the sink with the system's reason.
+TEST(FileChunkSink, AFailedWriteIsTold) {
+    TempFolder folder;
+    // Through a link of the test's own, so that deleting the unfinished file deletes only the link.
+    ASSERT_EQ(::symlink("/dev/full", folder.Path("full.txt").c_str()), 0);
+    OutputFile file;
+    ASSERT_TRUE(file.Create(folder.Path("full.txt"), OutputFile::Existing::Overwrite));
+    FileChunkSink sink(file);
+    const std::string chunk(100000, 'x');
+    for (int i = 0; i < 20 && sink.Take(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()); ++i) {
+    }
+    EXPECT_FALSE(sink.Drain());
+    EXPECT_EQ(file.error(), static_cast<SystemError>(ENOSPC));
 }
 
 TEST(StreamFiles, ErrorsKeepTheSystemsReason) {
