@@ -433,21 +433,7 @@ bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t l
     return HeadingFollows(characters) && characters.CountAll() <= kHeadingMaxCharacters;
 }
 
-const std::bitset<65536>& HeadingFirstPairs(TextEncoding encoding) {
-    static const std::array<std::bitset<65536>, std::size(kTextEncodings)> tables = [] {
-        std::array<std::bitset<65536>, std::size(kTextEncodings)> made;
-        for (const TextEncoding e : kTextEncodings) {
-            const EncodingForm& form = FormOf(e);
-            std::bitset<65536>& pairs = made[static_cast<size_t>(e)];
-            pairs = AlphabetOf(e).firstPairs;
-            for (unsigned first = 0; first < 256; ++first)
-                if (form.beginsBlank[first])
-                    for (unsigned second = 0; second < 256; ++second) pairs.set(first | second << 8);
-        }
-        return made;
-    }();
-    return tables[static_cast<size_t>(encoding)];
-}
+const std::bitset<65536>& HeadingFirstPairs(TextEncoding encoding) { return AlphabetOf(encoding).firstPairs; }
 
 std::u16string ChapterHeadingText(TextEncoding encoding, const unsigned char* line, size_t length) {
     const std::u16string text = FormOf(encoding).decodeEach(line, length);

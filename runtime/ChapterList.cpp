@@ -1,6 +1,7 @@
 #include "runtime/ChapterList.h"
 
 #include "runtime/EncodingForm.h"
+#include "runtime/HeadingLines.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -193,7 +194,9 @@ public:
           rules_(rules),
           list_(list),
           control_(control),
-          bomLength_(encoding.bomLength) {}
+          bomLength_(encoding.bomLength),
+          // As Lines tests them: lines of at most kHeadingMaxBytes + 2 bytes, the line feed not included.
+          lineFilter_(encoding_, rules.FirstPairs(encoding_), kHeadingMaxBytes + 3) {}
 
     ChapterListResult Run(const std::filesystem::path& path, SystemError* error) {
         InputFile file;
@@ -246,6 +249,7 @@ private:
     // what is not yet taken. The 字 are counted a stretch at a time, from heading to heading, and only
     // the last line's tail is kept for the next reading.
     size_t Lines(const unsigned char* text, size_t length, int64_t base, bool atEnd) {
+        if (form_.unit == 1) return LinesOfBytes(text, length, base, atEnd);
         const size_t feed = form_.lineFeed.size();
         size_t start = 0;
         size_t counted = 0;                    // text[0, counted) is counted
@@ -276,6 +280,74 @@ private:
         Count(text + counted, start - counted);
         if (last) NoteTail(last, lastLength);
         return start;
+    }
+
+    // Lines as above in GBK and UTF-8, where the line feed is one byte: only the lines that may be
+    // headings (HeadingLines.h) are looked at one by one; of the others, only the line before a heading
+    // and the last line taken, each from its end.
+    size_t LinesOfBytes(const unsigned char* text, size_t length, int64_t base, bool atEnd) {
+        size_t start = 0;
+        size_t counted = 0;
+        size_t lastEnd = SIZE_MAX;     // where the last line taken ends, without its line feed
+        size_t headingEnd = SIZE_MAX;  // the same, plus one, of the last heading taken
+        const auto take = [&](size_t at, size_t lineLength, bool test) {
+            lastEnd = at + lineLength;
+            std::optional<int> style;
+            if (test && lineLength <= kHeadingMaxBytes + 2) style = rules_.Match(encoding_, text + at, lineLength);
+            if (!style) return;
+            Count(text + counted, at - counted);
+            counted = at;
+            bool continues = false;
+            if (at == 0) {
+                continues = !previousHeading_ && PreviousLineContinues();
+            } else if (headingEnd != at) {
+                const size_t from = LineBefore(text, at - 1);
+                continues = Continues(text + from, at - 1 - from);
+            }
+            Heading(text + at, lineLength, base + static_cast<int64_t>(at), *style, continues);
+            headingEnd = lastEnd + 1;
+        };
+        if (longLine_) {
+            // The rest of a line too long to be a heading.
+            const auto* feed = static_cast<const unsigned char*>(std::memchr(text, '\n', length));
+            if (feed == nullptr && !atEnd) return 0;
+            longLine_ = false;
+            const size_t end = feed == nullptr ? length : static_cast<size_t>(feed - text);
+            take(0, end, false);
+            start = feed == nullptr ? length : end + 1;
+        }
+        while (start < length) {
+            size_t line = 0;
+            size_t end = 0;
+            const bool found = lineFilter_.Next(text, start, length, &line, &end);
+            // The lines before it are no headings.
+            if (line > start) lastEnd = line - 1;
+            start = line;
+            if (!found) break;
+            take(line, end - line - 1, true);
+            start = end;
+        }
+        if (atEnd && start < length) {
+            // The last line, without a line feed.
+            take(start, length - start, lineFilter_.Passes(text + start, length - start));
+            start = length;
+        }
+        Count(text + counted, start - counted);
+        if (lastEnd != SIZE_MAX) {
+            previousHeading_ = headingEnd == lastEnd + 1;
+            const size_t from = LineBefore(text, lastEnd);
+            NoteTail(text + from, lastEnd - from);
+        }
+        return start;
+    }
+
+    // Where the line that ends at text[end] (its line feed, or the end of the text) begins, looked
+    // for no further back than its tail: a longer line gives a start kTail + 1 bytes back.
+    static size_t LineBefore(const unsigned char* text, size_t end) {
+        const size_t limit = end > kTail + 1 ? end - (kTail + 1) : 0;
+        for (size_t at = end; at > limit; --at)
+            if (text[at - 1] == '\n') return at;
+        return limit;
     }
 
     void Heading(const unsigned char* line, size_t length, int64_t start, int style, bool inParagraph) {
@@ -357,6 +429,7 @@ private:
     bool tailCut_ = false;
     bool longLine_ = false;  // the next line read is the rest of a line too long to be a heading
     bool previousHeading_ = false;
+    HeadingLineFilter lineFilter_;
 };
 
 }  // namespace
