@@ -8,6 +8,7 @@
 #include <cstring>
 // Every x86-64 processor has SSE2, and the program is built for x86-64 only.
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -76,36 +77,50 @@ size_t StepGbk(const unsigned char* t, size_t n, size_t i, int64_t* count) {
     return i + 2;
 }
 
-// 64 bytes at a time from a character's start: every byte that is no trail byte begins a character.
-// A trail byte is one that follows an odd run of lead bytes (0x81 to 0xFE): a run of them that begins
-// a character alternates leads and trails, and the byte after a run of odd length is the last lead's
-// trail. A block where a lead byte takes a digit (a four-byte character) is walked instead.
+// 64 bytes at a time: every byte that is no trail byte begins a character. A trail byte is one that
+// follows an odd run of lead bytes (0x81 to 0xFE): a run of them that begins a character alternates
+// leads and trails, and the byte after a run of odd length is the last lead's trail. A lead byte last
+// in a block takes the next block's first byte, which is then no lead (the blocks stay 64 bytes
+// apart, so that one block's masks need not wait for the last's). A block where a lead byte takes a
+// digit (a four-byte character) is walked instead.
+struct GbkBlock {
+    uint64_t trail = 0;
+    uint64_t leads = 0;
+};
+inline GbkBlock GbkTrails(uint64_t lead, uint64_t carry) {
+    lead &= ~carry;
+    // The runs of lead bytes that begin at an odd bit, and the bit after each: the sum carries
+    // through each such run to the bit after it.
+    const uint64_t oddRuns = lead ^ (lead + (lead & ~(lead << 1) & kOddBits));
+    const uint64_t evenRuns = (lead | lead << 1) & ~oddRuns;
+    const uint64_t trail = (oddRuns & kEvenBits) | (evenRuns & kOddBits) | carry;
+    return {trail, lead & ~trail};
+}
+
 int64_t CountGbk(const unsigned char* t, size_t n) {
     int64_t count = 0;
     size_t i = 0;
+    uint64_t carry = 0;  // t[i] is the trail byte of the block before
     while (i + 65 <= n) {
         const unsigned char* b = t + i;
         const uint64_t lead = Bits64(b, [](__m128i v) { return InRange(v, 0x81, 0xFE); });
         const uint64_t digit = Bits64(b, [](__m128i v) { return InRange(v, 0x30, 0x39); });
-        // The runs of lead bytes that begin at an odd bit, and the bit after each: the sum carries
-        // through each such run to the bit after it.
-        const uint64_t oddRuns = lead ^ (lead + (lead & ~(lead << 1) & kOddBits));
-        const uint64_t evenRuns = (lead | lead << 1) & ~oddRuns;
-        const uint64_t trail = (oddRuns & kEvenBits) | (evenRuns & kOddBits);
-        const uint64_t leads = lead & ~trail;
+        const GbkBlock block = GbkTrails(lead, carry);
         const uint64_t nextDigit = uint64_t{b[64] >= 0x30 && b[64] <= 0x39} << 63;
-        if ((leads & ((digit >> 1) | nextDigit)) != 0) {
-            for (const size_t end = i + 64; i < end;) i = StepGbk(t, n, i, &count);
+        if ((block.leads & ((digit >> 1) | nextDigit)) != 0) {
+            const size_t end = i + 64;
+            for (i += carry; i < end;) i = StepGbk(t, n, i, &count);
+            carry = 0;
             continue;
         }
         const uint64_t blank = Bits64(b, AsciiBlank);
         const uint64_t a1 = Bits64(b, [](__m128i v) { return Equal(v, 0xA1); });
-        const uint64_t fullWidthSpace = leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
-        count += 64 - Popcount(trail | blank) - (fullWidthSpace != 0 ? Popcount(fullWidthSpace) : 0);
-        // A lead byte last takes the next block's first byte.
-        i += 64 + (leads >> 63);
+        const uint64_t fullWidthSpace = block.leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
+        count += 64 - Popcount(block.trail | blank) - (fullWidthSpace != 0 ? Popcount(fullWidthSpace) : 0);
+        carry = block.leads >> 63;
+        i += 64;
     }
-    while (i < n) i = StepGbk(t, n, i, &count);
+    for (i += carry; i < n;) i = StepGbk(t, n, i, &count);
     return count;
 }
 
@@ -157,14 +172,103 @@ int64_t CountUtf16(const unsigned char* t, size_t n, bool bigEndian) {
     return count;
 }
 
+// The same counts 64 bytes at a time with AVX2 and POPCNT, where the processor has them (the others
+// go on with SSE2): half the steps. Its helpers are functions of their own, as lambdas would not take
+// the target.
+#define TARNEL_AVX2 __attribute__((target("avx2,popcnt")))
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    }();
+    return has;
+}
+
+TARNEL_AVX2 inline uint64_t Mask64(__m256i low, __m256i high) {
+    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(low))} |
+           uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
+TARNEL_AVX2 inline __m256i Equal256(__m256i v, unsigned char b) {
+    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(b)));
+}
+
+// Bytes from..to, as InRange.
+TARNEL_AVX2 inline __m256i InRange256(__m256i v, unsigned char from, unsigned char to) {
+    return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(from - 1))),
+                            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(to + 1)), v));
+}
+
+TARNEL_AVX2 inline __m256i AsciiBlank256(__m256i v) {
+    return _mm256_or_si256(_mm256_or_si256(Equal256(v, ' '), Equal256(v, '\t')),
+                           _mm256_or_si256(Equal256(v, '\r'), Equal256(v, '\n')));
+}
+
+TARNEL_AVX2 int64_t CountGbkAvx2(const unsigned char* t, size_t n) {
+    int64_t count = 0;
+    size_t i = 0;
+    uint64_t carry = 0;
+    while (i + 65 <= n) {
+        const unsigned char* b = t + i;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+        const uint64_t lead = Mask64(InRange256(low, 0x81, 0xFE), InRange256(high, 0x81, 0xFE));
+        const uint64_t digit = Mask64(InRange256(low, 0x30, 0x39), InRange256(high, 0x30, 0x39));
+        const GbkBlock block = GbkTrails(lead, carry);
+        const uint64_t nextDigit = uint64_t{b[64] >= 0x30 && b[64] <= 0x39} << 63;
+        if ((block.leads & ((digit >> 1) | nextDigit)) != 0) {
+            const size_t end = i + 64;
+            for (i += carry; i < end;) i = StepGbk(t, n, i, &count);
+            carry = 0;
+            continue;
+        }
+        const uint64_t blank = Mask64(AsciiBlank256(low), AsciiBlank256(high));
+        const uint64_t a1 = Mask64(Equal256(low, 0xA1), Equal256(high, 0xA1));
+        const uint64_t fullWidthSpace = block.leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
+        count += 64 - __builtin_popcountll(block.trail | blank) - __builtin_popcountll(fullWidthSpace);
+        carry = block.leads >> 63;
+        i += 64;
+    }
+    for (i += carry; i < n;) i = StepGbk(t, n, i, &count);
+    return count;
+}
+
+TARNEL_AVX2 int64_t CountUtf8Avx2(const unsigned char* t, size_t n) {
+    int64_t count = 0;
+    size_t i = 0;
+    for (; i + 66 <= n; i += 64) {
+        const unsigned char* b = t + i;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+        const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+        const uint64_t continuation = Mask64(_mm256_cmpgt_epi8(c0, low), _mm256_cmpgt_epi8(c0, high));
+        const uint64_t blank = Mask64(AsciiBlank256(low), AsciiBlank256(high));
+        const uint64_t e3 = Mask64(Equal256(low, 0xE3), Equal256(high, 0xE3));
+        const uint64_t x80 = Mask64(Equal256(low, 0x80), Equal256(high, 0x80));
+        const uint64_t after64 = b[64] == 0x80;
+        const uint64_t after65 = b[65] == 0x80;
+        const uint64_t second = (x80 >> 1) | after64 << 63;
+        const uint64_t third = (x80 >> 2) | after64 << 62 | after65 << 63;
+        count += 64 - __builtin_popcountll(continuation) - __builtin_popcountll(blank) -
+                 __builtin_popcountll(e3 & second & third);
+    }
+    for (; i < n; ++i) {
+        const unsigned char b = t[i];
+        count += (b & 0xC0) != 0x80 && b != ' ' && b != '\t' && b != '\r' && b != '\n';
+        if (b == 0xE3 && i + 2 < n && t[i + 1] == 0x80 && t[i + 2] == 0x80) --count;
+    }
+    return count;
+}
+
 }  // namespace
 
 int64_t CountCharacters(TextEncoding encoding, const unsigned char* text, size_t length) {
     switch (encoding) {
     case TextEncoding::Gbk:
-        return CountGbk(text, length);
+        return HasAvx2() ? CountGbkAvx2(text, length) : CountGbk(text, length);
     case TextEncoding::Utf8:
-        return CountUtf8(text, length);
+        return HasAvx2() ? CountUtf8Avx2(text, length) : CountUtf8(text, length);
     case TextEncoding::Utf16Le:
         return CountUtf16(text, length, false);
     case TextEncoding::Utf16Be:
