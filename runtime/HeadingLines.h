@@ -63,8 +63,6 @@ public:
     }
 
 private:
-#define TARNEL_HEADING_LINES_AVX2 __attribute__((target("avx2")))
-
     static bool HasAvx2() {
         static const bool has = [] {
             __builtin_cpu_init();
@@ -99,8 +97,8 @@ private:
         return false;
     }
 
-    TARNEL_HEADING_LINES_AVX2 bool NextAvx2(const unsigned char* text, size_t from, size_t to, size_t* start,
-                                            size_t* end) const {
+    __attribute__((target("avx2"))) bool NextAvx2(const unsigned char* text, size_t from, size_t to, size_t* start,
+                                                   size_t* end) const {
         size_t line = from;
         for (size_t block = from; block < to; block += 64) {
             uint64_t feeds = 0;
