@@ -46,9 +46,9 @@ struct Alphabet {
     // The characters by their keys, in a table of open addressing: one look finds most.
     static constexpr size_t kSlots = 512;
     std::array<std::pair<uint64_t, char32_t>, kSlots> slots{};  // key 0: empty
-    // The first two bytes of kFirst (all pairs beginning with a character of one byte), indexed by the
-    // first byte plus 256 times the second; and each character's key without its count, and the mask
-    // of its bytes.
+    // The first two bytes of kFirst (all pairs beginning with a character of one byte, C and c only
+    // with h or H), indexed by the first byte plus 256 times the second; and each character's key
+    // without its count, and the mask of its bytes.
     std::bitset<65536> firstPairs;
     std::array<uint32_t, kFirst.size()> firstWords{};
     std::array<uint32_t, kFirst.size()> firstMasks{};
@@ -95,8 +95,12 @@ const Alphabet& AlphabetOf(TextEncoding encoding) {
             for (size_t k = 0; k < kFirst.size(); ++k) {
                 const std::string bytes = Encoded(form, kFirst.substr(k, 1));
                 const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
-                for (unsigned second = 0; second < 256; ++second)
-                    if (bytes.size() == 1 || second == b[1]) a.firstPairs.set(b[0] | second << 8);
+                // "Chapter" goes on with an h in any case; a bracket with anything.
+                const bool chapterWord = bytes.size() == 1 && (b[0] == 'C' || b[0] == 'c');
+                for (unsigned second = 0; second < 256; ++second) {
+                    const bool follows = chapterWord ? second == 'h' || second == 'H' : bytes.size() == 1;
+                    if (follows || second == b[1]) a.firstPairs.set(b[0] | second << 8);
+                }
                 a.firstWords[k] = static_cast<uint32_t>(Key(b, bytes.size(), bytes.size()));
                 a.firstMasks[k] = static_cast<uint32_t>(
                     Key(reinterpret_cast<const unsigned char*>("\xFF\xFF\xFF\xFF"), bytes.size(), bytes.size()));
@@ -433,21 +437,7 @@ bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t l
     return HeadingFollows(characters) && characters.CountAll() <= kHeadingMaxCharacters;
 }
 
-const std::bitset<65536>& HeadingFirstPairs(TextEncoding encoding) {
-    static const std::array<std::bitset<65536>, std::size(kTextEncodings)> tables = [] {
-        std::array<std::bitset<65536>, std::size(kTextEncodings)> made;
-        for (const TextEncoding e : kTextEncodings) {
-            const EncodingForm& form = FormOf(e);
-            std::bitset<65536>& pairs = made[static_cast<size_t>(e)];
-            pairs = AlphabetOf(e).firstPairs;
-            for (unsigned first = 0; first < 256; ++first)
-                if (form.beginsBlank[first])
-                    for (unsigned second = 0; second < 256; ++second) pairs.set(first | second << 8);
-        }
-        return made;
-    }();
-    return tables[static_cast<size_t>(encoding)];
-}
+const std::bitset<65536>& HeadingFirstPairs(TextEncoding encoding) { return AlphabetOf(encoding).firstPairs; }
 
 std::u16string ChapterHeadingText(TextEncoding encoding, const unsigned char* line, size_t length) {
     const std::u16string text = FormOf(encoding).decodeEach(line, length);

@@ -41,9 +41,10 @@ inline constexpr size_t kHeadingMaxBytes = kHeadingMaxCharacters * 4;
 // text's start.
 bool IsChapterHeading(TextEncoding encoding, const unsigned char* line, size_t length);
 
-// The first two bytes a heading line may begin with in the encoding, as bit b0 + 256 * b1: a blank's
-// first byte and any byte, or the first two bytes of a character a heading begins with (any second
-// byte after a character of one byte). A line that begins otherwise is no heading.
+// The first two bytes a heading line may begin with in the encoding once the blanks before it are left
+// out, as bit b0 + 256 * b1 (b1 0 when one byte is left): the first two bytes of a character a heading
+// begins with (any second byte after a character of one byte). A line that goes on otherwise is no
+// heading.
 const std::bitset<65536>& HeadingFirstPairs(TextEncoding encoding);
 
 // The line's text without the spaces, tabs, full-width spaces and line-break characters around it, as

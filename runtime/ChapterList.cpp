@@ -1,12 +1,14 @@
 #include "runtime/ChapterList.h"
 
 #include "runtime/EncodingForm.h"
+#include "runtime/HeadingLines.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 // Every x86-64 processor has SSE2, and the program is built for x86-64 only.
 #include <emmintrin.h>
+#include <immintrin.h>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -75,36 +77,50 @@ size_t StepGbk(const unsigned char* t, size_t n, size_t i, int64_t* count) {
     return i + 2;
 }
 
-// 64 bytes at a time from a character's start: every byte that is no trail byte begins a character.
-// A trail byte is one that follows an odd run of lead bytes (0x81 to 0xFE): a run of them that begins
-// a character alternates leads and trails, and the byte after a run of odd length is the last lead's
-// trail. A block where a lead byte takes a digit (a four-byte character) is walked instead.
+// 64 bytes at a time: every byte that is no trail byte begins a character. A trail byte is one that
+// follows an odd run of lead bytes (0x81 to 0xFE): a run of them that begins a character alternates
+// leads and trails, and the byte after a run of odd length is the last lead's trail. A lead byte last
+// in a block takes the next block's first byte, which is then no lead (the blocks stay 64 bytes
+// apart, so that one block's masks need not wait for the last's). A block where a lead byte takes a
+// digit (a four-byte character) is walked instead.
+struct GbkBlock {
+    uint64_t trail = 0;
+    uint64_t leads = 0;
+};
+inline GbkBlock GbkTrails(uint64_t lead, uint64_t carry) {
+    lead &= ~carry;
+    // The runs of lead bytes that begin at an odd bit, and the bit after each: the sum carries
+    // through each such run to the bit after it.
+    const uint64_t oddRuns = lead ^ (lead + (lead & ~(lead << 1) & kOddBits));
+    const uint64_t evenRuns = (lead | lead << 1) & ~oddRuns;
+    const uint64_t trail = (oddRuns & kEvenBits) | (evenRuns & kOddBits) | carry;
+    return {trail, lead & ~trail};
+}
+
 int64_t CountGbk(const unsigned char* t, size_t n) {
     int64_t count = 0;
     size_t i = 0;
+    uint64_t carry = 0;  // t[i] is the trail byte of the block before
     while (i + 65 <= n) {
         const unsigned char* b = t + i;
         const uint64_t lead = Bits64(b, [](__m128i v) { return InRange(v, 0x81, 0xFE); });
         const uint64_t digit = Bits64(b, [](__m128i v) { return InRange(v, 0x30, 0x39); });
-        // The runs of lead bytes that begin at an odd bit, and the bit after each: the sum carries
-        // through each such run to the bit after it.
-        const uint64_t oddRuns = lead ^ (lead + (lead & ~(lead << 1) & kOddBits));
-        const uint64_t evenRuns = (lead | lead << 1) & ~oddRuns;
-        const uint64_t trail = (oddRuns & kEvenBits) | (evenRuns & kOddBits);
-        const uint64_t leads = lead & ~trail;
+        const GbkBlock block = GbkTrails(lead, carry);
         const uint64_t nextDigit = uint64_t{b[64] >= 0x30 && b[64] <= 0x39} << 63;
-        if ((leads & ((digit >> 1) | nextDigit)) != 0) {
-            for (const size_t end = i + 64; i < end;) i = StepGbk(t, n, i, &count);
+        if ((block.leads & ((digit >> 1) | nextDigit)) != 0) {
+            const size_t end = i + 64;
+            for (i += carry; i < end;) i = StepGbk(t, n, i, &count);
+            carry = 0;
             continue;
         }
         const uint64_t blank = Bits64(b, AsciiBlank);
         const uint64_t a1 = Bits64(b, [](__m128i v) { return Equal(v, 0xA1); });
-        const uint64_t fullWidthSpace = leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
-        count += 64 - Popcount(trail | blank) - (fullWidthSpace != 0 ? Popcount(fullWidthSpace) : 0);
-        // A lead byte last takes the next block's first byte.
-        i += 64 + (leads >> 63);
+        const uint64_t fullWidthSpace = block.leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
+        count += 64 - Popcount(block.trail | blank) - (fullWidthSpace != 0 ? Popcount(fullWidthSpace) : 0);
+        carry = block.leads >> 63;
+        i += 64;
     }
-    while (i < n) i = StepGbk(t, n, i, &count);
+    for (i += carry; i < n;) i = StepGbk(t, n, i, &count);
     return count;
 }
 
@@ -156,14 +172,103 @@ int64_t CountUtf16(const unsigned char* t, size_t n, bool bigEndian) {
     return count;
 }
 
+// The same counts 64 bytes at a time with AVX2 and POPCNT, where the processor has them (the others
+// go on with SSE2): half the steps. Its helpers are functions of their own, as lambdas would not take
+// the target.
+#define TARNEL_AVX2 __attribute__((target("avx2,popcnt")))
+
+bool HasAvx2() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    }();
+    return has;
+}
+
+TARNEL_AVX2 inline uint64_t Mask64(__m256i low, __m256i high) {
+    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(low))} |
+           uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(high))} << 32;
+}
+
+TARNEL_AVX2 inline __m256i Equal256(__m256i v, unsigned char b) {
+    return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(b)));
+}
+
+// Bytes from..to, as InRange.
+TARNEL_AVX2 inline __m256i InRange256(__m256i v, unsigned char from, unsigned char to) {
+    return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(static_cast<char>(from - 1))),
+                            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(to + 1)), v));
+}
+
+TARNEL_AVX2 inline __m256i AsciiBlank256(__m256i v) {
+    return _mm256_or_si256(_mm256_or_si256(Equal256(v, ' '), Equal256(v, '\t')),
+                           _mm256_or_si256(Equal256(v, '\r'), Equal256(v, '\n')));
+}
+
+TARNEL_AVX2 int64_t CountGbkAvx2(const unsigned char* t, size_t n) {
+    int64_t count = 0;
+    size_t i = 0;
+    uint64_t carry = 0;
+    while (i + 65 <= n) {
+        const unsigned char* b = t + i;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+        const uint64_t lead = Mask64(InRange256(low, 0x81, 0xFE), InRange256(high, 0x81, 0xFE));
+        const uint64_t digit = Mask64(InRange256(low, 0x30, 0x39), InRange256(high, 0x30, 0x39));
+        const GbkBlock block = GbkTrails(lead, carry);
+        const uint64_t nextDigit = uint64_t{b[64] >= 0x30 && b[64] <= 0x39} << 63;
+        if ((block.leads & ((digit >> 1) | nextDigit)) != 0) {
+            const size_t end = i + 64;
+            for (i += carry; i < end;) i = StepGbk(t, n, i, &count);
+            carry = 0;
+            continue;
+        }
+        const uint64_t blank = Mask64(AsciiBlank256(low), AsciiBlank256(high));
+        const uint64_t a1 = Mask64(Equal256(low, 0xA1), Equal256(high, 0xA1));
+        const uint64_t fullWidthSpace = block.leads & a1 & ((a1 >> 1) | uint64_t{b[64] == 0xA1} << 63);
+        count += 64 - __builtin_popcountll(block.trail | blank) - __builtin_popcountll(fullWidthSpace);
+        carry = block.leads >> 63;
+        i += 64;
+    }
+    for (i += carry; i < n;) i = StepGbk(t, n, i, &count);
+    return count;
+}
+
+TARNEL_AVX2 int64_t CountUtf8Avx2(const unsigned char* t, size_t n) {
+    int64_t count = 0;
+    size_t i = 0;
+    for (; i + 66 <= n; i += 64) {
+        const unsigned char* b = t + i;
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+        const __m256i c0 = _mm256_set1_epi8(static_cast<char>(0xC0));
+        const uint64_t continuation = Mask64(_mm256_cmpgt_epi8(c0, low), _mm256_cmpgt_epi8(c0, high));
+        const uint64_t blank = Mask64(AsciiBlank256(low), AsciiBlank256(high));
+        const uint64_t e3 = Mask64(Equal256(low, 0xE3), Equal256(high, 0xE3));
+        const uint64_t x80 = Mask64(Equal256(low, 0x80), Equal256(high, 0x80));
+        const uint64_t after64 = b[64] == 0x80;
+        const uint64_t after65 = b[65] == 0x80;
+        const uint64_t second = (x80 >> 1) | after64 << 63;
+        const uint64_t third = (x80 >> 2) | after64 << 62 | after65 << 63;
+        count += 64 - __builtin_popcountll(continuation) - __builtin_popcountll(blank) -
+                 __builtin_popcountll(e3 & second & third);
+    }
+    for (; i < n; ++i) {
+        const unsigned char b = t[i];
+        count += (b & 0xC0) != 0x80 && b != ' ' && b != '\t' && b != '\r' && b != '\n';
+        if (b == 0xE3 && i + 2 < n && t[i + 1] == 0x80 && t[i + 2] == 0x80) --count;
+    }
+    return count;
+}
+
 }  // namespace
 
 int64_t CountCharacters(TextEncoding encoding, const unsigned char* text, size_t length) {
     switch (encoding) {
     case TextEncoding::Gbk:
-        return CountGbk(text, length);
+        return HasAvx2() ? CountGbkAvx2(text, length) : CountGbk(text, length);
     case TextEncoding::Utf8:
-        return CountUtf8(text, length);
+        return HasAvx2() ? CountUtf8Avx2(text, length) : CountUtf8(text, length);
     case TextEncoding::Utf16Le:
         return CountUtf16(text, length, false);
     case TextEncoding::Utf16Be:
@@ -193,7 +298,9 @@ public:
           rules_(rules),
           list_(list),
           control_(control),
-          bomLength_(encoding.bomLength) {}
+          bomLength_(encoding.bomLength),
+          // As Lines tests them: lines of at most kHeadingMaxBytes + 2 bytes, the line feed not included.
+          lineFilter_(encoding_, rules.FirstPairs(encoding_), kHeadingMaxBytes + 3) {}
 
     ChapterListResult Run(const std::filesystem::path& path, SystemError* error) {
         InputFile file;
@@ -246,6 +353,7 @@ private:
     // what is not yet taken. The 字 are counted a stretch at a time, from heading to heading, and only
     // the last line's tail is kept for the next reading.
     size_t Lines(const unsigned char* text, size_t length, int64_t base, bool atEnd) {
+        if (form_.unit == 1) return LinesOfBytes(text, length, base, atEnd);
         const size_t feed = form_.lineFeed.size();
         size_t start = 0;
         size_t counted = 0;                    // text[0, counted) is counted
@@ -276,6 +384,74 @@ private:
         Count(text + counted, start - counted);
         if (last) NoteTail(last, lastLength);
         return start;
+    }
+
+    // Lines as above in GBK and UTF-8, where the line feed is one byte: only the lines that may be
+    // headings (HeadingLines.h) are looked at one by one; of the others, only the line before a heading
+    // and the last line taken, each from its end.
+    size_t LinesOfBytes(const unsigned char* text, size_t length, int64_t base, bool atEnd) {
+        size_t start = 0;
+        size_t counted = 0;
+        size_t lastEnd = SIZE_MAX;     // where the last line taken ends, without its line feed
+        size_t headingEnd = SIZE_MAX;  // the same, plus one, of the last heading taken
+        const auto take = [&](size_t at, size_t lineLength, bool test) {
+            lastEnd = at + lineLength;
+            std::optional<int> style;
+            if (test && lineLength <= kHeadingMaxBytes + 2) style = rules_.Match(encoding_, text + at, lineLength);
+            if (!style) return;
+            Count(text + counted, at - counted);
+            counted = at;
+            bool continues = false;
+            if (at == 0) {
+                continues = !previousHeading_ && PreviousLineContinues();
+            } else if (headingEnd != at) {
+                const size_t from = LineBefore(text, at - 1);
+                continues = Continues(text + from, at - 1 - from);
+            }
+            Heading(text + at, lineLength, base + static_cast<int64_t>(at), *style, continues);
+            headingEnd = lastEnd + 1;
+        };
+        if (longLine_) {
+            // The rest of a line too long to be a heading.
+            const auto* feed = static_cast<const unsigned char*>(std::memchr(text, '\n', length));
+            if (feed == nullptr && !atEnd) return 0;
+            longLine_ = false;
+            const size_t end = feed == nullptr ? length : static_cast<size_t>(feed - text);
+            take(0, end, false);
+            start = feed == nullptr ? length : end + 1;
+        }
+        while (start < length) {
+            size_t line = 0;
+            size_t end = 0;
+            const bool found = lineFilter_.Next(text, start, length, &line, &end);
+            // The lines before it are no headings.
+            if (line > start) lastEnd = line - 1;
+            start = line;
+            if (!found) break;
+            take(line, end - line - 1, true);
+            start = end;
+        }
+        if (atEnd && start < length) {
+            // The last line, without a line feed.
+            take(start, length - start, lineFilter_.Passes(text + start, length - start));
+            start = length;
+        }
+        Count(text + counted, start - counted);
+        if (lastEnd != SIZE_MAX) {
+            previousHeading_ = headingEnd == lastEnd + 1;
+            const size_t from = LineBefore(text, lastEnd);
+            NoteTail(text + from, lastEnd - from);
+        }
+        return start;
+    }
+
+    // Where the line that ends at text[end] (its line feed, or the end of the text) begins, looked
+    // for no further back than its tail: a longer line gives a start kTail + 1 bytes back.
+    static size_t LineBefore(const unsigned char* text, size_t end) {
+        const size_t limit = end > kTail + 1 ? end - (kTail + 1) : 0;
+        for (size_t at = end; at > limit; --at)
+            if (text[at - 1] == '\n') return at;
+        return limit;
     }
 
     void Heading(const unsigned char* line, size_t length, int64_t start, int style, bool inParagraph) {
@@ -357,6 +533,7 @@ private:
     bool tailCut_ = false;
     bool longLine_ = false;  // the next line read is the rest of a line too long to be a heading
     bool previousHeading_ = false;
+    HeadingLineFilter lineFilter_;
 };
 
 }  // namespace

@@ -183,9 +183,32 @@ bool HeadingRules::SetStyles(const std::vector<HeadingStyle>& styles, HeadingSty
         }
         compiled.push_back(std::move(style));
     }
+    std::array<std::unique_ptr<const std::bitset<65536>>, std::size(kTextEncodings)> pairs;
+    for (const TextEncoding encoding : kTextEncodings) {
+        const size_t form = static_cast<size_t>(encoding);
+        auto table = std::make_unique<std::bitset<65536>>(HeadingFirstPairs(encoding));
+        bool told = true;
+        for (const Style& style : compiled) {
+            const std::string& leading = style.leading[form];
+            if (leading.empty()) {
+                told = false;
+                break;
+            }
+            const auto first = static_cast<unsigned char>(leading[0]);
+            for (unsigned second = 0; second < 256; ++second)
+                if (leading.size() == 1 || second == static_cast<unsigned char>(leading[1])) table->set(first | second << 8);
+        }
+        if (told) pairs[form] = std::move(table);
+    }
     const std::lock_guard<std::mutex> hold(lock_);
     styles_ = std::move(compiled);
+    firstPairs_ = std::move(pairs);
     return true;
+}
+
+const std::bitset<65536>* HeadingRules::FirstPairs(TextEncoding encoding) const {
+    if (styles_.empty()) return &HeadingFirstPairs(encoding);
+    return firstPairs_[static_cast<size_t>(encoding)].get();
 }
 
 std::optional<int> HeadingRules::Match(TextEncoding encoding, const unsigned char* line, size_t length) const {

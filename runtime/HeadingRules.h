@@ -9,11 +9,16 @@
 // first; then the styles in order.
 
 #include "runtime/ChapterHeadings.h"
+#include "runtime/EncodingForm.h"
 #include "runtime/Regex.h"
 #include "runtime/TextEncoding.h"
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,6 +58,10 @@ public:
     // kBuiltInStyle or a user style's number; none when no rule does. Safe to call from several
     // threads.
     std::optional<int> Match(TextEncoding encoding, const unsigned char* line, size_t length) const;
+    // The first two bytes after the blanks that a line any rule takes may begin with
+    // (HeadingFirstPairs, and each style's first character), or null when a style may take a line
+    // that begins with anything. Lines that begin otherwise need not be asked about.
+    const std::bitset<65536>* FirstPairs(TextEncoding encoding) const;
     // What a heading found by a rule is: by the built-in reading when it reads one (a style for 【第#章】
     // finds 第一章 kinds too), else a chapter with the number of the style's # (friendly patterns).
     HeadingInfo Read(int style, std::u16string_view heading) const;
@@ -74,6 +83,8 @@ private:
         std::vector<std::string> leading;
     };
     std::vector<Style> styles_;
+    // FirstPairs with styles, in kTextEncodings' order.
+    std::array<std::unique_ptr<const std::bitset<65536>>, std::size(kTextEncodings)> firstPairs_;
     mutable std::mutex lock_;
     std::vector<int64_t> excluded_;  // sorted
 };

@@ -5,19 +5,16 @@
 #include "runtime/ChapterHeadings.h"
 #include "runtime/CharacterCuts.h"
 #include "runtime/EncodingForm.h"
+#include "runtime/HeadingLines.h"
 #include "runtime/HeadingRules.h"
 #include "runtime/SourceWindow.h"
 #include "runtime/Split.h"
 #include "runtime/SplitMeasure.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
-#include <emmintrin.h>
 
 namespace split_detail {
 
@@ -44,8 +41,9 @@ public:
           pos_(source.encoding.bomLength),
           findHeadings_(findHeadings),
           rules_(rules),
-          // A user's style may take a line that begins with anything.
-          firstPairs_(rules && rules->StyleCount() > 0 ? AnyPair() : HeadingFirstPairs(encoding_)) {}
+          // As NextLine tests them: lines of at most kHeadingMaxBytes + 2 bytes, the line feed included.
+          lineFilter_(encoding_, rules ? rules->FirstPairs(encoding_) : &HeadingFirstPairs(encoding_),
+                      kHeadingMaxBytes + 2) {}
 
     bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
     SystemError error() const { return window_.error(); }
@@ -106,37 +104,20 @@ private:
     }
 
     // GBK and UTF-8: the lines of the buffer from pos (a line's start) that end by `to` and are no
-    // headings, their line feeds found 64 bytes at a time and only the lines that begin with two bytes
-    // a heading may begin with tested; the bytes they take.
+    // headings, only those that may begin one (HeadingLines.h) tested; the bytes they take.
     size_t PassLines(int64_t pos, int64_t to) const {
         if (to <= pos) return 0;
         const unsigned char* text = window_.At(pos);
         const auto length = static_cast<size_t>(to - pos);
-        // As NextLine tests them: lines of at most this many bytes, the line feed included (an empty
-        // line is no heading).
-        constexpr size_t kHead = kHeadingMaxBytes + 2;
-        size_t start = 0;  // of the line being read
-        for (size_t block = 0; block < length; block += 64) {
-            uint64_t feeds = 0;
-            if (block + 64 <= length) {
-                for (int k = 0; k < 4; ++k) {
-                    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + block + 16 * k));
-                    feeds |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))))}
-                             << (16 * k);
-                }
-            } else {
-                for (size_t k = 0; block + k < length; ++k) feeds |= uint64_t{text[block + k] == '\n'} << k;
-            }
-            for (; feeds != 0; feeds &= feeds - 1) {
-                const size_t end = block + static_cast<size_t>(__builtin_ctzll(feeds)) + 1;
-                const size_t size = end - start;
-                // A heading unticked is still no line to pass over: the line is read again on its own.
-                if (size <= kHead && size > 1 && firstPairs_[text[start] | text[start + 1] << 8] &&
-                    (rules_ ? rules_->Match(encoding_, text + start, size - 1).has_value()
-                            : IsChapterHeading(encoding_, text + start, size - 1)))
-                    return start;
-                start = end;
-            }
+        size_t start = 0;
+        size_t end = 0;
+        while (lineFilter_.Next(text, start, length, &start, &end)) {
+            // A heading unticked is still no line to pass over: the line is read again on its own.
+            const size_t lineLength = end - start - 1;
+            if (rules_ ? rules_->Match(encoding_, text + start, lineLength).has_value()
+                       : IsChapterHeading(encoding_, text + start, lineLength))
+                return start;
+            start = end;
         }
         return start;
     }
@@ -160,11 +141,7 @@ private:
     int64_t pos_;
     bool findHeadings_;
     const HeadingRules* rules_;
-    static const std::bitset<65536>& AnyPair() {
-        static const std::bitset<65536> all = std::bitset<65536>().set();
-        return all;
-    }
-    const std::bitset<65536>& firstPairs_;
+    HeadingLineFilter lineFilter_;
     FileWindow window_;
 };
 

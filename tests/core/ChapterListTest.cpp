@@ -1,6 +1,7 @@
 // The chapter list of a small book in each encoding: where each chapter begins and how large it is
 // (bytes from iconv's encoding of the same text, 字 counted by hand), and what its numbering says.
 #include "runtime/ChapterList.h"
+#include "runtime/Split.h"
 
 #include "tests/core/TempFolder.h"
 #include "tests/core/Transcode.h"
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -321,6 +323,90 @@ TEST(ChapterList, CharactersCountedInBulkAsOneAtATime) {
                 ASSERT_EQ(CountCharacters(c.encoding, bytes + from, text.size() - from),
                           ReferenceCount(c.encoding, text.substr(from)))
                     << static_cast<int>(c.encoding) << " round " << round << " from " << from;
+        }
+    }
+}
+
+// GBK and UTF-8 texts are read passing over the lines that cannot begin a heading, UTF-16 ones line by
+// line: the same book gives the same list in each, whatever falls on the edges of the blocks of 64
+// bytes and of the reads. Lines of every length put headings, blanks before them (odd runs of the
+// full-width space's bytes among them: 　【 is A1 A1 A1 BE in GBK), a heading's line feed and its
+// carriage return on every offset; the book begins and ends with a heading (the last without its line
+// feed); with the built-in rule, a style that says its first character and one that cannot.
+TEST(ChapterList, LinesPassedOverGiveTheListReadLineByLine) {
+    const std::u32string lines[] = {
+        U"第一章 开端", U"　　第二章 山路", U"　【第三章】", U"【第四章】", U"　“第五章”", U"  Chapter 6", U"ca 7",
+        U"Chapter seven", U"第一次见面", U"他说道", U"这是一句话。", U"", U"　　", U" \t", U"〖8〗 风", U"卷三：标题",
+        U"　〖9〗", U"第十章的", U"字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字字",
+        U"　　正文里有第十一章的字样。", U"第12章\u3000", U"【", U"C"};
+    const std::vector<std::vector<HeadingStyle>> styleSets = {
+        {}, {{u"【#】*", false}, {u"〖#〗*", false}}, {{u"^卷[一二三]：", true}}};
+    TempFolder folder;
+    uint32_t seed = 2024;
+    const auto next = [&seed] {
+        seed = seed * 1103515245 + 12345;
+        return seed >> 16;
+    };
+    std::u32string text = U"第一章 开端\n";
+    while (text.size() < 120000) {
+        std::u32string line = lines[next() % std::size(lines)];
+        // Text before it, of any length: it shifts the lines after it by every offset. (No run of
+        // blanks: a line of blanks longer than what is kept of a line's end counts as text, and that
+        // length differs between encodings.)
+        if (next() % 3 == 0) line = std::u32string(next() % 70, U"字a。"[next() % 3]) + line;
+        text += line + (next() % 4 == 0 ? U"\r\n" : U"\n");
+    }
+    text += U"第二十章 终";
+    for (const auto& styles : styleSets) {
+        auto rules = std::make_shared<HeadingRules>();
+        ASSERT_TRUE(rules->SetStyles(styles, nullptr));
+        std::vector<ChapterList> lists;
+        std::vector<SplitPlan> plans;
+        for (const char* encoding : {"UTF-16LE", "GB18030", "UTF-8"}) {
+            const std::string bytes = EncodeAs(text, encoding);
+            folder.Put("book.txt", bytes);
+            const TextEncoding e = encoding[4] == '1'   ? TextEncoding::Utf16Le
+                                   : encoding[0] == 'G' ? TextEncoding::Gbk
+                                                        : TextEncoding::Utf8;
+            ChapterList list;
+            SystemError error = 0;
+            ASSERT_EQ(ReadChapterList(folder.Path("book.txt"), {e, 0}, *rules, &list, &error), ChapterListResult::Done);
+            lists.push_back(std::move(list));
+            // The split's chapter modes pass over the same lines: one chapter a piece, and pieces of
+            // whole chapters counted in 字, which every encoding cuts alike.
+            const SplitSource source{folder.Path("book.txt"), {e, 0}, static_cast<int64_t>(bytes.size())};
+            for (const SplitMode mode : {SplitMode::OneChapterEach, SplitMode::ByChapters}) {
+                SplitPlan plan;
+                const SplitChoice choice{.mode = mode,
+                                         .naming = PieceNaming::NumberAndHeading,
+                                         .unit = SizeUnit::Characters,
+                                         .encoding = OutputEncoding::Unchanged,
+                                         .questionMarks = false};
+                ASSERT_TRUE(PlanSplit(source, 700, &plan, &error, choice, {}, rules));
+                plans.push_back(std::move(plan));
+            }
+        }
+        for (size_t k = 2; k < plans.size(); ++k) {
+            EXPECT_EQ(plans[k].count, plans[k % 2].count) << k;
+            EXPECT_EQ(plans[k].chapters, plans[k % 2].chapters) << k;
+            EXPECT_EQ(plans[k].headings, plans[k % 2].headings) << k;
+        }
+        ASSERT_GT(lists[0].chapters.size(), 1000u);
+        for (size_t k = 1; k < lists.size(); ++k) {
+            ASSERT_EQ(lists[k].chapters.size(), lists[0].chapters.size()) << k;
+            EXPECT_EQ(lists[k].prefaceCharacters, lists[0].prefaceCharacters);
+            EXPECT_EQ(lists[k].styleMatches, lists[0].styleMatches);
+            for (size_t i = 0; i < lists[0].chapters.size(); ++i) {
+                const ChapterEntry& a = lists[0].chapters[i];
+                const ChapterEntry& b = lists[k].chapters[i];
+                ASSERT_EQ(b.heading, a.heading) << k << " chapter " << i;
+                EXPECT_EQ(b.characters, a.characters) << k << " chapter " << i;
+                EXPECT_EQ(b.style, a.style) << k << " chapter " << i;
+                // GBK's last bytes of a line may begin inside a character, and be read otherwise.
+                if (k == 2) {
+                    EXPECT_EQ(b.inParagraph, a.inParagraph) << k << " chapter " << i;
+                }
+            }
         }
     }
 }
