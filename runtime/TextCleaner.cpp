@@ -4,6 +4,7 @@
 #include "runtime/ChunkSink.h"
 #include "runtime/EncodingForm.h"
 #include "runtime/FileEncoding.h"
+#include "runtime/GbkCodec.h"
 #include "runtime/HeadingRules.h"
 #include "runtime/Leftovers.h"
 #include "runtime/Regex.h"
@@ -14,6 +15,9 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
 
 namespace {
 
@@ -77,7 +81,8 @@ struct PreparedRule {
     bool folds = false;
     std::u16string find;  // folded when folds; for a regular expression, units every match holds
     std::optional<Regex> regex;
-    uint64_t needs = 0;  // a regular expression's: the bits (Cleaner::unitBit_) of units every match holds
+    // The marks (Cleaner::markOf_) of units every match holds: a line that lacks one is not looked at.
+    std::vector<uint8_t> needs;
     // Literal rules come in runs (between regular expressions). The first of a run knows where it ends.
     bool runStart = false;
     size_t runEnd = 0;
@@ -102,6 +107,131 @@ bool CanOverlap(std::u16string_view with, std::u16string_view find) {
     return false;
 }
 
+// Writes the UTF-16 of well-formed UTF-8 bytes to out, which has room for size units; false, with
+// nothing certain written, when the bytes end inside a character.
+bool DecodeWellFormedUtf8(const unsigned char* data, size_t size, char16_t* out, size_t* written) {
+    char16_t* to = out;
+    size_t i = 0;
+    while (i < size) {
+        // ASCII sixteen bytes at a time, widened to units.
+        while (i + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            if (_mm_movemask_epi8(bytes) != 0) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+            i += 16;
+            to += 16;
+        }
+        const size_t stop = std::min(size, i + 64);
+        while (i < stop) {
+            const unsigned lead = data[i];
+            if (lead < 0x80) {
+                *to++ = static_cast<char16_t>(lead);
+                ++i;
+            } else if (lead < 0xE0) {
+                if (i + 2 > size) return false;
+                *to++ = static_cast<char16_t>((lead & 0x1F) << 6 | (data[i + 1] & 0x3F));
+                i += 2;
+            } else if (lead < 0xF0) {
+                if (i + 3 > size) return false;
+                *to++ = static_cast<char16_t>((lead & 0x0F) << 12 | (data[i + 1] & 0x3F) << 6 | (data[i + 2] & 0x3F));
+                i += 3;
+            } else {
+                if (i + 4 > size) return false;
+                const char32_t c = (lead & 0x07) << 18 | (data[i + 1] & 0x3F) << 12 | (data[i + 2] & 0x3F) << 6 |
+                                   (data[i + 3] & 0x3F);
+                *to++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                *to++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                i += 4;
+            }
+        }
+    }
+    *written = static_cast<size_t>(to - out);
+    return true;
+}
+
+// Writes the UTF-8 of text to `to`, which has room for three bytes a unit and eight more, up to the
+// first lone half of a surrogate pair (which UTF-8 cannot hold); *stopped is where that is, or
+// text.size(). Returns the end of what was written.
+char* WriteUtf8Units(char* to, std::u16string_view text, size_t* stopped) {
+    const char16_t* t = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    const __m128i ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i surrogateBits = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    // Signed compares: 0x800 and up is above 0x7FF once the top bit is flipped.
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i below800 = _mm_set1_epi16(static_cast<short>(0x87FF));
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i continuation = _mm_set1_epi16(0x80);
+    const __m128i lead3 = _mm_set1_epi16(0xE0);
+    const __m128i lowDword3 = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF);
+    const __m128i highDword3 = _mm_set_epi32(0xFFFFFF, 0, 0xFFFFFF, 0);
+    while (i < n) {
+        // Eight units at a time while they are all ASCII or all of three bytes (Chinese, say).
+        while (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, ascii), _mm_setzero_si128())) == 0xFFFF) {
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(v, v));
+                to += 8;
+                i += 8;
+                continue;
+            }
+            const __m128i wide = _mm_cmpgt_epi16(_mm_xor_si128(v, flip), below800);
+            const __m128i halves = _mm_cmpeq_epi16(_mm_and_si128(v, surrogateBits), surrogate);
+            if (_mm_movemask_epi8(_mm_andnot_si128(halves, wide)) != 0xFFFF) break;
+            // Each unit's three bytes in the low three bytes of a 32-bit lane...
+            const __m128i b0 = _mm_or_si128(_mm_srli_epi16(v, 12), lead3);
+            const __m128i b1 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), continuation);
+            const __m128i b2 = _mm_or_si128(_mm_and_si128(v, low6), continuation);
+            const __m128i first = _mm_or_si128(b0, _mm_slli_epi16(b1, 8));
+            const __m128i lo = _mm_unpacklo_epi16(first, b2);
+            const __m128i hi = _mm_unpackhi_epi16(first, b2);
+            // ...then two units' six bytes together in each 64-bit half.
+            const auto pack = [&](__m128i d) {
+                return _mm_or_si128(_mm_and_si128(d, lowDword3), _mm_srli_epi64(_mm_and_si128(d, highDword3), 8));
+            };
+            const __m128i p = pack(lo);
+            const __m128i q = pack(hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), p);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 6), _mm_unpackhi_epi64(p, p));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 12), q);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 18), _mm_unpackhi_epi64(q, q));
+            to += 24;
+            i += 8;
+        }
+        // Then unit by unit, for at most eight units.
+        const size_t stop = std::min(n, i + 8);
+        while (i < stop) {
+            const char32_t c = t[i];
+            if (c < 0x80) {
+                *to++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *to++ = static_cast<char>(0xC0 | (c >> 6));
+                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *to++ = static_cast<char>(0xE0 | (c >> 12));
+                *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
+                const char32_t pair = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+                *to++ = static_cast<char>(0xF0 | (pair >> 18));
+                *to++ = static_cast<char>(0x80 | ((pair >> 12) & 0x3F));
+                *to++ = static_cast<char>(0x80 | ((pair >> 6) & 0x3F));
+                *to++ = static_cast<char>(0x80 | (pair & 0x3F));
+                ++i;
+            } else {
+                *stopped = i;
+                return to;
+            }
+            ++i;
+        }
+    }
+    *stopped = n;
+    return to;
+}
+
 class Cleaner {
 public:
     Cleaner(const CleanRequest& request, CleanOutcome& outcome, ChunkBuffer& out, bool preview)
@@ -122,20 +252,24 @@ public:
                 prepared.regex = Regex::Compile(rule.find, {}, &error);
                 if (!prepared.regex) return Fail(Status::BadRule, i, error.message);
                 prepared.find = prepared.regex->RequiredUnits();
-                for (const char16_t unit : prepared.find) {
-                    if (unitBit_.empty()) unitBit_.assign(0x10000, 0);
-                    if (unitBit_[unit] == 0 && unitBits_ < 63) unitBit_[unit] = ++unitBits_;
-                    if (unitBit_[unit] != 0) prepared.needs |= uint64_t{1} << unitBit_[unit];
-                }
             } else {
                 prepared.folds = std::any_of(rule.find.begin(), rule.find.end(), IsAsciiLetter);
                 prepared.find = prepared.folds ? FoldAscii(rule.find) : rule.find;
                 AddStart(prepared.find[0], rules_.size());
                 longestFind_ = std::max(longestFind_, prepared.find.size());
             }
+            for (const char16_t unit : prepared.find) {
+                const uint8_t mark = MarkFor(unit);
+                if (mark != 0 && std::find(prepared.needs.begin(), prepared.needs.end(), mark) == prepared.needs.end())
+                    prepared.needs.push_back(mark);
+            }
             rules_.push_back(std::move(prepared));
         }
+        // A letter is marked as its small form: the marks tell what a rule may match, whatever the case.
+        if (!markOf_.empty())
+            for (char16_t c = u'A'; c <= u'Z'; ++c) markOf_[c] = markOf_[c + 32];
         mayOccur_.assign(rules_.size(), 0);
+        possible_.assign(rules_.size(), 0);
         for (size_t r = 0; r < rules_.size();) {
             if (rules_[r].rule->kind == CleanRule::Kind::Regex) {
                 ++r;
@@ -165,6 +299,30 @@ public:
                 return false;
             }
         }
+        return true;
+    }
+
+    // The mark of a unit some rule needs (its small form for a letter), given the first time it is asked
+    // for; 0 once all marks are given: that unit is then not looked for.
+    uint8_t MarkFor(char16_t unit) {
+        if (markOf_.empty()) markOf_.assign(0x10000, 0);
+        uint8_t& mark = markOf_[Fold(unit)];
+        if (mark == 0 && marks_ < UINT8_MAX) mark = ++marks_;
+        return mark;
+    }
+
+    // Notes which marked units the line holds (present_).
+    void Survey(std::u16string_view text) {
+        std::memset(present_, 0, sizeof present_);
+        const uint8_t* marks = markOf_.data();
+        // Unmarked units all note mark 0, which no rule needs.
+        for (const char16_t c : text) present_[marks[c]] = 1;
+    }
+
+    // Whether the line surveyed holds every unit the rule needs.
+    bool MayMatch(const PreparedRule& rule) const {
+        for (const uint8_t mark : rule.needs)
+            if (!present_[mark]) return false;
         return true;
     }
 
@@ -235,7 +393,8 @@ public:
             end = LineEnd::CrLf;
             size -= unit;
         }
-        std::u16string text = form.decode(data, size);
+        std::u16string& text = text_;
+        Decode(data, size, encoding, text);
         int64_t undecodable = 0;
         if (encoding == TextEncoding::Gbk) {
             // Bytes that make no character read as "?" (a four-byte character of GB18030 as two).
@@ -246,9 +405,8 @@ public:
             }
         }
         bool changed = false;
-        // The units of the line that regular expressions need (a bit each, unitBit_), once asked for.
-        uint64_t present = 0;
-        bool presentKnown = false;
+        // Which units the rules need the line holds (present_), once asked for.
+        bool surveyed = false;
         for (size_t r = 0; r < rules_.size(); ++r) {
             PreparedRule& rule = rules_[r];
             bool deleted = false;
@@ -256,13 +414,27 @@ public:
             std::u16string& result = result_;
             if (rule.rule->kind != CleanRule::Kind::Regex) {
                 if (rule.runStart) {
+                    if (!surveyed) {
+                        Survey(text);
+                        surveyed = true;
+                    }
+                    bool some = false;
+                    for (size_t k = r; k < rule.runEnd; ++k) {
+                        possible_[k] = MayMatch(rules_[k]);
+                        some = some || possible_[k];
+                    }
+                    // A line that holds no rule's every unit is left as it is.
+                    if (!some) {
+                        r = rule.runEnd - 1;
+                        continue;
+                    }
                     switch (ApplyTogether(r, rule.runEnd, text)) {
                     case Together::Deleted:
                         differs_ = true;
                         return true;
                     case Together::Changed:
                         changed = true;
-                        presentKnown = false;
+                        surveyed = false;
                         [[fallthrough]];
                     case Together::Unchanged:
                         r = rule.runEnd - 1;
@@ -278,13 +450,12 @@ public:
                 if (!ApplyLiteral(rule, text, &result, &found, &deleted)) continue;
             } else {
                 // A line that lacks a unit every match holds is not given to the pattern.
-                if (rule.needs != 0) {
-                    if (!presentKnown) {
-                        present = 0;
-                        for (const char16_t c : text) present |= uint64_t{1} << unitBit_[c];
-                        presentKnown = true;
+                if (!rule.needs.empty()) {
+                    if (!surveyed) {
+                        Survey(text);
+                        surveyed = true;
                     }
-                    if ((present & rule.needs) != rule.needs) continue;
+                    if (!MayMatch(rule)) continue;
                 }
                 if (!Apply(rule, text, &result, &found, line)) return false;
                 if (!found || result == text) continue;
@@ -299,7 +470,7 @@ public:
             }
             text.swap(result);
             changed = true;
-            presentKnown = false;
+            surveyed = false;
             if (rule.rule->kind != CleanRule::Kind::Regex) {
                 // A later rule's find text may now stand where this one's replacement went in, or across
                 // its edges; elsewhere the line is as it was, and what stood there stands still.
@@ -321,7 +492,7 @@ public:
                 changed = true;
             }
         }
-        if (!request_.layout.enabled) return Emit(text, changed, data, size, encoding, end, end, line, undecodable);
+        if (!request_.layout.enabled) return Emit({}, text, changed, data, size, encoding, end, end, line, undecodable);
         return Lay(text, changed, data, size, encoding, first, last, end, line, undecodable);
     }
 
@@ -339,6 +510,25 @@ public:
     void MarkDiffers() { differs_ = true; }
 
 private:
+    // The line's bytes as UTF-16, into text (whose room is kept from line to line).
+    static void Decode(const unsigned char* data, size_t size, TextEncoding encoding, std::u16string& text) {
+        if (encoding == TextEncoding::Gbk || encoding == TextEncoding::Utf8) {
+            // A unit a byte at most.
+            text.resize(size);
+            size_t written = 0;
+            if (encoding == TextEncoding::Gbk) {
+                text.resize(GbkToUtf16(data, size, text.data()));
+                return;
+            }
+            // A line read as UTF-8 is well-formed (EncodingOf).
+            if (DecodeWellFormedUtf8(data, size, text.data(), &written)) {
+                text.resize(written);
+                return;
+            }
+        }
+        text = FormOf(encoding).decode(data, size);
+    }
+
     static std::u16string DecodeUtf8(const std::string& bytes) {
         return FormOf(TextEncoding::Utf8).decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
@@ -426,7 +616,7 @@ private:
             const uint16_t slot = slots[Fold(t[at])];
             if (slot == 0) continue;
             for (const size_t r : starting_[slot - 1])
-                if (r >= begin && r < end && MatchesAt(rules_[r], text, at)) found_.push_back({r, at});
+                if (r >= begin && r < end && possible_[r] && MatchesAt(rules_[r], text, at)) found_.push_back({r, at});
         }
         if (found_.empty()) return Together::Unchanged;
         // Rule by rule, each in the order of the line (a counting sort: they were found in that order).
@@ -604,7 +794,7 @@ private:
             if (last)
                 while (!laid.empty() && IsBlank(laid.back())) laid.pop_back();
             if (laid != text || wanted != end) ++outcome_.layout.changes;
-            return Emit(laid, changed || laid != text, data, size, encoding, wanted, end, line, undecodable);
+            return Emit({}, laid, changed || laid != text, data, size, encoding, wanted, end, line, undecodable);
         }
         size_t begin = 0;
         size_t stop = text.size();
@@ -637,18 +827,21 @@ private:
             if (!EmitBlank()) return false;
         pendingBlanks_ = 0;
         pendingExact_ = true;
-        std::u16string& laid = laid_;
-        laid.clear();
-        if (!heading) laid = u"\u3000\u3000";
-        laid.append(body);
-        const bool moved = laid != text;
+        // The line laid out is its indent and its body. The blanks before the body are all the line
+        // begins with, so it stays as it was only when they are the indent and nothing was trimmed.
+        const std::u16string_view indent = heading ? u"" : u"\u3000\u3000";
+        const bool moved = stop != text.size() || begin != indent.size() || text.compare(0, begin, indent) != 0;
         if (moved || wanted != end) {
             ++outcome_.layout.changes;
-            if (moved) Sample(outcome_.layout, line, text, laid, false);
+            if (moved && outcome_.layout.samples.size() < kCleanSamples) {
+                std::u16string laid(indent);
+                laid.append(body);
+                Sample(outcome_.layout, line, text, laid, false);
+            }
         }
         emitted_ = true;
         afterHeading_ = heading;
-        return Emit(laid, changed || moved, data, size, encoding, wanted, end, line, undecodable);
+        return Emit(indent, body, changed || moved, data, size, encoding, wanted, end, line, undecodable);
     }
 
     void Fault(char32_t character, int64_t line, bool undecodable) {
@@ -668,16 +861,22 @@ private:
     bool Encode(std::u16string_view text, TextEncoding target, int64_t line, bool skipReplacementCharacters) {
         const EncodingForm& form = FormOf(target);
         std::string& bytes = scratch_;
-        if (target == TextEncoding::Utf8 &&
-            std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; })) {
-            // UTF-8 holds every character: a line without surrogates is written at once, into room
-            // that only ever grows.
-            if (bytes.size() < text.size() * 3) bytes.resize(text.size() * 3);
-            const char* end = WriteUtf8(bytes.data(), text);
-            out_.Append(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<size_t>(end - bytes.data()));
-            return true;
-        }
         size_t at = 0;
+        if (target == TextEncoding::Utf8) {
+            // UTF-8 holds every character: written straight into the output, a slice at a time, up to the
+            // first lone half of a surrogate pair.
+            constexpr size_t kSlice = 16 << 10;
+            while (at < text.size()) {
+                const std::u16string_view slice = text.substr(at, kSlice);
+                unsigned char* room = out_.Reserve(slice.size() * 3 + 8);
+                size_t stopped = 0;
+                char* end = WriteUtf8Units(reinterpret_cast<char*>(room), slice, &stopped);
+                out_.Written(reinterpret_cast<unsigned char*>(end));
+                at += stopped;
+                if (stopped < slice.size()) break;
+            }
+            if (at == text.size()) return true;
+        }
         while (at < text.size()) {
             // Up to the next lone half of a surrogate pair, which no encoding holds.
             size_t end = at;
@@ -723,9 +922,10 @@ private:
         return true;
     }
 
-    // Writes a line: its bytes as read when nothing changed them and the output is in their encoding.
-    bool Emit(std::u16string_view text, bool changed, const unsigned char* data, size_t size, TextEncoding source,
-              LineEnd end, LineEnd readEnd, int64_t line, int64_t undecodable) {
+    // Writes a line, the indent and then the text: its bytes as read when nothing changed them and the
+    // output is in their encoding.
+    bool Emit(std::u16string_view indent, std::u16string_view text, bool changed, const unsigned char* data,
+              size_t size, TextEncoding source, LineEnd end, LineEnd readEnd, int64_t line, int64_t undecodable) {
         const TextEncoding target = OutputTextEncoding(source, request_.output);
         const EncodingForm& form = FormOf(target);
         if (data && !changed && target == source) {
@@ -735,9 +935,15 @@ private:
                 for (int64_t i = 0; i < undecodable; ++i) Fault(0xFFFD, line, true);
                 if (!preview_ && !request_.questionMarks) return Fail(Status::Unrepresentable, 0, u"");
             }
-            if (!Encode(text, target, line, undecodable > 0)) return false;
+            // The indent holds no half of a surrogate pair: encoded apart, it gives the same bytes.
+            if (!Encode(indent, target, line, undecodable > 0) || !Encode(text, target, line, undecodable > 0))
+                return false;
             // The same bytes again (an ASCII line re-encoded, say) change nothing.
-            if (!differs_) differs_ = !data || !SameAsEncoded(text, target, data, size);
+            if (!differs_) {
+                std::u16string whole(indent);
+                whole.append(text);
+                differs_ = !data || !SameAsEncoded(whole, target, data, size);
+            }
         }
         if (end != readEnd) differs_ = true;
         if (end == LineEnd::CrLf) out_.Append(reinterpret_cast<const unsigned char*>(form.carriageReturn.data()),
@@ -773,11 +979,14 @@ private:
     bool afterHeading_ = false;
     bool differs_ = false;
     std::string scratch_;
+    std::u16string text_;
     std::u16string result_;
-    std::u16string laid_;
-    // For each UTF-16 unit that some regular expression needs, its bit (1 to 63); 0 for the others.
-    std::vector<uint8_t> unitBit_;
-    uint8_t unitBits_ = 0;
+    // For each UTF-16 unit that some rule needs, its mark (1 to 255, shared by a letter's two cases); 0 for
+    // the others. present_: the marks of the units the line holds.
+    std::vector<uint8_t> markOf_;
+    uint8_t marks_ = 0;
+    uint8_t present_[256] = {};
+    std::vector<uint8_t> possible_;  // for each literal rule of the run: the line holds its every unit
     std::vector<uint16_t> startOf_;              // for each UTF-16 unit, 1 + its index in starting_; 0: none
     std::vector<std::vector<size_t>> starting_;  // the literal rules (indices in rules_) by first unit
     size_t longestFind_ = 0;
