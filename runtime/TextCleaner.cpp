@@ -705,7 +705,7 @@ private:
             for (const size_t j : rules_[i].makes)
                 if (j < ran) asked_[j - begin] = 1;
         for (size_t j = begin + 1; j < ran; ++j) {
-            if (!asked_[j - begin]) continue;
+            if (!asked_[j - begin] || !MayBeMade(j)) continue;
             // The line before rule j, with where each replacement that may make its find text begins.
             std::u16string& seen = seen_;
             seen.resize(text.size() + grown_);
@@ -733,6 +733,22 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether rule j's find text may stand in the line once the rules that fired before it replaced
+    // their matches: every unit it needs stands in the line surveyed or in one of their replacements.
+    bool MayBeMade(size_t j) const {
+        if (possible_[j]) return true;
+        for (const uint8_t mark : rules_[j].needs) {
+            if (present_[mark]) continue;
+            bool put = false;
+            for (const size_t i : fired_) {
+                if (i >= j) continue;
+                for (const char16_t c : rules_[i].rule->with) put = put || markOf_[c] == mark;
+            }
+            if (!put) return false;
+        }
+        return true;
     }
 
     // Applies a literal rule to the line: true when it changed it, with *deleted, or *result and the
