@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -228,6 +229,34 @@ bool CanOverlap(std::u16string_view with, std::u16string_view find) {
     return false;
 }
 
+// The number of "?" in text, eight units at a time.
+size_t CountQuestionMarks(std::u16string_view text) {
+    const char16_t* t = text.data();
+    const size_t n = text.size();
+    size_t count = 0;
+    size_t i = 0;
+    const __m128i mark = _mm_set1_epi16('?');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, mark)));
+        if (marks != 0) count += static_cast<size_t>(std::popcount(marks));
+    }
+    count /= 2;  // two bits a unit
+    for (; i < n; ++i) count += t[i] == u'?';
+    return count;
+}
+
+// Where the first byte of 0x80 or more lies in data[0, size), or size.
+size_t FirstHighByte(const unsigned char* data, size_t size) {
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+        if (high != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
+    }
+    while (i < size && data[i] < 0x80) ++i;
+    return i;
+}
+
 // Writes the UTF-16 of well-formed UTF-8 bytes to out, which has room for size units; false, with
 // nothing certain written, when the bytes end inside a character.
 bool DecodeWellFormedUtf8(const unsigned char* data, size_t size, char16_t* out, size_t* written) {
@@ -437,7 +466,16 @@ public:
         std::memset(present_, 0, sizeof present_);
         const uint8_t* marks = markOf_.data();
         // Unmarked units all note mark 0, which no rule needs.
-        for (const char16_t c : text) present_[marks[c]] = 1;
+        const char16_t* t = text.data();
+        const size_t n = text.size();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            present_[marks[t[i]]] = 1;
+            present_[marks[t[i + 1]]] = 1;
+            present_[marks[t[i + 2]]] = 1;
+            present_[marks[t[i + 3]]] = 1;
+        }
+        for (; i < n; ++i) present_[marks[t[i]]] = 1;
     }
 
     // Whether the line surveyed holds every unit the rule needs.
@@ -519,10 +557,10 @@ public:
         int64_t undecodable = 0;
         if (encoding == TextEncoding::Gbk) {
             // Bytes that make no character read as "?" (a four-byte character of GB18030 as two).
-            const auto asked = std::count(text.begin(), text.end(), u'?');
+            const size_t asked = CountQuestionMarks(text);
             if (asked > 0) {
                 const auto written = std::count(data, data + size, static_cast<unsigned char>('?'));
-                if (asked > written) undecodable += asked - written;
+                if (static_cast<ptrdiff_t>(asked) > written) undecodable += static_cast<int64_t>(asked) - written;
             }
         }
         bool changed = false;
@@ -664,7 +702,7 @@ private:
     // The encoding this line is read in (see TextCleaner.h), noting where a part of another begins.
     TextEncoding EncodingOf(const unsigned char* data, size_t size, int64_t line) {
         if (FormOf(fileEncoding_).unit == 2) return fileEncoding_;
-        const unsigned char* high = std::find_if(data, data + size, [](unsigned char b) { return b >= 0x80; });
+        const unsigned char* high = data + FirstHighByte(data, size);
         if (high == data + size) return run_;
         const EncodingForm& utf8 = FormOf(TextEncoding::Utf8);
         const size_t from = static_cast<size_t>(high - data);
