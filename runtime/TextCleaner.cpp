@@ -314,30 +314,31 @@ char* WriteUtf8Units(char* to, std::u16string_view text, size_t* stopped) {
     const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
     const __m128i below800 = _mm_set1_epi16(static_cast<short>(0x87FF));
     const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i middle6 = _mm_set1_epi16(0x3F00);
+    const __m128i leadBits = _mm_set1_epi16(static_cast<short>(0x80E0));
     const __m128i continuation = _mm_set1_epi16(0x80);
-    const __m128i lead3 = _mm_set1_epi16(0xE0);
     const __m128i lowDword3 = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF);
     const __m128i highDword3 = _mm_set_epi32(0xFFFFFF, 0, 0xFFFFFF, 0);
     while (i < n) {
-        // Eight units at a time while they are all ASCII or all of three bytes (Chinese, say).
+        // Eight units at a time while they are all of three bytes (Chinese, say) or all ASCII.
         while (i + 8 <= n) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, ascii), _mm_setzero_si128())) == 0xFFFF) {
+            const __m128i wide = _mm_cmpgt_epi16(_mm_xor_si128(v, flip), below800);
+            const __m128i halves = _mm_cmpeq_epi16(_mm_and_si128(v, surrogateBits), surrogate);
+            if (_mm_movemask_epi8(_mm_andnot_si128(halves, wide)) != 0xFFFF) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, ascii), _mm_setzero_si128())) != 0xFFFF) break;
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(v, v));
                 to += 8;
                 i += 8;
                 continue;
             }
-            const __m128i wide = _mm_cmpgt_epi16(_mm_xor_si128(v, flip), below800);
-            const __m128i halves = _mm_cmpeq_epi16(_mm_and_si128(v, surrogateBits), surrogate);
-            if (_mm_movemask_epi8(_mm_andnot_si128(halves, wide)) != 0xFFFF) break;
-            // Each unit's three bytes in the low three bytes of a 32-bit lane...
-            const __m128i b0 = _mm_or_si128(_mm_srli_epi16(v, 12), lead3);
-            const __m128i b1 = _mm_or_si128(_mm_and_si128(_mm_srli_epi16(v, 6), low6), continuation);
-            const __m128i b2 = _mm_or_si128(_mm_and_si128(v, low6), continuation);
-            const __m128i first = _mm_or_si128(b0, _mm_slli_epi16(b1, 8));
-            const __m128i lo = _mm_unpacklo_epi16(first, b2);
-            const __m128i hi = _mm_unpackhi_epi16(first, b2);
+            // Each unit's three bytes in the low three bytes of a 32-bit lane: the lead and the middle
+            // byte from one 16-bit lane, the last from another...
+            const __m128i first = _mm_or_si128(
+                _mm_or_si128(_mm_srli_epi16(v, 12), _mm_and_si128(_mm_slli_epi16(v, 2), middle6)), leadBits);
+            const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), continuation);
+            const __m128i lo = _mm_unpacklo_epi16(first, last);
+            const __m128i hi = _mm_unpackhi_epi16(first, last);
             // ...then two units' six bytes together in each 64-bit half.
             const auto pack = [&](__m128i d) {
                 return _mm_or_si128(_mm_and_si128(d, lowDword3), _mm_srli_epi64(_mm_and_si128(d, highDword3), 8));
@@ -420,6 +421,11 @@ public:
             for (char16_t c = u'A'; c <= u'Z'; ++c) markOf_[c] = markOf_[c + 32];
         mayOccur_.assign(rules_.size(), 0);
         possible_.assign(rules_.size(), 0);
+        for (const PreparedRule& prepared : rules_) {
+            needFrom_.push_back(static_cast<uint32_t>(needs_.size()));
+            needs_.insert(needs_.end(), prepared.needs.begin(), prepared.needs.end());
+        }
+        needFrom_.push_back(static_cast<uint32_t>(needs_.size()));
         for (size_t r = 0; r < rules_.size();) {
             if (rules_[r].rule->kind == CleanRule::Kind::Regex) {
                 ++r;
@@ -579,8 +585,10 @@ public:
                     }
                     bool some = false;
                     for (size_t k = r; k < rule.runEnd; ++k) {
-                        possible_[k] = MayMatch(rules_[k]);
-                        some = some || possible_[k];
+                        bool all = true;
+                        for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j) all = present_[needs_[j]];
+                        possible_[k] = all;
+                        some = some || all;
                     }
                     // A line that holds no rule's every unit is left as it is.
                     if (!some) {
@@ -1162,6 +1170,9 @@ private:
     uint8_t marks_ = 0;
     uint8_t present_[256] = {};
     std::vector<uint8_t> possible_;  // for each literal rule of the run: the line holds its every unit
+    // The rules' needs laid end to end: rule r's are needs_[needFrom_[r], needFrom_[r + 1]).
+    std::vector<uint8_t> needs_;
+    std::vector<uint32_t> needFrom_;
     std::vector<uint16_t> startOf_;              // for each UTF-16 unit, 1 + its index in starting_; 0: none
     std::vector<std::vector<size_t>> starting_;  // the literal rules (indices in rules_) by first unit
     size_t longestFind_ = 0;
