@@ -484,6 +484,21 @@ public:
         for (; i < n; ++i) present_[marks[t[i]]] = 1;
     }
 
+    // In a text where nearly every line holds what the rules need (a text of their find texts), the
+    // survey only costs: it is left off for a while once most lines of a stretch passed it, every rule
+    // then being taken as possible, and tried again after.
+    void TallySurvey(bool passed) {
+        ++surveyedLines_;
+        passedLines_ += passed ? 1 : 0;
+        if (surveyedLines_ < kSurveyStretch) return;
+        if (passedLines_ * 4 > surveyedLines_ * 3) {
+            surveying_ = false;
+            surveyAgainAt_ = outcome_.linesRead + 16 * kSurveyStretch;
+            std::fill(possible_.begin(), possible_.end(), 1);
+        }
+        surveyedLines_ = passedLines_ = 0;
+    }
+
     // Whether the line surveyed holds every unit the rule needs.
     bool MayMatch(const PreparedRule& rule) const {
         for (const uint8_t mark : rule.needs)
@@ -550,6 +565,7 @@ public:
     bool Take(const unsigned char* data, size_t size, bool first, bool last, bool lineFeed) {
         if (first) ++outcome_.linesRead;
         const int64_t line = outcome_.linesRead;
+        if (!surveying_ && line >= surveyAgainAt_) surveying_ = true;
         const TextEncoding encoding = EncodingOf(data, size, line);
         const EncodingForm& form = FormOf(encoding);
         LineEnd end = lineFeed ? LineEnd::Lf : LineEnd::None;
@@ -579,16 +595,20 @@ public:
             std::u16string& result = result_;
             if (rule.rule->kind != CleanRule::Kind::Regex) {
                 if (rule.runStart) {
-                    if (!surveyed) {
-                        Survey(text);
-                        surveyed = true;
-                    }
-                    bool some = false;
-                    for (size_t k = r; k < rule.runEnd; ++k) {
-                        bool all = true;
-                        for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j) all = present_[needs_[j]];
-                        possible_[k] = all;
-                        some = some || all;
+                    bool some = true;
+                    if (surveying_) {
+                        if (!surveyed) {
+                            Survey(text);
+                            surveyed = true;
+                        }
+                        some = false;
+                        for (size_t k = r; k < rule.runEnd; ++k) {
+                            bool all = true;
+                            for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j) all = present_[needs_[j]];
+                            possible_[k] = all;
+                            some = some || all;
+                        }
+                        TallySurvey(some);
                     }
                     // A line that holds no rule's every unit is left as it is.
                     if (!some) {
@@ -617,7 +637,7 @@ public:
                 if (!ApplyLiteral(rule, text, &result, &found, &deleted)) continue;
             } else {
                 // A line that lacks a unit every match holds is not given to the pattern.
-                if (!rule.needs.empty()) {
+                if (!rule.needs.empty() && surveying_) {
                     if (!surveyed) {
                         Survey(text);
                         surveyed = true;
@@ -1170,6 +1190,11 @@ private:
     uint8_t marks_ = 0;
     uint8_t present_[256] = {};
     std::vector<uint8_t> possible_;  // for each literal rule of the run: the line holds its every unit
+    static constexpr int64_t kSurveyStretch = 256;
+    bool surveying_ = true;
+    int64_t surveyedLines_ = 0;
+    int64_t passedLines_ = 0;
+    int64_t surveyAgainAt_ = 0;
     // The rules' needs laid end to end: rule r's are needs_[needFrom_[r], needFrom_[r + 1]).
     std::vector<uint8_t> needs_;
     std::vector<uint32_t> needFrom_;
