@@ -467,21 +467,26 @@ public:
         return mark;
     }
 
-    // Notes which marked units the line holds (present_).
+    // Notes which marked units the line holds: present_[mark] is the survey's number for each (the
+    // numbers of earlier surveys stand for absent, so that nothing is cleared between lines).
     void Survey(std::u16string_view text) {
-        std::memset(present_, 0, sizeof present_);
+        if (++survey_ == 0) {
+            std::fill(std::begin(present_), std::end(present_), 0);
+            survey_ = 1;
+        }
+        const uint32_t now = survey_;
         const uint8_t* marks = markOf_.data();
         // Unmarked units all note mark 0, which no rule needs.
         const char16_t* t = text.data();
         const size_t n = text.size();
         size_t i = 0;
         for (; i + 4 <= n; i += 4) {
-            present_[marks[t[i]]] = 1;
-            present_[marks[t[i + 1]]] = 1;
-            present_[marks[t[i + 2]]] = 1;
-            present_[marks[t[i + 3]]] = 1;
+            present_[marks[t[i]]] = now;
+            present_[marks[t[i + 1]]] = now;
+            present_[marks[t[i + 2]]] = now;
+            present_[marks[t[i + 3]]] = now;
         }
-        for (; i < n; ++i) present_[marks[t[i]]] = 1;
+        for (; i < n; ++i) present_[marks[t[i]]] = now;
     }
 
     // In a text where nearly every line holds what the rules need (a text of their find texts), the
@@ -502,7 +507,7 @@ public:
     // Whether the line surveyed holds every unit the rule needs.
     bool MayMatch(const PreparedRule& rule) const {
         for (const uint8_t mark : rule.needs)
-            if (!present_[mark]) return false;
+            if (present_[mark] != survey_) return false;
         return true;
     }
 
@@ -604,7 +609,7 @@ public:
                         some = false;
                         for (size_t k = r; k < rule.runEnd; ++k) {
                             bool all = true;
-                            for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j) all = present_[needs_[j]];
+                            for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j) all = present_[needs_[j]] == survey_;
                             possible_[k] = all;
                             some = some || all;
                         }
@@ -927,7 +932,7 @@ private:
     bool MayBeMade(size_t j) const {
         if (possible_[j]) return true;
         for (const uint8_t mark : rules_[j].needs) {
-            if (present_[mark]) continue;
+            if (present_[mark] == survey_) continue;
             bool put = false;
             for (const size_t i : fired_) {
                 if (i >= j) continue;
@@ -1188,7 +1193,8 @@ private:
     // the others. present_: the marks of the units the line holds.
     std::vector<uint8_t> markOf_;
     uint8_t marks_ = 0;
-    uint8_t present_[256] = {};
+    uint32_t present_[256] = {};
+    uint32_t survey_ = 0;
     std::vector<uint8_t> possible_;  // for each literal rule of the run: the line holds its every unit
     static constexpr int64_t kSurveyStretch = 256;
     bool surveying_ = true;
