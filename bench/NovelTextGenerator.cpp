@@ -61,7 +61,9 @@ public:
         return state_;
     }
     // In [low, high].
-    int64_t Between(int64_t low, int64_t high) { return low + static_cast<int64_t>(Next() % static_cast<uint64_t>(high - low + 1)); }
+    int64_t Between(int64_t low, int64_t high) {
+        return low + static_cast<int64_t>(Next() % static_cast<uint64_t>(high - low + 1));
+    }
 
 private:
     uint64_t state_ = 0x9E3779B97F4A7C15ull;
@@ -92,7 +94,8 @@ bool GenerateNovelText(const std::string& path, int64_t size) {
         while (block.size() < (1u << 20)) {
             if (untilHeading <= 0) {
                 ++chapter;
-                block += chapterMark + std::to_string(chapter) + chapterEnd + titles[random.Next() % titles.size()] + "\r\n";
+                block.append(chapterMark).append(std::to_string(chapter)).append(chapterEnd);
+                block.append(titles[random.Next() % titles.size()]).append("\r\n");
                 untilHeading = random.Between(6 << 10, 14 << 10);
             }
             const size_t before = block.size();

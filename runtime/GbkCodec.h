@@ -1,7 +1,8 @@
 #pragma once
 // GBK as Windows' code page 936 defines it (0x80 is the euro sign, the user-defined areas are
 // private-use characters), converted to and from UTF-16: by Windows itself on Windows, natively from a
-// table of what Windows does (Cp936Table.h). EncodingForm.cpp and the cleaning's reading of lines use this.
+// table of what Windows does (Cp936Table.h). EncodingForm.cpp and the cleaning's reading of lines use
+// this.
 
 #include <cstddef>
 #include <string>

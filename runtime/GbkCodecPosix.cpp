@@ -116,7 +116,8 @@ size_t GbkToUtf16(const unsigned char* data, size_t size, char16_t* out) {
             const __m128i leads = _mm_and_si128(_mm_cmpgt_epi8(bytes, belowLead), _mm_cmplt_epi8(bytes, aboveLead));
             if (_mm_movemask_epi8(leads) != 0xFFFF) break;
             // Each pair as lead << 8 | trail, less the first lead's: its place in the table.
-            const __m128i at = _mm_sub_epi16(_mm_or_si128(_mm_slli_epi16(bytes, 8), _mm_srli_epi16(bytes, 8)), firstPair);
+            const __m128i pair = _mm_or_si128(_mm_slli_epi16(bytes, 8), _mm_srli_epi16(bytes, 8));
+            const __m128i at = _mm_sub_epi16(pair, firstPair);
             to[0] = pairs[_mm_extract_epi16(at, 0)];
             to[1] = pairs[_mm_extract_epi16(at, 1)];
             to[2] = pairs[_mm_extract_epi16(at, 2)];

@@ -609,7 +609,8 @@ public:
                         some = false;
                         for (size_t k = r; k < rule.runEnd; ++k) {
                             bool all = true;
-                            for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j) all = present_[needs_[j]] == survey_;
+                            for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j)
+                                all = present_[needs_[j]] == survey_;
                             possible_[k] = all;
                             some = some || all;
                         }

@@ -336,7 +336,8 @@ TEST_F(TextCleanerTest, ALongTextIsWrittenWholeAndAFailedWriteKeepsTheOriginal) 
         novel.append(U"\u3000\u3000他说：中文")
             .append(static_cast<size_t>(i % 50), U'字')
             .append(i % 7 ? U"。\r\n" : U"本章未完，请点击下一页\r\n");
-    const std::vector<CleanRule> rules = {{Kind::DeleteLine, u"请点击下一页", u"", true}, {Kind::Replace, u"中文", u"汉语", true}};
+    const std::vector<CleanRule> rules = {{Kind::DeleteLine, u"请点击下一页", u"", true},
+                                          {Kind::Replace, u"中文", u"汉语", true}};
     const std::string text = EncodeAs(novel, "CP936");
     folder_.Put("t.txt", text);
     CleanRequest request = Request("t.txt");
