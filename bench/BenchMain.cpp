@@ -10,6 +10,8 @@
 //                                                       each-chapter; the chapter modes name pieces by
 //                                                       their headings
 //   tarnel_bench generate-replace FILE BYTES gbk|utf8   a text for the replace benchmark
+//   tarnel_bench generate-novel FILE BYTES              a GBK novel as a web site serves it, with its
+//                                                       advertisements, for the cleaning benchmark
 //   tarnel_bench replace FILE FIND WITH [blank-lines]   press 开始替换 as ReplacePage does (FIND and
 //                                                       WITH in UTF-8), written back durably
 //   tarnel_bench clean FILE RULES utf8|same             文本整理 with the rule file RULES and 排版, written
@@ -26,6 +28,7 @@
 #include "bench/CallSizeBench.h"
 #include "bench/ChineseBench.h"
 #include "bench/GbkTextGenerator.h"
+#include "bench/NovelTextGenerator.h"
 #include "bench/ReplaceTextGenerator.h"
 #include "runtime/Batch.h"
 #include "runtime/EpubBook.h"
@@ -54,6 +57,7 @@ int Usage() {
                  "       tarnel_bench epub FILE BOOK\n"
                  "       tarnel_bench split FILE FOLDER SIZE_KB NAME [size|lines|chapters|each-chapter]\n"
                  "       tarnel_bench generate-replace FILE BYTES gbk|utf8\n"
+                 "       tarnel_bench generate-novel FILE BYTES\n"
                  "       tarnel_bench replace FILE FIND WITH [blank-lines]\n"
                  "       tarnel_bench calls FILE FOLDER [ROUNDS]\n"
                  "       tarnel_bench clean FILE RULE_FILE utf8|same\n"
@@ -243,6 +247,8 @@ int main(int argc, char** argv) {
                                    std::strcmp(argv[4], "utf8") == 0 ? TextEncoding::Utf8 : TextEncoding::Gbk)
                    ? 0
                    : 1;
+    if (command == "generate-novel" && argc == 4)
+        return GenerateNovelText(argv[2], std::strtoll(argv[3], nullptr, 10)) ? 0 : 1;
     if (command == "clean" && argc == 5) return Clean(argv[2], argv[3], argv[4]);
     if (command == "replace" && (argc == 5 || (argc == 6 && std::strcmp(argv[5], "blank-lines") == 0)))
         return Replace(argv[2], argv[3], argv[4], argc == 6);

@@ -10,6 +10,9 @@
 #include <iterator>
 #include <vector>
 
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
+
 namespace {
 
 constexpr size_t kTrails = 190;
@@ -90,28 +93,72 @@ const std::vector<char16_t>& DecodingTable() {
 
 }  // namespace
 
-std::u16string GbkToUtf16(const unsigned char* data, size_t size) {
+size_t GbkToUtf16(const unsigned char* data, size_t size, char16_t* out) {
     const char16_t* pairs = DecodingTable().data();
-    // Written through a pointer into room for the longest result (a unit a byte): a novel's lines come
-    // here one by one.
-    std::u16string out(size, u'\0');
-    char16_t* to = out.data();
-    for (size_t i = 0; i < size; ++i) {
-        const unsigned char byte = data[i];
-        if (byte < 0x80) {
-            *to++ = static_cast<char16_t>(byte);
-        } else if (!IsLead(byte)) {
-            *to++ = byte == 0x80 ? kCp936Byte80 : kCp936ByteFF;
-        } else if (i + 1 == size || data[i + 1] == 0) {
-            // Windows never takes a zero byte as the second byte: the lead byte stands alone and the zero
-            // byte stays a character.
-            *to++ = kCp936Substitute;
-        } else {
-            // Any other byte is taken with the lead byte, both standing as one substitute when they are
-            // no character.
-            *to++ = pairs[static_cast<size_t>(byte - 0x81) << 8 | data[++i]];
+    char16_t* to = out;
+    size_t i = 0;
+    const __m128i belowLead = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i aboveLead = _mm_set1_epi8(static_cast<char>(0xFF));
+    const __m128i firstPair = _mm_set1_epi16(static_cast<short>(0x8100));
+    while (i < size) {
+        // Sixteen bytes at a time while they are ASCII, or all bytes 0x81-0xFE: from a character's
+        // start those are eight pairs, whatever the second bytes (each of them may follow a lead byte).
+        while (i + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            if (_mm_movemask_epi8(bytes) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+                i += 16;
+                to += 16;
+                continue;
+            }
+            // 0x81-0xFE are the signed bytes above -128 and below -1.
+            const __m128i leads = _mm_and_si128(_mm_cmpgt_epi8(bytes, belowLead), _mm_cmplt_epi8(bytes, aboveLead));
+            if (_mm_movemask_epi8(leads) != 0xFFFF) break;
+            // Each pair as lead << 8 | trail, less the first lead's: its place in the table.
+            const __m128i pair = _mm_or_si128(_mm_slli_epi16(bytes, 8), _mm_srli_epi16(bytes, 8));
+            const __m128i at = _mm_sub_epi16(pair, firstPair);
+            to[0] = pairs[_mm_extract_epi16(at, 0)];
+            to[1] = pairs[_mm_extract_epi16(at, 1)];
+            to[2] = pairs[_mm_extract_epi16(at, 2)];
+            to[3] = pairs[_mm_extract_epi16(at, 3)];
+            to[4] = pairs[_mm_extract_epi16(at, 4)];
+            to[5] = pairs[_mm_extract_epi16(at, 5)];
+            to[6] = pairs[_mm_extract_epi16(at, 6)];
+            to[7] = pairs[_mm_extract_epi16(at, 7)];
+            i += 16;
+            to += 8;
+        }
+        // Then character by character over the next sixteen bytes or so.
+        const size_t stop = std::min(size, i + 16);
+        while (i < stop) {
+            const unsigned char byte = data[i];
+            if (byte < 0x80) {
+                *to++ = static_cast<char16_t>(byte);
+                ++i;
+            } else if (!IsLead(byte)) {
+                *to++ = byte == 0x80 ? kCp936Byte80 : kCp936ByteFF;
+                ++i;
+            } else if (i + 1 == size) {
+                *to++ = kCp936Substitute;
+                ++i;
+            } else {
+                // Any other byte is taken with the lead byte, both standing as one substitute when they
+                // are no character; but Windows never takes a zero byte as the second byte: the lead
+                // byte then stands alone (as the substitute, the table's unit for a zero second byte)
+                // and the zero byte stays a character.
+                const unsigned char trail = data[i + 1];
+                *to++ = pairs[static_cast<size_t>(byte - 0x81) << 8 | trail];
+                i += trail == 0 ? 1 : 2;
+            }
         }
     }
-    out.resize(static_cast<size_t>(to - out.data()));
+    return static_cast<size_t>(to - out);
+}
+
+std::u16string GbkToUtf16(const unsigned char* data, size_t size) {
+    // Written into room for the longest result (a unit a byte): a novel's lines come here one by one.
+    std::u16string out(size, u'\0');
+    out.resize(GbkToUtf16(data, size, out.data()));
     return out;
 }

@@ -39,6 +39,13 @@ bool GbkFromUtf16(std::u16string_view text, std::string* bytes, size_t* failedAt
     return false;
 }
 
+size_t GbkToUtf16(const unsigned char* data, size_t size, char16_t* out) {
+    if (size == 0) return 0;
+    const int n = MultiByteToWideChar(kGbk, 0, reinterpret_cast<const char*>(data), static_cast<int>(size),
+                                      reinterpret_cast<wchar_t*>(out), static_cast<int>(size));
+    return static_cast<size_t>(n > 0 ? n : 0);
+}
+
 std::u16string GbkToUtf16(const unsigned char* data, size_t size) {
     if (size == 0) return {};
     const auto* bytes = reinterpret_cast<const char*>(data);

@@ -4,16 +4,27 @@
 #include "runtime/ChunkSink.h"
 #include "runtime/EncodingForm.h"
 #include "runtime/FileEncoding.h"
+#include "runtime/GbkCodec.h"
 #include "runtime/HeadingRules.h"
 #include "runtime/Leftovers.h"
 #include "runtime/Regex.h"
 #include "runtime/Utf8.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
+
+// Every x86-64 processor has SSE2, and the program is built for x86-64 only.
+#include <emmintrin.h>
 
 namespace {
 
@@ -21,25 +32,140 @@ using Status = CleanOutcome::Status;
 
 enum class LineEnd { None, Lf, CrLf };
 
-// The file being written, as the last stage of the stream.
+// The file being written, as the last stage of the stream. The chunks are gathered into blocks of a
+// megabyte, which a thread of its own writes and hands to the disk at once, while the next ones are
+// made: the disk works while the text is cleaned, and the flush at the end waits only for the last
+// block. At most kBlocks blocks are held. The thread starts with the second block; without it (a
+// short file, or no thread to be had) each block is written when it is full.
 class FileSink : public ChunkSink {
 public:
     explicit FileSink(OutputFile& file) : file_(file) {}
+    ~FileSink() override { Drop(); }
+    FileSink(const FileSink&) = delete;
+    FileSink& operator=(const FileSink&) = delete;
+
     bool Take(const unsigned char* data, size_t size) override {
-        if (!file_.Write(data, static_cast<int64_t>(size))) return false;
-        // The disk starts on each megabyte at once, so that the flush at the end waits only for the last.
-        unflushed_ += size;
-        if (unflushed_ >= kFlushStep) {
-            file_.StartFlush();
-            unflushed_ = 0;
+        while (size > 0) {
+            if (!filling_) filling_ = FreeBlock();
+            const size_t n = std::min(size, kBlock - filled_);
+            std::memcpy(filling_ + filled_, data, n);
+            filled_ += n;
+            data += n;
+            size -= n;
+            if (filled_ == kBlock) Hand();
         }
-        return true;
+        return !failed_.load(std::memory_order_relaxed);
+    }
+
+    // Writes what is held and waits for the thread to end; false when a write failed (the file's
+    // error() tells why). Nothing may be taken after.
+    bool Finish() {
+        if (filling_ && filled_ > 0) Hand();
+        Join();
+        return !failed_.load(std::memory_order_relaxed);
+    }
+
+    // The work stopped: nothing more is written, and the thread ends.
+    void Drop() {
+        failed_.store(true, std::memory_order_relaxed);
+        Join();
     }
 
 private:
-    static constexpr size_t kFlushStep = size_t{1} << 20;
+    static constexpr size_t kBlock = size_t{1} << 20;
+    static constexpr size_t kBlocks = 4;
+
+    struct Block {
+        unsigned char* data;
+        size_t size;
+    };
+
+    void Join() {
+        if (writer_.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                stopping_ = true;
+            }
+            changed_.notify_all();
+            writer_.join();
+        }
+    }
+
+    // A block to fill: one made, or one the thread has written.
+    unsigned char* FreeBlock() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (made_ < kBlocks && free_.empty()) {
+            blocks_[made_].reset(new unsigned char[kBlock]);
+            return blocks_[made_++].get();
+        }
+        changed_.wait(lock, [this] { return !free_.empty(); });
+        unsigned char* block = free_.back();
+        free_.pop_back();
+        return block;
+    }
+
+    void Hand() {
+        const Block block{filling_, filled_};
+        filling_ = nullptr;
+        filled_ = 0;
+        if (!writer_.joinable() && handed_++ == 1) {
+            try {
+                writer_ = std::thread([this] { WriteBehind(); });
+            } catch (const std::system_error&) {
+                // Written here as the blocks fill.
+            }
+        }
+        if (!writer_.joinable()) {
+            Write(block);
+            free_.push_back(block.data);
+            return;
+        }
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            full_.push_back(block);
+        }
+        changed_.notify_all();
+    }
+
+    void Write(const Block& block) {
+        // After a failure the rest is not written: the file is dropped.
+        if (failed_.load(std::memory_order_relaxed)) return;
+        if (!file_.Write(block.data, static_cast<int64_t>(block.size))) {
+            failed_.store(true, std::memory_order_relaxed);
+            return;
+        }
+        // The disk starts on each block at once, so that the flush at the end waits only for the last.
+        file_.StartFlush();
+    }
+
+    void WriteBehind() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return !full_.empty() || stopping_; });
+            if (full_.empty()) return;
+            const Block block = full_.front();
+            full_.pop_front();
+            lock.unlock();
+            Write(block);
+            lock.lock();
+            free_.push_back(block.data);
+            changed_.notify_all();
+        }
+    }
+
     OutputFile& file_;
-    size_t unflushed_ = 0;
+    std::unique_ptr<unsigned char[]> blocks_[kBlocks];
+    size_t made_ = 0;
+    int handed_ = 0;
+    unsigned char* filling_ = nullptr;
+    size_t filled_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Block> full_;
+    std::vector<unsigned char*> free_;
+    bool stopping_ = false;
+    std::atomic<bool> failed_{false};
+    std::thread writer_;
 };
 
 // Nothing is written: what a preview streams into.
@@ -77,7 +203,8 @@ struct PreparedRule {
     bool folds = false;
     std::u16string find;  // folded when folds; for a regular expression, units every match holds
     std::optional<Regex> regex;
-    uint64_t needs = 0;  // a regular expression's: the bits (Cleaner::unitBit_) of units every match holds
+    // The marks (Cleaner::markOf_) of units every match holds: a line that lacks one is not looked at.
+    std::vector<uint8_t> needs;
     // Literal rules come in runs (between regular expressions). The first of a run knows where it ends.
     bool runStart = false;
     size_t runEnd = 0;
@@ -102,6 +229,160 @@ bool CanOverlap(std::u16string_view with, std::u16string_view find) {
     return false;
 }
 
+// The number of "?" in text, eight units at a time.
+size_t CountQuestionMarks(std::u16string_view text) {
+    const char16_t* t = text.data();
+    const size_t n = text.size();
+    size_t count = 0;
+    size_t i = 0;
+    const __m128i mark = _mm_set1_epi16('?');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, mark)));
+        if (marks != 0) count += static_cast<size_t>(std::popcount(marks));
+    }
+    count /= 2;  // two bits a unit
+    for (; i < n; ++i) count += t[i] == u'?';
+    return count;
+}
+
+// Where the first byte of 0x80 or more lies in data[0, size), or size.
+size_t FirstHighByte(const unsigned char* data, size_t size) {
+    size_t i = 0;
+    for (; i + 16 <= size; i += 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i)));
+        if (high != 0) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(high)));
+    }
+    while (i < size && data[i] < 0x80) ++i;
+    return i;
+}
+
+// Writes the UTF-16 of well-formed UTF-8 bytes to out, which has room for size units; false, with
+// nothing certain written, when the bytes end inside a character.
+bool DecodeWellFormedUtf8(const unsigned char* data, size_t size, char16_t* out, size_t* written) {
+    char16_t* to = out;
+    size_t i = 0;
+    while (i < size) {
+        // ASCII sixteen bytes at a time, widened to units.
+        while (i + 16 <= size) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            if (_mm_movemask_epi8(bytes) != 0) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+            i += 16;
+            to += 16;
+        }
+        const size_t stop = std::min(size, i + 64);
+        while (i < stop) {
+            const unsigned lead = data[i];
+            if (lead < 0x80) {
+                *to++ = static_cast<char16_t>(lead);
+                ++i;
+            } else if (lead < 0xE0) {
+                if (i + 2 > size) return false;
+                *to++ = static_cast<char16_t>((lead & 0x1F) << 6 | (data[i + 1] & 0x3F));
+                i += 2;
+            } else if (lead < 0xF0) {
+                if (i + 3 > size) return false;
+                *to++ = static_cast<char16_t>((lead & 0x0F) << 12 | (data[i + 1] & 0x3F) << 6 | (data[i + 2] & 0x3F));
+                i += 3;
+            } else {
+                if (i + 4 > size) return false;
+                const char32_t c = (lead & 0x07) << 18 | (data[i + 1] & 0x3F) << 12 | (data[i + 2] & 0x3F) << 6 |
+                                   (data[i + 3] & 0x3F);
+                *to++ = static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                *to++ = static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                i += 4;
+            }
+        }
+    }
+    *written = static_cast<size_t>(to - out);
+    return true;
+}
+
+// Writes the UTF-8 of text to `to`, which has room for three bytes a unit and eight more, up to the
+// first lone half of a surrogate pair (which UTF-8 cannot hold); *stopped is where that is, or
+// text.size(). Returns the end of what was written.
+char* WriteUtf8Units(char* to, std::u16string_view text, size_t* stopped) {
+    const char16_t* t = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    const __m128i ascii = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i surrogateBits = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i surrogate = _mm_set1_epi16(static_cast<short>(0xD800));
+    // Signed compares: 0x800 and up is above 0x7FF once the top bit is flipped.
+    const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i below800 = _mm_set1_epi16(static_cast<short>(0x87FF));
+    const __m128i low6 = _mm_set1_epi16(0x3F);
+    const __m128i middle6 = _mm_set1_epi16(0x3F00);
+    const __m128i leadBits = _mm_set1_epi16(static_cast<short>(0x80E0));
+    const __m128i continuation = _mm_set1_epi16(0x80);
+    const __m128i lowDword3 = _mm_set_epi32(0, 0xFFFFFF, 0, 0xFFFFFF);
+    const __m128i highDword3 = _mm_set_epi32(0xFFFFFF, 0, 0xFFFFFF, 0);
+    while (i < n) {
+        // Eight units at a time while they are all of three bytes (Chinese, say) or all ASCII.
+        while (i + 8 <= n) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+            const __m128i wide = _mm_cmpgt_epi16(_mm_xor_si128(v, flip), below800);
+            const __m128i halves = _mm_cmpeq_epi16(_mm_and_si128(v, surrogateBits), surrogate);
+            if (_mm_movemask_epi8(_mm_andnot_si128(halves, wide)) != 0xFFFF) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, ascii), _mm_setzero_si128())) != 0xFFFF) break;
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(v, v));
+                to += 8;
+                i += 8;
+                continue;
+            }
+            // Each unit's three bytes in the low three bytes of a 32-bit lane: the lead and the middle
+            // byte from one 16-bit lane, the last from another...
+            const __m128i first = _mm_or_si128(
+                _mm_or_si128(_mm_srli_epi16(v, 12), _mm_and_si128(_mm_slli_epi16(v, 2), middle6)), leadBits);
+            const __m128i last = _mm_or_si128(_mm_and_si128(v, low6), continuation);
+            const __m128i lo = _mm_unpacklo_epi16(first, last);
+            const __m128i hi = _mm_unpackhi_epi16(first, last);
+            // ...then two units' six bytes together in each 64-bit half.
+            const auto pack = [&](__m128i d) {
+                return _mm_or_si128(_mm_and_si128(d, lowDword3), _mm_srli_epi64(_mm_and_si128(d, highDword3), 8));
+            };
+            const __m128i p = pack(lo);
+            const __m128i q = pack(hi);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to), p);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 6), _mm_unpackhi_epi64(p, p));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 12), q);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 18), _mm_unpackhi_epi64(q, q));
+            to += 24;
+            i += 8;
+        }
+        // Then unit by unit, for at most eight units.
+        const size_t stop = std::min(n, i + 8);
+        while (i < stop) {
+            const char32_t c = t[i];
+            if (c < 0x80) {
+                *to++ = static_cast<char>(c);
+            } else if (c < 0x800) {
+                *to++ = static_cast<char>(0xC0 | (c >> 6));
+                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *to++ = static_cast<char>(0xE0 | (c >> 12));
+                *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+                *to++ = static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0xDC00 && i + 1 < n && t[i + 1] >= 0xDC00 && t[i + 1] <= 0xDFFF) {
+                const char32_t pair = 0x10000 + ((c - 0xD800) << 10) + (t[i + 1] - 0xDC00);
+                *to++ = static_cast<char>(0xF0 | (pair >> 18));
+                *to++ = static_cast<char>(0x80 | ((pair >> 12) & 0x3F));
+                *to++ = static_cast<char>(0x80 | ((pair >> 6) & 0x3F));
+                *to++ = static_cast<char>(0x80 | (pair & 0x3F));
+                ++i;
+            } else {
+                *stopped = i;
+                return to;
+            }
+            ++i;
+        }
+    }
+    *stopped = n;
+    return to;
+}
+
 class Cleaner {
 public:
     Cleaner(const CleanRequest& request, CleanOutcome& outcome, ChunkBuffer& out, bool preview)
@@ -122,20 +403,29 @@ public:
                 prepared.regex = Regex::Compile(rule.find, {}, &error);
                 if (!prepared.regex) return Fail(Status::BadRule, i, error.message);
                 prepared.find = prepared.regex->RequiredUnits();
-                for (const char16_t unit : prepared.find) {
-                    if (unitBit_.empty()) unitBit_.assign(0x10000, 0);
-                    if (unitBit_[unit] == 0 && unitBits_ < 63) unitBit_[unit] = ++unitBits_;
-                    if (unitBit_[unit] != 0) prepared.needs |= uint64_t{1} << unitBit_[unit];
-                }
             } else {
                 prepared.folds = std::any_of(rule.find.begin(), rule.find.end(), IsAsciiLetter);
                 prepared.find = prepared.folds ? FoldAscii(rule.find) : rule.find;
                 AddStart(prepared.find[0], rules_.size());
                 longestFind_ = std::max(longestFind_, prepared.find.size());
             }
+            for (const char16_t unit : prepared.find) {
+                const uint8_t mark = MarkFor(unit);
+                if (mark != 0 && std::find(prepared.needs.begin(), prepared.needs.end(), mark) == prepared.needs.end())
+                    prepared.needs.push_back(mark);
+            }
             rules_.push_back(std::move(prepared));
         }
+        // A letter is marked as its small form: the marks tell what a rule may match, whatever the case.
+        if (!markOf_.empty())
+            for (char16_t c = u'A'; c <= u'Z'; ++c) markOf_[c] = markOf_[c + 32];
         mayOccur_.assign(rules_.size(), 0);
+        possible_.assign(rules_.size(), 0);
+        for (const PreparedRule& prepared : rules_) {
+            needFrom_.push_back(static_cast<uint32_t>(needs_.size()));
+            needs_.insert(needs_.end(), prepared.needs.begin(), prepared.needs.end());
+        }
+        needFrom_.push_back(static_cast<uint32_t>(needs_.size()));
         for (size_t r = 0; r < rules_.size();) {
             if (rules_[r].rule->kind == CleanRule::Kind::Regex) {
                 ++r;
@@ -165,6 +455,59 @@ public:
                 return false;
             }
         }
+        return true;
+    }
+
+    // The mark of a unit some rule needs (its small form for a letter), given the first time it is asked
+    // for; 0 once all marks are given: that unit is then not looked for.
+    uint8_t MarkFor(char16_t unit) {
+        if (markOf_.empty()) markOf_.assign(0x10000, 0);
+        uint8_t& mark = markOf_[Fold(unit)];
+        if (mark == 0 && marks_ < UINT8_MAX) mark = ++marks_;
+        return mark;
+    }
+
+    // Notes which marked units the line holds: present_[mark] is the survey's number for each (the
+    // numbers of earlier surveys stand for absent, so that nothing is cleared between lines).
+    void Survey(std::u16string_view text) {
+        if (++survey_ == 0) {
+            std::fill(std::begin(present_), std::end(present_), 0);
+            survey_ = 1;
+        }
+        const uint32_t now = survey_;
+        const uint8_t* marks = markOf_.data();
+        // Unmarked units all note mark 0, which no rule needs.
+        const char16_t* t = text.data();
+        const size_t n = text.size();
+        size_t i = 0;
+        for (; i + 4 <= n; i += 4) {
+            present_[marks[t[i]]] = now;
+            present_[marks[t[i + 1]]] = now;
+            present_[marks[t[i + 2]]] = now;
+            present_[marks[t[i + 3]]] = now;
+        }
+        for (; i < n; ++i) present_[marks[t[i]]] = now;
+    }
+
+    // In a text where nearly every line holds what the rules need (a text of their find texts), the
+    // survey only costs: it is left off for a while once most lines of a stretch passed it, every rule
+    // then being taken as possible, and tried again after.
+    void TallySurvey(bool passed) {
+        ++surveyedLines_;
+        passedLines_ += passed ? 1 : 0;
+        if (surveyedLines_ < kSurveyStretch) return;
+        if (passedLines_ * 4 > surveyedLines_ * 3) {
+            surveying_ = false;
+            surveyAgainAt_ = outcome_.linesRead + 16 * kSurveyStretch;
+            std::fill(possible_.begin(), possible_.end(), 1);
+        }
+        surveyedLines_ = passedLines_ = 0;
+    }
+
+    // Whether the line surveyed holds every unit the rule needs.
+    bool MayMatch(const PreparedRule& rule) const {
+        for (const uint8_t mark : rule.needs)
+            if (present_[mark] != survey_) return false;
         return true;
     }
 
@@ -227,6 +570,7 @@ public:
     bool Take(const unsigned char* data, size_t size, bool first, bool last, bool lineFeed) {
         if (first) ++outcome_.linesRead;
         const int64_t line = outcome_.linesRead;
+        if (!surveying_ && line >= surveyAgainAt_) surveying_ = true;
         const TextEncoding encoding = EncodingOf(data, size, line);
         const EncodingForm& form = FormOf(encoding);
         LineEnd end = lineFeed ? LineEnd::Lf : LineEnd::None;
@@ -235,20 +579,20 @@ public:
             end = LineEnd::CrLf;
             size -= unit;
         }
-        std::u16string text = form.decode(data, size);
+        std::u16string& text = text_;
+        Decode(data, size, encoding, text);
         int64_t undecodable = 0;
         if (encoding == TextEncoding::Gbk) {
             // Bytes that make no character read as "?" (a four-byte character of GB18030 as two).
-            const auto asked = std::count(text.begin(), text.end(), u'?');
+            const size_t asked = CountQuestionMarks(text);
             if (asked > 0) {
                 const auto written = std::count(data, data + size, static_cast<unsigned char>('?'));
-                if (asked > written) undecodable += asked - written;
+                if (static_cast<ptrdiff_t>(asked) > written) undecodable += static_cast<int64_t>(asked) - written;
             }
         }
         bool changed = false;
-        // The units of the line that regular expressions need (a bit each, unitBit_), once asked for.
-        uint64_t present = 0;
-        bool presentKnown = false;
+        // Which units the rules need the line holds (present_), once asked for.
+        bool surveyed = false;
         for (size_t r = 0; r < rules_.size(); ++r) {
             PreparedRule& rule = rules_[r];
             bool deleted = false;
@@ -256,13 +600,34 @@ public:
             std::u16string& result = result_;
             if (rule.rule->kind != CleanRule::Kind::Regex) {
                 if (rule.runStart) {
+                    bool some = true;
+                    if (surveying_) {
+                        if (!surveyed) {
+                            Survey(text);
+                            surveyed = true;
+                        }
+                        some = false;
+                        for (size_t k = r; k < rule.runEnd; ++k) {
+                            bool all = true;
+                            for (uint32_t j = needFrom_[k]; all && j < needFrom_[k + 1]; ++j)
+                                all = present_[needs_[j]] == survey_;
+                            possible_[k] = all;
+                            some = some || all;
+                        }
+                        TallySurvey(some);
+                    }
+                    // A line that holds no rule's every unit is left as it is.
+                    if (!some) {
+                        r = rule.runEnd - 1;
+                        continue;
+                    }
                     switch (ApplyTogether(r, rule.runEnd, text)) {
                     case Together::Deleted:
                         differs_ = true;
                         return true;
                     case Together::Changed:
                         changed = true;
-                        presentKnown = false;
+                        surveyed = false;
                         [[fallthrough]];
                     case Together::Unchanged:
                         r = rule.runEnd - 1;
@@ -278,13 +643,12 @@ public:
                 if (!ApplyLiteral(rule, text, &result, &found, &deleted)) continue;
             } else {
                 // A line that lacks a unit every match holds is not given to the pattern.
-                if (rule.needs != 0) {
-                    if (!presentKnown) {
-                        present = 0;
-                        for (const char16_t c : text) present |= uint64_t{1} << unitBit_[c];
-                        presentKnown = true;
+                if (!rule.needs.empty() && surveying_) {
+                    if (!surveyed) {
+                        Survey(text);
+                        surveyed = true;
                     }
-                    if ((present & rule.needs) != rule.needs) continue;
+                    if (!MayMatch(rule)) continue;
                 }
                 if (!Apply(rule, text, &result, &found, line)) return false;
                 if (!found || result == text) continue;
@@ -299,7 +663,7 @@ public:
             }
             text.swap(result);
             changed = true;
-            presentKnown = false;
+            surveyed = false;
             if (rule.rule->kind != CleanRule::Kind::Regex) {
                 // A later rule's find text may now stand where this one's replacement went in, or across
                 // its edges; elsewhere the line is as it was, and what stood there stands still.
@@ -321,7 +685,7 @@ public:
                 changed = true;
             }
         }
-        if (!request_.layout.enabled) return Emit(text, changed, data, size, encoding, end, end, line, undecodable);
+        if (!request_.layout.enabled) return Emit({}, text, changed, data, size, encoding, end, end, line, undecodable);
         return Lay(text, changed, data, size, encoding, first, last, end, line, undecodable);
     }
 
@@ -339,6 +703,25 @@ public:
     void MarkDiffers() { differs_ = true; }
 
 private:
+    // The line's bytes as UTF-16, into text (whose room is kept from line to line).
+    static void Decode(const unsigned char* data, size_t size, TextEncoding encoding, std::u16string& text) {
+        if (encoding == TextEncoding::Gbk || encoding == TextEncoding::Utf8) {
+            // A unit a byte at most.
+            text.resize(size);
+            size_t written = 0;
+            if (encoding == TextEncoding::Gbk) {
+                text.resize(GbkToUtf16(data, size, text.data()));
+                return;
+            }
+            // A line read as UTF-8 is well-formed (EncodingOf).
+            if (DecodeWellFormedUtf8(data, size, text.data(), &written)) {
+                text.resize(written);
+                return;
+            }
+        }
+        text = FormOf(encoding).decode(data, size);
+    }
+
     static std::u16string DecodeUtf8(const std::string& bytes) {
         return FormOf(TextEncoding::Utf8).decode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
     }
@@ -353,7 +736,7 @@ private:
     // The encoding this line is read in (see TextCleaner.h), noting where a part of another begins.
     TextEncoding EncodingOf(const unsigned char* data, size_t size, int64_t line) {
         if (FormOf(fileEncoding_).unit == 2) return fileEncoding_;
-        const unsigned char* high = std::find_if(data, data + size, [](unsigned char b) { return b >= 0x80; });
+        const unsigned char* high = data + FirstHighByte(data, size);
         if (high == data + size) return run_;
         const EncodingForm& utf8 = FormOf(TextEncoding::Utf8);
         const size_t from = static_cast<size_t>(high - data);
@@ -426,7 +809,7 @@ private:
             const uint16_t slot = slots[Fold(t[at])];
             if (slot == 0) continue;
             for (const size_t r : starting_[slot - 1])
-                if (r >= begin && r < end && MatchesAt(rules_[r], text, at)) found_.push_back({r, at});
+                if (r >= begin && r < end && possible_[r] && MatchesAt(rules_[r], text, at)) found_.push_back({r, at});
         }
         if (found_.empty()) return Together::Unchanged;
         // Rule by rule, each in the order of the line (a counting sort: they were found in that order).
@@ -515,7 +898,7 @@ private:
             for (const size_t j : rules_[i].makes)
                 if (j < ran) asked_[j - begin] = 1;
         for (size_t j = begin + 1; j < ran; ++j) {
-            if (!asked_[j - begin]) continue;
+            if (!asked_[j - begin] || !MayBeMade(j)) continue;
             // The line before rule j, with where each replacement that may make its find text begins.
             std::u16string& seen = seen_;
             seen.resize(text.size() + grown_);
@@ -543,6 +926,22 @@ private:
             }
         }
         return false;
+    }
+
+    // Whether rule j's find text may stand in the line once the rules that fired before it replaced
+    // their matches: every unit it needs stands in the line surveyed or in one of their replacements.
+    bool MayBeMade(size_t j) const {
+        if (possible_[j]) return true;
+        for (const uint8_t mark : rules_[j].needs) {
+            if (present_[mark] == survey_) continue;
+            bool put = false;
+            for (const size_t i : fired_) {
+                if (i >= j) continue;
+                for (const char16_t c : rules_[i].rule->with) put = put || markOf_[c] == mark;
+            }
+            if (!put) return false;
+        }
+        return true;
     }
 
     // Applies a literal rule to the line: true when it changed it, with *deleted, or *result and the
@@ -604,7 +1003,7 @@ private:
             if (last)
                 while (!laid.empty() && IsBlank(laid.back())) laid.pop_back();
             if (laid != text || wanted != end) ++outcome_.layout.changes;
-            return Emit(laid, changed || laid != text, data, size, encoding, wanted, end, line, undecodable);
+            return Emit({}, laid, changed || laid != text, data, size, encoding, wanted, end, line, undecodable);
         }
         size_t begin = 0;
         size_t stop = text.size();
@@ -637,18 +1036,21 @@ private:
             if (!EmitBlank()) return false;
         pendingBlanks_ = 0;
         pendingExact_ = true;
-        std::u16string& laid = laid_;
-        laid.clear();
-        if (!heading) laid = u"\u3000\u3000";
-        laid.append(body);
-        const bool moved = laid != text;
+        // The line laid out is its indent and its body. The blanks before the body are all the line
+        // begins with, so it stays as it was only when they are the indent and nothing was trimmed.
+        const std::u16string_view indent = heading ? u"" : u"\u3000\u3000";
+        const bool moved = stop != text.size() || begin != indent.size() || text.compare(0, begin, indent) != 0;
         if (moved || wanted != end) {
             ++outcome_.layout.changes;
-            if (moved) Sample(outcome_.layout, line, text, laid, false);
+            if (moved && outcome_.layout.samples.size() < kCleanSamples) {
+                std::u16string laid(indent);
+                laid.append(body);
+                Sample(outcome_.layout, line, text, laid, false);
+            }
         }
         emitted_ = true;
         afterHeading_ = heading;
-        return Emit(laid, changed || moved, data, size, encoding, wanted, end, line, undecodable);
+        return Emit(indent, body, changed || moved, data, size, encoding, wanted, end, line, undecodable);
     }
 
     void Fault(char32_t character, int64_t line, bool undecodable) {
@@ -668,16 +1070,22 @@ private:
     bool Encode(std::u16string_view text, TextEncoding target, int64_t line, bool skipReplacementCharacters) {
         const EncodingForm& form = FormOf(target);
         std::string& bytes = scratch_;
-        if (target == TextEncoding::Utf8 &&
-            std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= 0xD800 && c <= 0xDFFF; })) {
-            // UTF-8 holds every character: a line without surrogates is written at once, into room
-            // that only ever grows.
-            if (bytes.size() < text.size() * 3) bytes.resize(text.size() * 3);
-            const char* end = WriteUtf8(bytes.data(), text);
-            out_.Append(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<size_t>(end - bytes.data()));
-            return true;
-        }
         size_t at = 0;
+        if (target == TextEncoding::Utf8) {
+            // UTF-8 holds every character: written straight into the output, a slice at a time, up to the
+            // first lone half of a surrogate pair.
+            constexpr size_t kSlice = 16 << 10;
+            while (at < text.size()) {
+                const std::u16string_view slice = text.substr(at, kSlice);
+                unsigned char* room = out_.Reserve(slice.size() * 3 + 8);
+                size_t stopped = 0;
+                char* end = WriteUtf8Units(reinterpret_cast<char*>(room), slice, &stopped);
+                out_.Written(reinterpret_cast<unsigned char*>(end));
+                at += stopped;
+                if (stopped < slice.size()) break;
+            }
+            if (at == text.size()) return true;
+        }
         while (at < text.size()) {
             // Up to the next lone half of a surrogate pair, which no encoding holds.
             size_t end = at;
@@ -723,9 +1131,10 @@ private:
         return true;
     }
 
-    // Writes a line: its bytes as read when nothing changed them and the output is in their encoding.
-    bool Emit(std::u16string_view text, bool changed, const unsigned char* data, size_t size, TextEncoding source,
-              LineEnd end, LineEnd readEnd, int64_t line, int64_t undecodable) {
+    // Writes a line, the indent and then the text: its bytes as read when nothing changed them and the
+    // output is in their encoding.
+    bool Emit(std::u16string_view indent, std::u16string_view text, bool changed, const unsigned char* data,
+              size_t size, TextEncoding source, LineEnd end, LineEnd readEnd, int64_t line, int64_t undecodable) {
         const TextEncoding target = OutputTextEncoding(source, request_.output);
         const EncodingForm& form = FormOf(target);
         if (data && !changed && target == source) {
@@ -735,9 +1144,15 @@ private:
                 for (int64_t i = 0; i < undecodable; ++i) Fault(0xFFFD, line, true);
                 if (!preview_ && !request_.questionMarks) return Fail(Status::Unrepresentable, 0, u"");
             }
-            if (!Encode(text, target, line, undecodable > 0)) return false;
+            // The indent holds no half of a surrogate pair: encoded apart, it gives the same bytes.
+            if (!Encode(indent, target, line, undecodable > 0) || !Encode(text, target, line, undecodable > 0))
+                return false;
             // The same bytes again (an ASCII line re-encoded, say) change nothing.
-            if (!differs_) differs_ = !data || !SameAsEncoded(text, target, data, size);
+            if (!differs_) {
+                std::u16string whole(indent);
+                whole.append(text);
+                differs_ = !data || !SameAsEncoded(whole, target, data, size);
+            }
         }
         if (end != readEnd) differs_ = true;
         if (end == LineEnd::CrLf) out_.Append(reinterpret_cast<const unsigned char*>(form.carriageReturn.data()),
@@ -773,11 +1188,23 @@ private:
     bool afterHeading_ = false;
     bool differs_ = false;
     std::string scratch_;
+    std::u16string text_;
     std::u16string result_;
-    std::u16string laid_;
-    // For each UTF-16 unit that some regular expression needs, its bit (1 to 63); 0 for the others.
-    std::vector<uint8_t> unitBit_;
-    uint8_t unitBits_ = 0;
+    // For each UTF-16 unit that some rule needs, its mark (1 to 255, shared by a letter's two cases); 0 for
+    // the others. present_: the marks of the units the line holds.
+    std::vector<uint8_t> markOf_;
+    uint8_t marks_ = 0;
+    uint32_t present_[256] = {};
+    uint32_t survey_ = 0;
+    std::vector<uint8_t> possible_;  // for each literal rule of the run: the line holds its every unit
+    static constexpr int64_t kSurveyStretch = 256;
+    bool surveying_ = true;
+    int64_t surveyedLines_ = 0;
+    int64_t passedLines_ = 0;
+    int64_t surveyAgainAt_ = 0;
+    // The rules' needs laid end to end: rule r's are needs_[needFrom_[r], needFrom_[r + 1]).
+    std::vector<uint8_t> needs_;
+    std::vector<uint32_t> needFrom_;
     std::vector<uint16_t> startOf_;              // for each UTF-16 unit, 1 + its index in starting_; 0: none
     std::vector<std::vector<size_t>> starting_;  // the literal rules (indices in rules_) by first unit
     size_t longestFind_ = 0;
@@ -932,10 +1359,12 @@ CleanOutcome Run(const CleanRequest& request, const CleanProgress& progress, boo
 
     if (!StreamLines(input, cleaner, FormOf(detected.detected.encoding), static_cast<int64_t>(markLength), progress,
                      outcome)) {
+        fileSink.Drop();
         if (outcome.status == Status::WriteFailed) outcome.error = output.error();
         return outcome;
     }
-    if (!cleaner.Finish() && !preview) {
+    // The writing thread is done with the file once the sink is finished.
+    if ((!cleaner.Finish() || !fileSink.Finish()) && !preview) {
         outcome.status = Status::WriteFailed;
         outcome.error = output.error();
         return outcome;

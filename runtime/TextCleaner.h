@@ -21,8 +21,9 @@
 // Characters the output's encoding cannot hold (and bytes of the input that were no character of its
 // encoding) are counted, the first few named with their line; the request says whether they stop the
 // work or are written as "?". In place, the result is written beside the file and swapped in as the
-// replace does it (FileSwap.h): the original stays whole byte for byte in every failure. At most a few
-// MiB are held whatever the file's size. The call does not touch any window.
+// replace does it (FileSwap.h): the original stays whole byte for byte in every failure. The result is
+// written, and handed to the disk, by a thread of the call's own while the next lines are cleaned. At
+// most a few MiB are held whatever the file's size. The call does not touch any window.
 
 #include "runtime/ChineseConversion.h"
 #include "runtime/CleanRules.h"

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,38 @@ TEST(GbkCodec, InputsOneAfterAnotherDecodeAsEachAlone) { ExpectCp936CasesInOneTe
 
 TEST(GbkCodec, TextsDecodeAsOnWindows) {
     for (const Cp936Example& e : Cp936Examples()) EXPECT_EQ(Decode(e.bytes), e.units) << e.what;
+}
+
+// Runs of two-byte characters are decoded many at a time: long texts of them, broken by ASCII, by the
+// single bytes 0x80 and 0xFF, by a lead byte before a zero byte and by pairs that are no character, and
+// ending on a lone lead byte, decode as their characters one by one, at every offset.
+TEST(GbkCodec, LongRunsDecodeAsTheirCharactersOneByOne) {
+    const std::string pieces[] = {"\xB0\xA1", "\xD6\xD0", "\xA1\xA1", "\xFE\xFE", "\x81\x40", "\xAA\xA1",
+                                  "a",        "\x80",     "\xFF",     "\x81",     "\xC4\x41", "\xFF\xFF"};
+    // Each character alone, as the code page has it; a lead byte before a zero byte stands alone.
+    uint64_t state = 0x9E3779B97F4A7C15ull;
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        std::u16string expected;
+        const size_t length = 1 + round % 90;
+        for (size_t k = 0; k < length; ++k) {
+            state ^= state << 13;
+            state ^= state >> 7;
+            state ^= state << 17;
+            // Mostly characters of two bytes, so that long runs of them form.
+            const size_t pick = state % 16 < 11 ? state % 3 : state % std::size(pieces);
+            std::string piece = pieces[pick];
+            if (piece == "\x81") piece += '\0';  // a lead byte before a zero byte
+            text += piece;
+            expected += Decode(piece);
+        }
+        // A lone lead byte at the end, every other round.
+        if (round % 2) {
+            text += "\xB0";
+            expected += u'?';
+        }
+        EXPECT_EQ(Decode(text), expected) << "round " << round;
+    }
 }
 
 // Private-use characters of the user-defined areas go back to their bytes; what Windows cannot encode

@@ -11,7 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -282,6 +288,77 @@ TEST_F(TextCleanerTest, EachOutputEncodingHoldsTheSameText) {
             EXPECT_EQ(folder_.Get("t.txt"), out.mark + EncodeAs(expected, out.iconvName));
         }
     }
+}
+
+// Lines of every length up to a few dozen characters, each a run of one kind of character (ASCII, two,
+// three and four bytes of UTF-8, the full-width space) followed by another kind, so that every kind
+// begins and ends at every offset of the groups of units converted together; read from each encoding
+// that holds them and written as UTF-8. A rule puts in half of a surrogate pair, which no encoding
+// holds: written as "?" wherever it stands.
+TEST_F(TextCleanerTest, EveryKindOfCharacterIsWrittenAsUtf8AtEveryOffset) {
+    const std::u32string kinds[] = {U"a", U"é", U"中", U"\u3000", U"𠀀", U"，"};
+    std::u32string novel;
+    for (size_t length = 0; length < 40; ++length)
+        for (size_t k = 0; k < std::size(kinds); ++k)
+            novel.append(U"x").append(length, kinds[k][0]).append(kinds[(k + 1) % std::size(kinds)]).append(U"\n");
+    const std::vector<CleanRule> rules = {{Kind::Replace, u"x", u"", true}};
+    for (const char* encoding : {"UTF-8", "UTF-16LE", "CP936"}) {
+        SCOPED_TRACE(encoding);
+        std::u32string text = novel;
+        if (std::string(encoding) == "CP936")
+            std::erase_if(text, [](char32_t c) { return c == U'é' || c == U'𠀀'; });
+        const std::string mark = std::string(encoding) == "UTF-16LE" ? "\xFF\xFE" : "";
+        folder_.Put("t.txt", mark + EncodeAs(text, encoding));
+        CleanRequest request = Request("t.txt");
+        request.rules = rules;
+        request.output = OutputEncoding::Utf8;
+        ASSERT_EQ(CleanFile(request).status, Status::Done);
+        EXPECT_EQ(folder_.Get("t.txt"), EncodeAs(ApplyRules(text, rules), "UTF-8"));
+
+        folder_.Put("t.txt", mark + EncodeAs(text, encoding));
+        request.rules = {{Kind::Replace, u"x", u"\xD800", true}};
+        request.questionMarks = true;
+        const CleanOutcome halves = CleanFile(request);
+        ASSERT_EQ(halves.status, Status::Done);
+        EXPECT_EQ(halves.faultCount, static_cast<int64_t>(40 * std::size(kinds)));
+        std::u32string expected = text;
+        std::replace(expected.begin(), expected.end(), U'x', U'?');
+        EXPECT_EQ(folder_.Get("t.txt"), EncodeAs(expected, "UTF-8"));
+    }
+}
+
+// A text of several megabytes: written behind the cleaning a block at a time, it comes out whole, as
+// the reference has it; when the disk takes no more (a file size limit), the work fails and the
+// original stays as it was.
+TEST_F(TextCleanerTest, ALongTextIsWrittenWholeAndAFailedWriteKeepsTheOriginal) {
+    std::u32string novel;
+    for (int i = 0; novel.size() < 1'500'000; ++i)
+        novel.append(U"\u3000\u3000他说：中文")
+            .append(static_cast<size_t>(i % 50), U'字')
+            .append(i % 7 ? U"。\r\n" : U"本章未完，请点击下一页\r\n");
+    const std::vector<CleanRule> rules = {{Kind::DeleteLine, u"请点击下一页", u"", true},
+                                          {Kind::Replace, u"中文", u"汉语", true}};
+    const std::string text = EncodeAs(novel, "CP936");
+    folder_.Put("t.txt", text);
+    CleanRequest request = Request("t.txt");
+    request.rules = rules;
+    request.output = OutputEncoding::Utf8;
+    ASSERT_EQ(CleanFile(request).status, Status::Done);
+    EXPECT_EQ(folder_.Get("t.txt"), EncodeAs(ApplyRules(novel, rules), "UTF-8"));
+
+    folder_.Put("t.txt", text);
+    struct rlimit limit;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small = {static_cast<rlim_t>(text.size() / 2), limit.rlim_max};
+    const auto previous = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CleanOutcome failed = CleanFile(request);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    signal(SIGXFSZ, previous);
+    EXPECT_EQ(failed.status, Status::WriteFailed);
+    EXPECT_EQ(failed.error, static_cast<SystemError>(EFBIG));
+    EXPECT_EQ(folder_.Get("t.txt"), text);
+    EXPECT_EQ(folder_.Names(), std::set<std::string>{"t.txt"});
 }
 
 TEST_F(TextCleanerTest, LayoutIndentsSpacesHeadingsAndEndsEveryLine) {
