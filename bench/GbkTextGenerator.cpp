@@ -65,21 +65,25 @@ bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings
             block += word;
             lineLength += static_cast<int64_t>(word.size());
         }
-        const size_t take = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
-        // Cut only between characters, so the text ends on a whole character; pad with ASCII.
-        size_t cut = 0;
-        while (cut < take) {
-            const size_t step = static_cast<unsigned char>(block[cut]) >= 0x80 ? 2 : 1;
-            if (cut + step > take) break;
-            cut += step;
-        }
-        block.resize(cut);
-        block.append(take - cut, 'x');
-        if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
+        if (!WriteWholeCharacters(block, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size()))),
+                                  file)) {
             std::fclose(file);
             return false;
         }
         left -= static_cast<int64_t>(block.size());
     }
     return std::fclose(file) == 0;
+}
+
+bool WriteWholeCharacters(std::string& block, size_t take, std::FILE* file) {
+    // Cut only between characters, so the text ends on a whole character; pad with ASCII.
+    size_t cut = 0;
+    while (cut < take) {
+        const size_t step = static_cast<unsigned char>(block[cut]) >= 0x80 ? 2 : 1;
+        if (cut + step > take) break;
+        cut += step;
+    }
+    block.resize(cut);
+    block.append(take - cut, 'x');
+    return std::fwrite(block.data(), 1, block.size(), file) == block.size();
 }

@@ -5,8 +5,13 @@
 // one and a half times meanHeadingGap).
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // Writes size bytes of text to path; false when the file cannot be written.
 bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings = false,
                      int64_t meanHeadingGap = 20 << 10);
+
+// Writes the first take bytes of block (GBK text) to file, cut after the last whole character and
+// padded with "x" to take bytes (block is left holding what was written); false when the write fails.
+bool WriteWholeCharacters(std::string& block, size_t take, std::FILE* file);

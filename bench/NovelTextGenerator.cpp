@@ -1,5 +1,7 @@
 #include "bench/NovelTextGenerator.h"
 
+#include "bench/GbkTextGenerator.h"
+
 #include "runtime/Transcode.h"
 
 #include <cstdio>
@@ -127,17 +129,8 @@ bool GenerateNovelText(const std::string& path, int64_t size) {
             if (blanks >= 14) block += blanks == 15 ? Gbk(u"　　") + "\r\n\r\n" : "\r\n";
             untilHeading -= static_cast<int64_t>(block.size() - before);
         }
-        const size_t take = static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size())));
-        // Cut only between characters, so the text ends on a whole character; pad with ASCII.
-        size_t cut = 0;
-        while (cut < take) {
-            const size_t step = static_cast<unsigned char>(block[cut]) >= 0x80 ? 2 : 1;
-            if (cut + step > take) break;
-            cut += step;
-        }
-        block.resize(cut);
-        block.append(take - cut, 'x');
-        if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
+        if (!WriteWholeCharacters(block, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size()))),
+                                  file)) {
             std::fclose(file);
             return false;
         }
