@@ -9,13 +9,7 @@ ToolWindow::ToolWindow(PageContext& pageContext, const ToolWindowShape& shape, s
     : context(pageContext),
       job(buttons, parking, [this](const std::wstring& text) { ShowStatus(text); }),
       shape_(shape) {
-    // Every control is painted again after a size change, the lists' column headers too: those are
-    // children of the lists, which a moved list does not always repaint, and a header grown by
-    // maximising kept the pixels of its old width.
-    onSized = [this] {
-        Layout();
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
-    };
+    onSized = [this] { Layout(); };
     onMoved = [this] { RememberPlace(); };
     onEscape = [this] { job.Stop(); };
     // The work running stops first; then the window closes.

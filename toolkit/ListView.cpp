@@ -26,8 +26,9 @@ void ListView::ApplyDpi(int dpi) {
         ListView_SetColumnWidth(hWnd_, i, ScaleFigure(columns_[static_cast<size_t>(i)].width, dpi));
 }
 
-// The column header spans the list's whole width and is painted again: a list that grows (a window
-// maximised) otherwise keeps a header of its old width under Wine, with the old one's pixels beside it.
+// The column header spans the list's whole width and is painted again (the list itself was, by its
+// move): a list that grows (a window maximised) otherwise keeps a header of its old width under Wine,
+// with the old one's pixels beside it.
 void ListView::OnMoved() {
     if (!hWnd_) return;
     HWND header = ListView_GetHeader(hWnd_);
@@ -39,7 +40,7 @@ void ListView::OnMoved() {
     const int scrolled = GetScrollPos(hWnd_, SB_HORZ);
     SetWindowPos(header, nullptr, place.x - scrolled, place.y, place.cx + scrolled, place.cy,
                  SWP_NOZORDER | SWP_NOACTIVATE);
-    RedrawWindow(hWnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    InvalidateRect(header, nullptr, FALSE);
 }
 
 void ListView::SetColumns(const std::vector<Column>& columns) {
