@@ -72,7 +72,12 @@ public:
     }
 
 private:
+#ifdef TARNEL_SMALL_BLOCKS
+    // The fuzzed build: short texts fill blocks and start the thread.
+    static constexpr size_t kBlock = 64;
+#else
     static constexpr size_t kBlock = size_t{1} << 20;
+#endif
     static constexpr size_t kBlocks = 4;
 
     struct Block {
