@@ -4,44 +4,96 @@
 #include <cstring>
 #include <system_error>
 
-namespace {
-
-// On Windows the fault tests fail the nth file call of a replace and expect the same call each time.
-#ifdef _WIN32
-constexpr bool kWriteOnThread = false;
+FileChunkSink::FileChunkSink(OutputFile& file, size_t blockSize)
+#ifdef TARNEL_SMALL_BLOCKS
+    : file_(file), blockSize_(std::min<size_t>(blockSize, 64)) {
 #else
-constexpr bool kWriteOnThread = true;
+    : file_(file), blockSize_(blockSize) {
 #endif
-
-}  // namespace
-
-FileChunkSink::FileChunkSink(OutputFile& file) : file_(file) {
-    if (!kWriteOnThread) return;
-    const size_t each = static_cast<size_t>(kStreamCallLimit);
-    buffers_.reset(new unsigned char[kBuffers * each]);
-    for (size_t i = 0; i < kBuffers; ++i) free_.push_back(buffers_.get() + i * each);
-    try {
-        thread_ = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: each chunk is written at once.
-        buffers_.reset();
-        free_.clear();
-    }
 }
 
-FileChunkSink::~FileChunkSink() {
-    if (!thread_.joinable()) return;
+FileChunkSink::~FileChunkSink() { Drop(); }
+
+bool FileChunkSink::Take(const unsigned char* data, size_t size) {
+    while (size > 0) {
+        if (!filling_ && !(filling_ = FreeBlock())) return false;
+        const size_t n = std::min(size, blockSize_ - filled_);
+        std::memcpy(filling_ + filled_, data, n);
+        filled_ += n;
+        data += n;
+        size -= n;
+        if (filled_ == blockSize_) Hand();
+    }
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return !failed_;
+}
+
+bool FileChunkSink::Finish() {
+    if (filling_ && filled_ > 0) Hand();
+    Join();
+    return !failed_;
+}
+
+void FileChunkSink::Drop() {
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+        dropped_ = true;
     }
-    changed_.notify_all();
-    thread_.join();
+    Join();
 }
 
-bool FileChunkSink::Write(const unsigned char* data, size_t size) {
-    if (!file_.Write(data, static_cast<int64_t>(size))) return false;
-    unflushed_ += static_cast<int64_t>(size);
+void FileChunkSink::Join() {
+    if (!writer_.joinable()) return;
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    writer_.join();
+}
+
+// A block to fill: one made, or one the thread has written; none once a write has failed.
+unsigned char* FileChunkSink::FreeBlock() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (made_ < kBlocks && free_.empty()) {
+        blocks_[made_].reset(new unsigned char[blockSize_]);
+        return blocks_[made_++].get();
+    }
+    changed_.wait(lock, [this] { return !free_.empty() || failed_; });
+    if (failed_) return nullptr;
+    unsigned char* block = free_.back();
+    free_.pop_back();
+    return block;
+}
+
+void FileChunkSink::Hand() {
+    const Block block{filling_, filled_};
+    filling_ = nullptr;
+    filled_ = 0;
+    if (!writer_.joinable() && handed_++ == 1) {
+        try {
+            writer_ = std::thread([this] { WriteBehind(); });
+        } catch (const std::system_error&) {
+            // Written here as the blocks fill.
+        }
+    }
+    if (!writer_.joinable()) {
+        const bool written = !failed_ && Write(block);
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (!written) failed_ = true;
+        free_.push_back(block.data);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        full_.push_back(block);
+    }
+    changed_.notify_all();
+}
+
+bool FileChunkSink::Write(const Block& block) {
+    if (!file_.Write(block.data, static_cast<int64_t>(block.size))) return false;
+    unflushed_ += static_cast<int64_t>(block.size);
     if (unflushed_ >= kFlushStep) {
         file_.StartFlush();
         unflushed_ = 0;
@@ -49,55 +101,20 @@ bool FileChunkSink::Write(const unsigned char* data, size_t size) {
     return true;
 }
 
-bool FileChunkSink::Take(const unsigned char* data, size_t size) {
-    if (!thread_.joinable()) {
-        if (!failed_ && !Write(data, size)) failed_ = true;
-        return !failed_;
-    }
-    while (size > 0) {
-        const size_t part = std::min(size, static_cast<size_t>(kStreamCallLimit));
-        unsigned char* buffer;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return !free_.empty() || failed_; });
-            if (failed_) return false;
-            buffer = free_.back();
-            free_.pop_back();
-        }
-        std::memcpy(buffer, data, part);
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            waiting_.push_back({buffer, part});
-        }
-        changed_.notify_all();
-        data += part;
-        size -= part;
-    }
-    return true;
-}
-
-bool FileChunkSink::Drain() {
-    if (!thread_.joinable()) return !failed_;
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return (waiting_.empty() && !writing_) || failed_; });
-    return !failed_;
-}
-
-void FileChunkSink::Run() {
+void FileChunkSink::WriteBehind() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return !waiting_.empty() || stop_; });
-        if (stop_) return;
-        const Chunk chunk = waiting_.front();
-        waiting_.pop_front();
-        writing_ = true;
+        changed_.wait(lock, [this] { return !full_.empty() || stopping_ || dropped_; });
+        // After a failure, or once the work is dropped, the rest is not written: the file is discarded.
+        if (dropped_ || failed_) return;
+        if (full_.empty()) return;
+        const Block block = full_.front();
+        full_.pop_front();
         lock.unlock();
-        const bool written = Write(chunk.bytes, chunk.size);
+        const bool written = Write(block);
         lock.lock();
-        writing_ = false;
-        free_.push_back(chunk.bytes);
+        free_.push_back(block.data);
         if (!written) failed_ = true;
         changed_.notify_all();
-        if (failed_) return;
     }
 }

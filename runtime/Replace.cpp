@@ -123,7 +123,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         outcome.error = output.error();
         return outcome;
     }
-    FileChunkSink fileSink(output);
+    FileChunkSink fileSink(output, FileChunkSink::kReplaceBlock);
     ChunkBuffer toFile(fileSink, static_cast<size_t>(kStreamCallLimit));
 
     // The byte-order mark goes over as it is; the stages see only the text after it.
@@ -161,7 +161,7 @@ ReplaceOutcome ReplaceInFile(const ReplaceRequest& request, const ReplaceProgres
         return outcome;
     }
     const std::filesystem::path fresh = output.path();
-    if (!toFile.Flush() || !fileSink.Drain() || !output.Flush()) {
+    if (!toFile.Flush() || !fileSink.Finish() || !output.Flush()) {
         outcome.status = Status::WriteFailed;
         outcome.error = output.error();
         return outcome;

@@ -7,9 +7,13 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,6 +22,7 @@ namespace fs = std::filesystem;
 
 HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 constexpr intptr_t kNoHandle = -1;  // INVALID_HANDLE_VALUE
+constexpr bool kFlushAlongTheWay = true;
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -170,13 +175,66 @@ void InputFile::Close() {
     handle_ = kNoHandle;
 }
 
-// Windows' cache writes behind by itself: no thread of the file's own.
-struct OutputFile::Writeback {};
+// The system's cache writes behind by itself, but the flush at the end still waits for all that it has
+// not written yet (under Wine, an fsync of the whole file). So, as natively, a thread of the file's own
+// flushes what has been written so far while the writing goes on, asked again as soon as it is done,
+// and the flush at the end waits only for what came after. These flushes are only a head start: the
+// fault seam is asked by the flush at the end alone, which reports the error of any that failed.
+struct OutputFile::Writeback {
+    explicit Writeback(HANDLE file) : thread([this, file] { Run(file); }) {}
+
+    void Ask() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            asked = true;
+        }
+        wake.notify_one();
+    }
+    // Waits for a flush in progress, stops the thread and returns the error of the flush that failed.
+    SystemError End() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        wake.notify_one();
+        thread.join();
+        return error;
+    }
+
+    void Run(HANDLE file) {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return asked || stop; });
+            if (stop) return;
+            asked = false;
+            lock.unlock();
+            const bool flushed = FlushFileBuffers(file);
+            const DWORD reason = GetLastError();
+            lock.lock();
+            if (!flushed) {
+                error = reason;
+                return;
+            }
+        }
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool asked = false;
+    bool stop = false;
+    SystemError error = 0;
+    std::thread thread;  // last: it starts once the rest is ready
+};
 
 OutputFile::OutputFile() = default;
 OutputFile::~OutputFile() { Discard(); }
 
-SystemError OutputFile::EndWriteback() { return 0; }
+SystemError OutputFile::EndWriteback() {
+    if (!writeback_) return 0;
+    const SystemError error = writeback_->End();
+    writeback_.reset();
+    return error;
+}
 
 bool OutputFile::Create(const fs::path& path, Existing existing) {
     Discard();
@@ -247,14 +305,30 @@ bool OutputFile::Write(const void* data, int64_t size) {
 }
 
 bool OutputFile::Flush() {
+    if (const SystemError behind = EndWriteback()) {
+        error_ = behind;
+        return false;
+    }
     if (handle_ != kNoHandle && !Faulted(FileCall::Flush) && FlushFileBuffers(AsHandle(handle_))) return true;
     error_ = handle_ == kNoHandle ? ERROR_INVALID_HANDLE : GetLastError();
     return false;
 }
 
-void OutputFile::StartFlush() {}
+void OutputFile::StartFlush() {
+    if (!kFlushAlongTheWay || handle_ == kNoHandle) return;
+    if (!writeback_) {
+        try {
+            writeback_ = std::make_unique<Writeback>(AsHandle(handle_));
+        } catch (const std::system_error&) {
+            // No thread to be had: the flush at the end does it all.
+            return;
+        }
+    }
+    writeback_->Ask();
+}
 
 bool OutputFile::Finish() {
+    EndWriteback();
     if (handle_ == kNoHandle) return false;
     HANDLE h = AsHandle(handle_);
     handle_ = kNoHandle;
@@ -290,6 +364,7 @@ bool OutputFile::Finish() {
 }
 
 void OutputFile::Discard() {
+    EndWriteback();
     if (handle_ == kNoHandle) return;
     CloseHandle(AsHandle(handle_));
     handle_ = kNoHandle;

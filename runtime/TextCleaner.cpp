@@ -3,6 +3,7 @@
 #include "runtime/ChapterHeadings.h"
 #include "runtime/ChunkSink.h"
 #include "runtime/EncodingForm.h"
+#include "runtime/FileChunkSink.h"
 #include "runtime/FileEncoding.h"
 #include "runtime/GbkCodec.h"
 #include "runtime/HeadingRules.h"
@@ -11,17 +12,11 @@
 #include "runtime/Utf8.h"
 
 #include <algorithm>
-#include <atomic>
 #include <bit>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 // Every x86-64 processor has SSE2, and the program is built for x86-64 only.
 #include <emmintrin.h>
@@ -31,147 +26,6 @@ namespace {
 using Status = CleanOutcome::Status;
 
 enum class LineEnd { None, Lf, CrLf };
-
-// The file being written, as the last stage of the stream. The chunks are gathered into blocks of a
-// megabyte, which a thread of its own writes and hands to the disk at once, while the next ones are
-// made: the disk works while the text is cleaned, and the flush at the end waits only for the last
-// block. At most kBlocks blocks are held. The thread starts with the second block; without it (a
-// short file, or no thread to be had) each block is written when it is full.
-class FileSink : public ChunkSink {
-public:
-    explicit FileSink(OutputFile& file) : file_(file) {}
-    ~FileSink() override { Drop(); }
-    FileSink(const FileSink&) = delete;
-    FileSink& operator=(const FileSink&) = delete;
-
-    bool Take(const unsigned char* data, size_t size) override {
-        while (size > 0) {
-            if (!filling_) filling_ = FreeBlock();
-            const size_t n = std::min(size, kBlock - filled_);
-            std::memcpy(filling_ + filled_, data, n);
-            filled_ += n;
-            data += n;
-            size -= n;
-            if (filled_ == kBlock) Hand();
-        }
-        return !failed_.load(std::memory_order_relaxed);
-    }
-
-    // Writes what is held and waits for the thread to end; false when a write failed (the file's
-    // error() tells why). Nothing may be taken after.
-    bool Finish() {
-        if (filling_ && filled_ > 0) Hand();
-        Join();
-        return !failed_.load(std::memory_order_relaxed);
-    }
-
-    // The work stopped: nothing more is written, and the thread ends.
-    void Drop() {
-        failed_.store(true, std::memory_order_relaxed);
-        Join();
-    }
-
-private:
-#ifdef TARNEL_SMALL_BLOCKS
-    // The fuzzed build: short texts fill blocks and start the thread.
-    static constexpr size_t kBlock = 64;
-#else
-    static constexpr size_t kBlock = size_t{1} << 20;
-#endif
-    static constexpr size_t kBlocks = 4;
-
-    struct Block {
-        unsigned char* data;
-        size_t size;
-    };
-
-    void Join() {
-        if (writer_.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                stopping_ = true;
-            }
-            changed_.notify_all();
-            writer_.join();
-        }
-    }
-
-    // A block to fill: one made, or one the thread has written.
-    unsigned char* FreeBlock() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (made_ < kBlocks && free_.empty()) {
-            blocks_[made_].reset(new unsigned char[kBlock]);
-            return blocks_[made_++].get();
-        }
-        changed_.wait(lock, [this] { return !free_.empty(); });
-        unsigned char* block = free_.back();
-        free_.pop_back();
-        return block;
-    }
-
-    void Hand() {
-        const Block block{filling_, filled_};
-        filling_ = nullptr;
-        filled_ = 0;
-        if (!writer_.joinable() && handed_++ == 1) {
-            try {
-                writer_ = std::thread([this] { WriteBehind(); });
-            } catch (const std::system_error&) {
-                // Written here as the blocks fill.
-            }
-        }
-        if (!writer_.joinable()) {
-            Write(block);
-            free_.push_back(block.data);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            full_.push_back(block);
-        }
-        changed_.notify_all();
-    }
-
-    void Write(const Block& block) {
-        // After a failure the rest is not written: the file is dropped.
-        if (failed_.load(std::memory_order_relaxed)) return;
-        if (!file_.Write(block.data, static_cast<int64_t>(block.size))) {
-            failed_.store(true, std::memory_order_relaxed);
-            return;
-        }
-        // The disk starts on each block at once, so that the flush at the end waits only for the last.
-        file_.StartFlush();
-    }
-
-    void WriteBehind() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return !full_.empty() || stopping_; });
-            if (full_.empty()) return;
-            const Block block = full_.front();
-            full_.pop_front();
-            lock.unlock();
-            Write(block);
-            lock.lock();
-            free_.push_back(block.data);
-            changed_.notify_all();
-        }
-    }
-
-    OutputFile& file_;
-    std::unique_ptr<unsigned char[]> blocks_[kBlocks];
-    size_t made_ = 0;
-    int handed_ = 0;
-    unsigned char* filling_ = nullptr;
-    size_t filled_ = 0;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Block> full_;
-    std::vector<unsigned char*> free_;
-    bool stopping_ = false;
-    std::atomic<bool> failed_{false};
-    std::thread writer_;
-};
 
 // Nothing is written: what a preview streams into.
 class NoSink : public ChunkSink {
@@ -1337,7 +1191,7 @@ CleanOutcome Run(const CleanRequest& request, const CleanProgress& progress, boo
     }
     OutputFile output;
     NoSink noSink;
-    FileSink fileSink(output);
+    FileChunkSink fileSink(output, FileChunkSink::kCleanBlock);
     if (!preview) {
         const bool created = inPlace ? CreateBeside(request.path, output) : output.CreateInPlaceOf(request.saveAs);
         if (!created) {

@@ -8,9 +8,11 @@
 #include "tests/core/Transcode.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <set>
 #include <string>
 
@@ -104,41 +106,78 @@ TEST(OutputFile, AFileFlushedWhileWrittenEndsLikeAnyOther) {
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"0.txt", "1.txt"}));
 }
 
-// Chunks of any size, larger than a buffer of the sink's too, reach the file in order and whole.
+// The block sizes the replace and the cleaning write with.
+const size_t kBlockSizes[] = {FileChunkSink::kReplaceBlock, FileChunkSink::kCleanBlock};
+
+// Chunks of any size, smaller and larger than a block of the sink's, reach the file in order and whole.
 TEST(FileChunkSink, ChunksReachTheFileInOrder) {
-    TempFolder folder;
-    OutputFile file;
-    ASSERT_TRUE(file.Create(folder.Path("a.txt"), OutputFile::Existing::Fail));
-    std::string expected;
-    {
-        FileChunkSink sink(file);
-        const size_t call = static_cast<size_t>(kStreamCallLimit);
-        for (const size_t size : {size_t{1}, call, call + 1, 5 * call + 3, size_t{7}, size_t{0}, 3 * call}) {
-            std::string chunk(size, '\0');
-            for (size_t i = 0; i < size; ++i) chunk[i] = static_cast<char>('a' + (expected.size() + i) % 23);
-            ASSERT_TRUE(sink.Take(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
-            expected += chunk;
+    for (const size_t block : kBlockSizes) {
+        SCOPED_TRACE(block);
+        TempFolder folder;
+        OutputFile file;
+        ASSERT_TRUE(file.Create(folder.Path("a.txt"), OutputFile::Existing::Fail));
+        std::string expected;
+        {
+            FileChunkSink sink(file, block);
+            const size_t call = static_cast<size_t>(kStreamCallLimit);
+            for (const size_t size : {size_t{1}, call, call + 1, 5 * call + 3, size_t{7}, size_t{0}, 3 * call, block,
+                                      2 * block - 1, size_t{2}}) {
+                std::string chunk(size, '\0');
+                for (size_t i = 0; i < size; ++i) chunk[i] = static_cast<char>('a' + (expected.size() + i) % 23);
+                ASSERT_TRUE(sink.Take(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()));
+                expected += chunk;
+            }
+            ASSERT_TRUE(sink.Finish());
         }
-        ASSERT_TRUE(sink.Drain());
+        ASSERT_TRUE(file.Flush());
+        ASSERT_TRUE(file.Finish());
+        EXPECT_EQ(folder.Get("a.txt"), expected);
     }
-    ASSERT_TRUE(file.Flush());
-    ASSERT_TRUE(file.Finish());
-    EXPECT_EQ(folder.Get("a.txt"), expected);
 }
 
-// A write that fails, whenever it is made, is told by the sink with the system's reason.
+// A write that fails is told by the sink with the system's reason, whether it is the first (made on
+// the stream's thread) or a later one (made on the writing thread): the disk full from the start, and
+// a file that may not grow past a few blocks.
 TEST(FileChunkSink, AFailedWriteIsTold) {
-    TempFolder folder;
-    // Through a link of the test's own, so that deleting the unfinished file deletes only the link.
-    ASSERT_EQ(::symlink("/dev/full", folder.Path("full.txt").c_str()), 0);
-    OutputFile file;
-    ASSERT_TRUE(file.Create(folder.Path("full.txt"), OutputFile::Existing::Overwrite));
-    FileChunkSink sink(file);
-    const std::string chunk(100000, 'x');
-    for (int i = 0; i < 20 && sink.Take(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size()); ++i) {
+    struct Case {
+        const char* name;
+        int64_t sizeLimit;  // RLIMIT_FSIZE, 0 for none (the file is /dev/full)
+        SystemError error;
+    };
+    const Case cases[] = {{"disk full", 0, ENOSPC}, {"size limit", 3 * 512 * 1024 + 100, EFBIG}};
+    for (const size_t block : kBlockSizes) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", blocks of " << block);
+            TempFolder folder;
+            OutputFile file;
+            rlimit before{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+            const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            if (c.sizeLimit > 0) {
+                const rlimit limited{static_cast<rlim_t>(c.sizeLimit), before.rlim_max};
+                ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+                ASSERT_TRUE(file.Create(folder.Path("limited.txt"), OutputFile::Existing::Fail));
+            } else {
+                // Through a link of the test's own, so that deleting the unfinished file deletes only the link.
+                ASSERT_EQ(::symlink("/dev/full", folder.Path("full.txt").c_str()), 0);
+                ASSERT_TRUE(file.Create(folder.Path("full.txt"), OutputFile::Existing::Overwrite));
+            }
+            bool taken = true;
+            {
+                FileChunkSink sink(file, block);
+                const std::string chunk(100000, 'x');
+                for (int i = 0; i < 100 && taken; ++i)
+                    taken = sink.Take(reinterpret_cast<const unsigned char*>(chunk.data()), chunk.size());
+                EXPECT_FALSE(sink.Finish());
+            }
+            ::setrlimit(RLIMIT_FSIZE, &before);
+            std::signal(SIGXFSZ, previousHandler);
+            EXPECT_FALSE(taken) << "the stream was not stopped";
+            EXPECT_EQ(file.error(), c.error);
+            file.Discard();
+            EXPECT_EQ(folder.Names(), std::set<std::string>{}) << "the unfinished file was left";
+        }
     }
-    EXPECT_FALSE(sink.Drain());
-    EXPECT_EQ(file.error(), static_cast<SystemError>(ENOSPC));
 }
 
 TEST(StreamFiles, ErrorsKeepTheSystemsReason) {

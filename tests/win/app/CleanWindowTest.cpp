@@ -76,24 +76,25 @@ TEST_F(CleanWindowTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTrul
         EXPECT_NE(std::find(clean.begin(), clean.end(), call), clean.end()) << FileCallName(call);
     const size_t swap = static_cast<size_t>(std::find(clean.begin(), clean.end(), FileCall::Replace) - clean.begin()) + 1;
 
-    for (size_t n = 1; n <= clean.size(); ++n) {
-        const SystemError error = kErrors[(n - 1) % std::size(kErrors)];
-        SCOPED_TRACE("call " + std::to_string(n) + " (" + FileCallName(clean[n - 1]) + ") failing with " +
-                     std::to_string(error));
+    // The writes (on the writing thread) all come before the swap, in every run.
+    for (const NumberedCall& at : NumberedCalls(clean)) {
+        const SystemError error = kErrors[(at.index - 1) % std::size(kErrors)];
+        SCOPED_TRACE(std::string(FileCallName(at.call)) + " " + std::to_string(at.nth) + " (call " +
+                     std::to_string(at.index) + ") failing with " + std::to_string(error));
         folder.Put(kFile, original);
         {
-            const ArmedFaults faults({{.call = std::nullopt, .nth = static_cast<int64_t>(n), .error = error}});
+            const ArmedFaults faults({{.call = at.call, .nth = at.nth, .error = error}});
             Press(window.整理按钮);
         }
         EXPECT_EQ(folder.Names(), std::set<std::wstring>{kFile});
         ASSERT_EQ(dialogs.messages.size(), 1u);
-        if (n <= swap) {
+        if (at.index <= swap) {
             EXPECT_TRUE(folder.Get(kFile) == original) << L"the original changed";
             EXPECT_TRUE(Holds(Last(), L"文件保持原样") || StartsWith(Last(), L"无法读取此文件：")) << Last();
         } else {
             EXPECT_TRUE(folder.Get(kFile) == cleaned) << L"the new text is not in place";
             EXPECT_TRUE(StartsWith(Last(), L"整理完毕")) << Last();
-            EXPECT_EQ(Holds(Last(), L"整理前的文件未能放入回收站，已被删除。"), clean[n - 1] == FileCall::Recycle)
+            EXPECT_EQ(Holds(Last(), L"整理前的文件未能放入回收站，已被删除。"), at.call == FileCall::Recycle)
                 << Last();
         }
     }

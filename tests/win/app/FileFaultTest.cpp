@@ -235,10 +235,23 @@ protected:
     ReplacePage page{context};
 };
 
+// Whether a write was made by a thread other than the one reading the original: the new file of a
+// large text is written by a thread of its own, so that some of the failing writes are met there.
+DWORD readingThread = 0;
+bool writtenElsewhere = false;
+void NoteWriters(FileCall call, int64_t) {
+    if (call == FileCall::Read) readingThread = GetCurrentThreadId();
+    if (call == FileCall::Write && readingThread != 0 && GetCurrentThreadId() != readingThread) writtenElsewhere = true;
+}
+
 TEST_F(ReplaceFaultTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTruly) {
     for (const ReplaceFixture& fixture : ReplaceFixtures()) {
         SCOPED_TRACE(fixture.name);
+        readingThread = 0;
+        writtenElsewhere = false;
+        WatchFileCalls(NoteWriters);
         const std::vector<FileCall> clean = Replace(fixture.bytes, {});
+        WatchFileCalls(nullptr);
         ASSERT_TRUE(StartsWith(Last(), L"替换完毕")) << Last();
         ASSERT_EQ(folder.Get(kFile), fixture.replaced);
         for (const FileCall call : {FileCall::Open, FileCall::Read, FileCall::Create, FileCall::Write, FileCall::Flush,
@@ -246,29 +259,37 @@ TEST_F(ReplaceFaultTest, EveryFailingCallKeepsTheOriginalOrCompletesAndIsToldTru
             EXPECT_TRUE(Has(clean, call)) << FileCallName(call);
         if (fixture.bytes.size() > (size_t{1} << 20)) {
             EXPECT_GE(std::count(clean.begin(), clean.end(), FileCall::Write), 2);
+            EXPECT_TRUE(writtenElsewhere) << "every write was made by the reading thread";
         }
         // Up to ReplaceFileW the original must come through whole; after it the new text is in place.
+        // The reads and the writes (on the writing thread) all come before it, in every run.
         const size_t swap =
             static_cast<size_t>(std::find(clean.begin(), clean.end(), FileCall::Replace) - clean.begin()) + 1;
 
         // Nothing here tells the errors apart (the swap's own codes are below): each call fails with
         // one of them in turn.
-        for (size_t n = 1; n <= clean.size(); ++n) {
-            const SystemError error = kErrors[(n - 1) % std::size(kErrors)];
-            SCOPED_TRACE(Described(clean, n, error));
+        for (const NumberedCall& at : NumberedCalls(clean)) {
+            const SystemError error = kErrors[(at.index - 1) % std::size(kErrors)];
+            SCOPED_TRACE(Described(clean, at.index, error) + ", " + FileCallName(at.call) + " " +
+                         std::to_string(at.nth));
             const std::vector<FileCall> made =
-                Replace(fixture.bytes, {{.call = std::nullopt, .nth = static_cast<int64_t>(n), .error = error}});
-            ASSERT_GE(made.size(), n);
+                Replace(fixture.bytes, {{.call = at.call, .nth = at.nth, .error = error}});
+            ASSERT_GE(std::count(made.begin(), made.end(), at.call), at.nth);
             EXPECT_EQ(folder.Names(), std::set<std::wstring>{kFile});
             ASSERT_EQ(dialogs.messages.size(), 1u);
-            if (n <= swap) {
+            if (at.index <= swap) {
                 EXPECT_TRUE(folder.Get(kFile) == fixture.bytes) << L"the original changed";
                 EXPECT_FALSE(StartsWith(Last(), L"替换完毕")) << Last();
                 EXPECT_TRUE(Holds(Last(), L"文件保持原样") || StartsWith(Last(), L"无法读取此文件：")) << Last();
+                // A write that fails, on the writing thread or not, is told as such, with the reason.
+                if (at.call == FileCall::Write) {
+                    EXPECT_TRUE(StartsWith(Last(), L"无法写入新的文本，文件保持原样：")) << Last();
+                    EXPECT_TRUE(GivesAReason(Last(), L"\r\n")) << Last();
+                }
             } else {
                 EXPECT_TRUE(folder.Get(kFile) == fixture.replaced) << L"the new text is not in place";
                 EXPECT_TRUE(StartsWith(Last(), L"替换完毕")) << Last();
-                EXPECT_EQ(Holds(Last(), L"替换前的文件未能放入回收站，已被删除。"), clean[n - 1] == FileCall::Recycle)
+                EXPECT_EQ(Holds(Last(), L"替换前的文件未能放入回收站，已被删除。"), at.call == FileCall::Recycle)
                     << Last();
             }
         }

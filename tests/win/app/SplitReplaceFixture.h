@@ -73,6 +73,24 @@ struct ArmedFaults {
     ArmedFaults& operator=(const ArmedFaults&) = delete;
 };
 
+// A call of a run named by its kind and its number among the calls of that kind (1-based), and where
+// it stood among all the calls. The file is written by a thread of its own while the stream reads on,
+// so the calls of all kinds interleave differently from run to run; but each kind is made by one
+// thread at a time, in its order, so "the nth write" is the same call in every run.
+struct NumberedCall {
+    FileCall call;
+    int64_t nth;
+    size_t index;  // 1-based, in the run the calls were taken from
+};
+
+inline std::vector<NumberedCall> NumberedCalls(const std::vector<FileCall>& calls) {
+    std::vector<NumberedCall> numbered;
+    int64_t ofKind[static_cast<int>(FileCall::Move) + 1] = {};
+    for (size_t i = 0; i < calls.size(); ++i)
+        numbered.push_back({calls[i], ++ofKind[static_cast<int>(calls[i])], i + 1});
+    return numbered;
+}
+
 class TestFolder {
 public:
     TestFolder() {
