@@ -31,6 +31,11 @@ bool FileChunkSink::Take(const unsigned char* data, size_t size) {
 bool FileChunkSink::Finish() {
     if (filling_ && filled_ > 0) Hand();
     Join();
+    filling_ = nullptr;
+    free_.clear();
+    full_.clear();
+    for (std::unique_ptr<unsigned char[]>& block : blocks_) block.reset();
+    made_ = 0;
     return !failed_;
 }
 

@@ -26,10 +26,16 @@
 
 class FileChunkSink : public ChunkSink {
 public:
-    // The replace measured best with blocks of one call (kStreamCallLimit), the cleaning, which makes
-    // its output more slowly, with blocks of a megabyte. The fuzzed build makes every block tiny, so
-    // that short texts reach the thread.
+    // Natively the replace writes in blocks of one call (kStreamCallLimit), the cleaning, which makes
+    // its output more slowly, in blocks of a megabyte. On Windows both write in blocks of a megabyte:
+    // under Wine each block handed over costs its server a wait and a wake, and blocks of 128 KiB cost
+    // the replace of 256 MiB a third more processor time than it took writing on one thread. The
+    // fuzzed build makes every block tiny, so that short texts reach the thread.
+#ifdef _WIN32
+    static constexpr size_t kReplaceBlock = size_t{1} << 20;
+#else
     static constexpr size_t kReplaceBlock = 128 * 1024;
+#endif
     static constexpr size_t kCleanBlock = size_t{1} << 20;
 
     FileChunkSink(OutputFile& file, size_t blockSize);
@@ -40,8 +46,9 @@ public:
 
     // False once a write has failed.
     bool Take(const unsigned char* data, size_t size) override;
-    // Writes what is held and waits for the thread to end; false when a write failed. Only then may the
-    // file be flushed, finished or looked at. Nothing may be taken after.
+    // Writes what is held, waits for the thread to end and lets the blocks go (so that they are not
+    // held beside what the swap loads); false when a write failed. Only then may the file be flushed,
+    // finished or looked at. Nothing may be taken after.
     bool Finish();
     // The work stopped: what is not written yet is dropped, and the thread ends.
     void Drop();
