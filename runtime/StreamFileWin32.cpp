@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 
 HANDLE AsHandle(intptr_t h) { return reinterpret_cast<HANDLE>(h); }
 constexpr intptr_t kNoHandle = -1;  // INVALID_HANDLE_VALUE
-constexpr bool kFlushAlongTheWay = true;
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
@@ -315,7 +314,7 @@ bool OutputFile::Flush() {
 }
 
 void OutputFile::StartFlush() {
-    if (!kFlushAlongTheWay || handle_ == kNoHandle) return;
+    if (handle_ == kNoHandle) return;
     if (!writeback_) {
         try {
             writeback_ = std::make_unique<Writeback>(AsHandle(handle_));
