@@ -61,7 +61,7 @@ protected:
             if (got.empty()) continue;
             present.insert(i);
             names.insert(PieceName(i));
-            EXPECT_EQ(got, bytes_.substr(static_cast<size_t>(kPiece) * (i - 1), kPiece)) << "piece " << i;
+            EXPECT_TRUE(got == bytes_.substr(static_cast<size_t>(kPiece) * (i - 1), kPiece)) << "piece " << i;
         }
         EXPECT_EQ(out.Names(), names);
         return present;

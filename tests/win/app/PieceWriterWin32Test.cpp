@@ -1,6 +1,6 @@
-// The split's writing on Windows, where the source is read ahead by a thread of its own while the
-// pieces are written: whatever fails on either side, or stops or changes the split meanwhile, leaves
-// whole pieces only, each with the source's bytes at its place, and no temporary file.
+// The split's writing on Windows, pieces of several reads and writes each: whatever fails, refuses a
+// piece's name, or stops or changes the split meanwhile, leaves whole pieces only, each with the
+// source's bytes at its place, and no temporary file.
 #include "runtime/FileEncoding.h"
 #include "runtime/FileFault.h"
 #include "runtime/Split.h"
@@ -16,8 +16,7 @@
 
 namespace {
 
-// 3 MiB of lines into pieces of 256 KiB: the reading runs up to a megabyte ahead of the writing, each
-// piece takes two writes.
+// 3 MiB of lines into pieces of 256 KiB: each piece takes two reads and two writes.
 constexpr int64_t kPiece = 256 << 10;
 constexpr int kPieces = 12;
 
@@ -33,7 +32,10 @@ std::wstring PieceName(int i) { return (i < 10 ? L"p_0" : L"p_") + std::to_wstri
 
 class PieceWriterWin32Test : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { Plan(); }
+
+    // The source written afresh and planned.
+    void Plan() {
         source.Put(L"source.txt", bytes);
         const FileEncoding found = DetectFileEncoding(source.Wide(L"source.txt"));
         ASSERT_EQ(found.status, FileEncoding::Status::Text);
@@ -52,7 +54,7 @@ protected:
             if (!out.Has(PieceName(i))) continue;
             present.insert(i);
             expected.insert(PieceName(i));
-            EXPECT_EQ(out.Get(PieceName(i)), bytes.substr(static_cast<size_t>(kPiece) * (i - 1), kPiece))
+            EXPECT_TRUE(out.Get(PieceName(i)) == bytes.substr(static_cast<size_t>(kPiece) * (i - 1), kPiece))
                 << "piece " << i;
         }
         EXPECT_EQ(out.Names(), expected);
@@ -70,7 +72,7 @@ std::set<int> Range(int from, int to) {
     return numbers;
 }
 
-TEST_F(PieceWriterWin32Test, AFailingWriteWhileTheReadingIsAheadLeavesWholePiecesAndSkipsTheBytesItHeld) {
+TEST_F(PieceWriterWin32Test, AFailingWriteOrCreateLeavesWholePiecesAndTheNextOnesTheirOwnBytes) {
     struct Case {
         const char* what;
         FileFaultRule fault;
@@ -106,9 +108,38 @@ TEST_F(PieceWriterWin32Test, AFailingWriteWhileTheReadingIsAheadLeavesWholePiece
     }
 }
 
-TEST_F(PieceWriterWin32Test, AReadFailingOnTheReadingThreadEndsTheSplitAsTheSourcesFailure) {
-    // Reads of the source: those of the reading thread, and those that find each cut, in whatever order
-    // the two come; any of them failing is the source's failure.
+TEST_F(PieceWriterWin32Test, APieceWhoseNameIsHeldOpenByAnotherIsRefusedAfterwardsAndTheFileKept) {
+    // Held as the split holds its own source: others may read, write and delete it meanwhile. The piece
+    // is written under its temporary name first, then refused its name; the split goes on.
+    const TestFolder out;
+    out.Put(PieceName(3), "held");
+    out.Put(PieceName(4), "older, written over");
+    const HANDLE held = CreateFileW(out.Wide(PieceName(3)).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                    nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const SplitOutcome outcome = WritePieces(plan, out.Wide(), u"p");
+    CloseHandle(held);
+    EXPECT_EQ(outcome.end, SplitOutcome::End::Finished);
+    EXPECT_EQ(outcome.written, kPieces - 1);
+    EXPECT_EQ(outcome.failed, 1);
+    EXPECT_EQ(outcome.error, static_cast<SystemError>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(outcome.failedPath, out.Wide(PieceName(3)));
+    EXPECT_EQ(out.Get(PieceName(3)), "held");
+    std::set<int> allButThird = Range(1, kPieces);
+    allButThird.erase(3);
+    std::filesystem::remove(out.Wide(PieceName(3)));
+    EXPECT_EQ(WholePiecesOnly(out), allButThird);
+
+    // Let go, an older piece is written over like any other.
+    out.Put(PieceName(3), "older");
+    EXPECT_EQ(WritePieces(plan, out.Wide(), u"p").written, kPieces);
+    EXPECT_EQ(WholePiecesOnly(out), Range(1, kPieces));
+}
+
+TEST_F(PieceWriterWin32Test, AReadFailingAnywhereEndsTheSplitAsTheSourcesFailure) {
+    // Reads of the source (and moves of the reading position): those that copy it and those that find
+    // each cut; any of them failing is the source's failure.
     for (const int64_t nth : {1, 2, 9, 17}) {
         SCOPED_TRACE(nth);
         const TestFolder out;
@@ -127,7 +158,7 @@ TEST_F(PieceWriterWin32Test, AReadFailingOnTheReadingThreadEndsTheSplitAsTheSour
     }
 }
 
-TEST_F(PieceWriterWin32Test, AStopBetweenPiecesEndsTheReadingToo) {
+TEST_F(PieceWriterWin32Test, AStopBetweenPiecesKeepsTheWholePiecesBeforeIt) {
     for (const int after : {1, 5}) {
         SCOPED_TRACE(after);
         const TestFolder out;
@@ -142,12 +173,12 @@ TEST_F(PieceWriterWin32Test, AStopBetweenPiecesEndsTheReadingToo) {
     }
 }
 
-TEST_F(PieceWriterWin32Test, ASourceChangedWhileTheReadingIsAheadEndsTheSplitAsChanged) {
-    // Another program cuts the source short, or writes it anew at the same size, after the second piece.
-    // Pieces the reading had taken before the change may still be written, as they were; the split ends
-    // as changed whatever the reading had reached.
+TEST_F(PieceWriterWin32Test, ASourceChangedMidwayEndsTheSplitAsChanged) {
+    // Another program cuts the source short a little after the third piece, or writes it anew at the
+    // same size, after the second piece.
     for (const bool shrinks : {true, false}) {
         SCOPED_TRACE(shrinks ? "cut short" : "rewritten");
+        Plan();
         const TestFolder out;
         int reports = 0;
         SplitControl control;
@@ -158,7 +189,7 @@ TEST_F(PieceWriterWin32Test, ASourceChangedWhileTheReadingIsAheadEndsTheSplitAsC
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
             ASSERT_NE(file, INVALID_HANDLE_VALUE);
             LARGE_INTEGER at{};
-            at.QuadPart = shrinks ? 3 * kPiece : 0;
+            at.QuadPart = shrinks ? 3 * kPiece + 100 : 0;
             SetFilePointerEx(file, at, nullptr, FILE_BEGIN);
             if (shrinks) {
                 SetEndOfFile(file);
@@ -184,14 +215,15 @@ TEST_F(PieceWriterWin32Test, ASourceChangedWhileTheReadingIsAheadEndsTheSplitAsC
         EXPECT_TRUE(outcome.sourceChanged);
         EXPECT_FALSE(outcome.sourceFailed);
         if (shrinks) {
-            // Cut after the third piece: the fourth's cut is past the end, whatever the reading holds.
+            // The fourth piece's cut is past the end.
             EXPECT_EQ(outcome.written, 3);
             EXPECT_EQ(WholePiecesOnly(out), Range(1, 3));
         } else {
             // Every piece was written, the later ones of either version or both.
             EXPECT_EQ(outcome.written, kPieces);
             for (int i = 1; i <= 2; ++i)
-                EXPECT_EQ(out.Get(PieceName(i)), bytes.substr(static_cast<size_t>(kPiece) * (i - 1), kPiece));
+                EXPECT_TRUE(out.Get(PieceName(i)) == bytes.substr(static_cast<size_t>(kPiece) * (i - 1), kPiece))
+                    << i;
             for (const std::wstring& name : out.Names()) EXPECT_TRUE(name.ends_with(L".txt")) << name;
         }
     }
