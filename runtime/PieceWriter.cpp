@@ -1,4 +1,5 @@
-// Writing the pieces of a plan, each copied from the source through one reused buffer.
+// Writing the pieces of a plan, each copied from the source in order: read ahead by a thread of its own
+// natively, through one reused buffer on Windows.
 #include "runtime/CharacterCuts.h"
 #include "runtime/EncodingForm.h"
 #include "runtime/SourceReadAhead.h"
@@ -18,9 +19,9 @@ using namespace split_detail;
 
 // Whether the source is read ahead of the copying by a thread of its own (ReadAhead), or through one
 // buffer filled between the writes. Chosen by measurement (bench/README.md): natively the reading then
-// takes the other core and the split is quicker, at rest and on a busy machine. Under Wine a thread's
-// wait and wake are each a request to the server, a thousand a GiB, and on a busy machine each waits
-// for the server to get a core: the split was no quicker, and often slower.
+// goes on beside the writing when other work takes a core, and the split was quicker on a busy machine
+// (as quick at rest). Under Wine a thread's wait and wake are each a request to the server, a thousand
+// a GiB, each waiting for the server to get a core: the split was no quicker, and often slower.
 #ifdef _WIN32
 constexpr bool kReadOnThread = false;
 #else
@@ -43,11 +44,17 @@ public:
                 return true;
             }
             // No thread to be had: read here.
-            if (ahead_.error() != 0) return false;
+            if (ahead_.error() != 0) {
+                openError_ = ahead_.error();
+                return false;
+            }
         }
         return window_.Open(path, size);
     }
-    SystemError readError() const { return reading_ ? reading_->error() : window_.error(); }
+    SystemError readError() const {
+        if (openError_ != 0) return openError_;
+        return reading_ ? reading_->error() : window_.error();
+    }
 
     // From now on the ranges are converted from the source's encoding to target.
     void ConvertTo(TextEncoding source, TextEncoding target) { converter_.emplace(source, target); }
@@ -96,6 +103,7 @@ private:
 
     ReadAhead ahead_;
     ReadAhead* reading_ = nullptr;  // &ahead_ once it reads
+    SystemError openError_ = 0;     // why ahead_ could not open the source
     FileWindow window_;
     int64_t size_ = 0;
     std::optional<CharacterConverter> converter_;
