@@ -3,7 +3,8 @@
 // make any one of them fail with the error a real disk would give (full, denied, shared, faulty) and
 // check that nothing of the user's is lost. Unarmed, a call costs one relaxed load of a flag; only a
 // test arms it, so no input the program reads can reach it. It is compiled into the program too, so
-// that what the tests break is the code the user runs.
+// that what the tests break is the code the user runs. Natively only the reads and writes of streamed
+// files pass it, so that the native tests can fail them too.
 
 #include "runtime/StreamFile.h"
 

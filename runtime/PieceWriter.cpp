@@ -1,6 +1,8 @@
-// Writing the pieces of a plan, each copied from the source through one reused buffer.
+// Writing the pieces of a plan, each copied from the source in order: read ahead by a thread of its own
+// natively, through one reused buffer on Windows.
 #include "runtime/CharacterCuts.h"
 #include "runtime/EncodingForm.h"
+#include "runtime/SourceReadAhead.h"
 #include "runtime/SourceWindow.h"
 #include "runtime/Split.h"
 #include "runtime/SplitLines.h"
@@ -15,23 +17,61 @@ namespace {
 
 using namespace split_detail;
 
-// Copies ranges of the source into pieces through one reused buffer, reading ahead in order; or, when
-// the pieces are in another encoding, converts them character by character.
+// Whether the source is read ahead of the copying by a thread of its own (ReadAhead), or through one
+// buffer filled between the writes. Chosen by measurement (bench/README.md): natively the reading then
+// goes on beside the writing when other work takes a core, and the split was quicker on a busy machine
+// (as quick at rest). Under Wine a thread's wait and wake are each a request to the server, a thousand
+// a GiB, each waiting for the server to get a core: the split was no quicker, and often slower.
+#ifdef _WIN32
+constexpr bool kReadOnThread = false;
+#else
+constexpr bool kReadOnThread = true;
+#endif
+
+// Copies ranges of the source into pieces, in order: read ahead by a thread of its own, or through one
+// reused buffer; or, when the pieces are in another encoding, converts them character by character.
+// The ranges never go back; a range may begin after the end of the last one (a piece not written).
 class PieceCopier {
 public:
     enum class Result { Copied, ReadFailed, WriteFailed };
 
-    bool Open(const std::filesystem::path& path, int64_t size) {
+    // Reads from `from` on; converting (ConvertTo) reads through the buffer, character by character.
+    bool Open(const std::filesystem::path& path, int64_t size, int64_t from, bool converting) {
         size_ = size;
+        if (kReadOnThread && !converting) {
+            if (ahead_.Start(path, from, size)) {
+                reading_ = &ahead_;
+                return true;
+            }
+            // No thread to be had: read here.
+            if (ahead_.error() != 0) {
+                openError_ = ahead_.error();
+                return false;
+            }
+        }
         return window_.Open(path, size);
     }
-    SystemError readError() const { return window_.error(); }
+    SystemError readError() const {
+        if (openError_ != 0) return openError_;
+        return reading_ ? reading_->error() : window_.error();
+    }
 
     // From now on the ranges are converted from the source's encoding to target.
     void ConvertTo(TextEncoding source, TextEncoding target) { converter_.emplace(source, target); }
 
     Result Copy(int64_t from, int64_t to, OutputFile& out) {
         if (converter_) return Convert(from, to, out);
+        if (reading_) {
+            while (from < to) {
+                const unsigned char* data = nullptr;
+                int64_t length = 0;
+                if (!reading_->Next(from, &data, &length)) return Result::ReadFailed;
+                length = std::min(length, to - from);
+                if (!out.Write(data, length)) return Result::WriteFailed;
+                from += length;
+            }
+            return Result::Copied;
+        }
         while (from < to) {
             if (!window_.Fill(from, from + 1, kStreamCallLimit)) return Result::ReadFailed;
             const int64_t chunk = std::min(to, window_.End()) - from;
@@ -61,6 +101,9 @@ private:
         return Result::Copied;
     }
 
+    ReadAhead ahead_;
+    ReadAhead* reading_ = nullptr;  // &ahead_ once it reads
+    SystemError openError_ = 0;     // why ahead_ could not open the source
     FileWindow window_;
     int64_t size_ = 0;
     std::optional<CharacterConverter> converter_;
@@ -105,8 +148,10 @@ SplitOutcome WritePieces(const SplitPlan& plan, const std::filesystem::path& fol
     CutFinder cuts(source, PieceLimit(source, plan.choice, plan.pieceSize));
     PieceCopier copier;
     if (!cuts.Open(source.path)) return sourceFailed(cuts.error());
-    if (!copier.Open(source.path, source.size)) return sourceFailed(copier.readError());
-    if (ConvertsText(source.encoding.encoding, plan.choice.encoding))
+    const bool converting = ConvertsText(source.encoding.encoding, plan.choice.encoding);
+    if (!copier.Open(source.path, source.size, source.encoding.bomLength, converting))
+        return sourceFailed(copier.readError());
+    if (converting)
         copier.ConvertTo(source.encoding.encoding, OutputTextEncoding(source.encoding.encoding, plan.choice.encoding));
     if (!unchanged()) return outcome;
 

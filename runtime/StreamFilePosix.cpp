@@ -1,6 +1,7 @@
 // Streamed files natively, for the tests and the benchmark: the path's bytes are the path.
 #include "runtime/StreamFile.h"
 
+#include "runtime/FileFault.h"
 #include "runtime/Transcode.h"
 
 #include <fcntl.h>
@@ -83,6 +84,10 @@ bool InputFile::Open(const fs::path& path, Sharing) {
 int64_t InputFile::Read(void* destination, int64_t size) {
     if (handle_ < 0) {
         error_ = EBADF;
+        return -1;
+    }
+    if (const SystemError fault = InjectedFault(FileCall::Read)) {
+        error_ = fault;
         return -1;
     }
     ssize_t n;
@@ -192,6 +197,10 @@ bool OutputFile::Write(const void* data, int64_t size) {
     while (size > 0) {
         if (handle_ < 0) {
             error_ = EBADF;
+            return false;
+        }
+        if (const SystemError fault = InjectedFault(FileCall::Write)) {
+            error_ = fault;
             return false;
         }
         const ssize_t n = ::write(static_cast<int>(handle_), p, static_cast<size_t>(std::min(size, kStreamCallLimit)));

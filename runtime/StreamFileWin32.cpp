@@ -56,9 +56,9 @@ std::wstring NtPath(const fs::path& path) {
     return L"\\??\\" + wide;
 }
 
-// Gives the file open at h the name `to`, over any file of that name (as MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING would, without opening the file again); false with the last error set.
-bool RenameOpenFile(HANDLE h, const fs::path& to) {
+// Gives the file open at h the name `to` (over any file of that name when replace, as MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING would), without opening the file again; false with the last error set.
+bool RenameOpenFile(HANDLE h, const fs::path& to, bool replace) {
     const std::wstring name = NtPath(to);
     if (name.empty()) {
         SetLastError(ERROR_INVALID_NAME);
@@ -67,7 +67,7 @@ bool RenameOpenFile(HANDLE h, const fs::path& to) {
     const size_t nameBytes = name.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(offsetof(FILE_RENAME_INFO, FileName) + nameBytes + sizeof(wchar_t));
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-    info->ReplaceIfExists = TRUE;
+    info->ReplaceIfExists = replace;
     info->RootDirectory = nullptr;
     info->FileNameLength = static_cast<DWORD>(nameBytes);
     std::memcpy(info->FileName, name.c_str(), nameBytes + sizeof(wchar_t));
@@ -250,20 +250,33 @@ bool OutputFile::Create(const fs::path& path, Existing existing) {
     return true;
 }
 
-bool OutputFile::CreateInPlaceOf(const fs::path& path) {
-    // The rename in Finish would go over a file that others hold open with delete sharing (the file
-    // being split, when a piece has its name) or that is read-only to writing; a file that could not be
-    // written over in place is refused here as it would be then, before anything is written.
+namespace {
+
+// Why the file at path may not be written over in place: a rename would go over a file that others
+// hold open with delete sharing (the file being split, when a piece has its name) or that is read-only
+// to writing, where writing it in place would be refused. 0 when it may be, or when there is none.
+DWORD RefusedInPlace(const fs::path& path) {
     const std::wstring wide = Win32Path(path);
-    HANDLE existing = wide.empty() ? INVALID_HANDLE_VALUE
-                                   : CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    const DWORD refused = wide.empty() ? ERROR_INVALID_NAME : GetLastError();
-    if (existing != INVALID_HANDLE_VALUE) {
-        CloseHandle(existing);
-    } else if (refused != ERROR_FILE_NOT_FOUND) {
+    if (wide.empty()) return ERROR_INVALID_NAME;
+    const HANDLE existing =
+        CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (existing == INVALID_HANDLE_VALUE) {
+        const DWORD refused = GetLastError();
+        return refused == ERROR_FILE_NOT_FOUND ? 0 : refused;
+    }
+    CloseHandle(existing);
+    return 0;
+}
+
+}  // namespace
+
+bool OutputFile::CreateInPlaceOf(const fs::path& path) {
+    // Whether a file of path's name may be written over is asked in Finish, when the name is taken, and
+    // only when one is there: asking here too would cost Wine a read of the whole folder for every
+    // piece of a split, since a name that does not exist yet is looked for in every case.
+    if (Win32Path(path).empty()) {
         Discard();
-        error_ = refused;
+        error_ = ERROR_INVALID_NAME;
         return false;
     }
     // Opened for deleting too: Finish renames the file through this handle.
@@ -340,10 +353,17 @@ bool OutputFile::Finish() {
         // The whole file takes its name through the handle it was written with, and is let go after:
         // a rename by path (MoveFileExW) would open it again, which costs Wine three more requests to
         // its server for every piece of a split. The fault seam is asked in the order of a close and
-        // a rename, as before.
+        // a rename, as before. The rename first goes over nothing: where no file has the name (a new
+        // piece) that is all it takes, and nothing that appears meanwhile is written over; a file that
+        // has the name is asked first whether it may be written over (RefusedInPlace).
         const bool faulted = Faulted(FileCall::Close) || Faulted(FileCall::Move);
-        kept = !faulted && RenameOpenFile(h, final_);
+        kept = !faulted && RenameOpenFile(h, final_, false);
         if (!kept) error_ = GetLastError();
+        if (!kept && !faulted && (error_ == ERROR_ALREADY_EXISTS || error_ == ERROR_FILE_EXISTS)) {
+            error_ = RefusedInPlace(final_);
+            kept = error_ == 0 && RenameOpenFile(h, final_, true);
+            if (!kept && error_ == 0) error_ = GetLastError();
+        }
         // Once renamed the file is whole under its name, and a close that fails still lets the handle
         // go: it is kept.
         CloseHandle(h);
@@ -352,8 +372,10 @@ bool OutputFile::Finish() {
         if (!kept && !faulted &&
             (error_ == ERROR_INVALID_PARAMETER || error_ == ERROR_INVALID_NAME || error_ == ERROR_NOT_SUPPORTED ||
              error_ == ERROR_INVALID_FUNCTION)) {
-            kept = MoveFileExW(Win32Path(path_).c_str(), Win32Path(final_).c_str(), MOVEFILE_REPLACE_EXISTING);
-            if (!kept) error_ = GetLastError();
+            error_ = RefusedInPlace(final_);
+            kept = error_ == 0 &&
+                   MoveFileExW(Win32Path(path_).c_str(), Win32Path(final_).c_str(), MOVEFILE_REPLACE_EXISTING);
+            if (!kept && error_ == 0) error_ = GetLastError();
         }
     }
     if (!kept && !Faulted(FileCall::Delete)) DeleteFileW(Win32Path(path_).c_str());

@@ -369,17 +369,20 @@ void ChangeFile(const std::string& path, Change change) {
 
 TEST_F(SplitFiles, ASourceChangedBetweenPlanningAndTheEndOfWritingStopsTheSplitKeepingWhatWasWritten) {
     // Five pieces of 1 MiB, each read in calls of its own. The change comes after `after` pieces (0:
-    // before the first); a source cut to 1500 bytes is found short when the third piece is read.
+    // before the first); a source cut to 1500 bytes is found short when the third piece is read. A
+    // source written anew is cut to nothing first: the thread that reads ahead may find it short then,
+    // and the split ends there, as changed, with fewer pieces (`fewest`).
     constexpr size_t kMiB = size_t{1} << 20;
     struct Case {
         Change change;
         int after;
         int64_t written;
+        int64_t fewest;
     };
     const Case cases[] = {
-        {Change::Grows, 0, 0}, {Change::Shrinks, 0, 0}, {Change::RewrittenSameSize, 0, 0},
-        {Change::Grows, 2, 5}, {Change::Shrinks, 2, 2}, {Change::RewrittenSameSize, 2, 5},
-        {Change::Grows, 5, 5}, {Change::Shrinks, 5, 5}, {Change::RewrittenSameSize, 5, 5},
+        {Change::Grows, 0, 0, 0},      {Change::Shrinks, 0, 0, 0}, {Change::RewrittenSameSize, 0, 0, 0},
+        {Change::Grows, 2, 5, 5},      {Change::Shrinks, 2, 2, 2}, {Change::RewrittenSameSize, 2, 5, 2},
+        {Change::Grows, 5, 5, 5},      {Change::Shrinks, 5, 5, 5}, {Change::RewrittenSameSize, 5, 5, 5},
     };
     for (const SplitMode mode : {SplitMode::BySize, SplitMode::BySizeAtLineEnds}) {
         for (const Case& c : cases) {
@@ -401,11 +404,12 @@ TEST_F(SplitFiles, ASourceChangedBetweenPlanningAndTheEndOfWritingStopsTheSplitK
             EXPECT_EQ(outcome.end, SplitOutcome::End::Failed);
             EXPECT_TRUE(outcome.sourceChanged);
             EXPECT_FALSE(outcome.sourceFailed);
-            EXPECT_EQ(outcome.written, c.written);
-            EXPECT_EQ(out.Names().size(), static_cast<size_t>(c.written));
-            if (c.written > 0) {
+            EXPECT_LE(outcome.written, c.written);
+            EXPECT_GE(outcome.written, c.fewest);
+            EXPECT_EQ(out.Names().size(), static_cast<size_t>(outcome.written));
+            if (outcome.written > 0) {
                 EXPECT_EQ(outcome.firstWritten, out.Path("p_01.txt"));
-                EXPECT_EQ(outcome.lastWritten, out.Path(PieceName(c.written, 2)));
+                EXPECT_EQ(outcome.lastWritten, out.Path(PieceName(outcome.written, 2)));
                 EXPECT_EQ(out.Get("p_01.txt"), std::string(kMiB, 'a'));
             }
         }
