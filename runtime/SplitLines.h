@@ -7,13 +7,16 @@
 #include "runtime/EncodingForm.h"
 #include "runtime/HeadingLines.h"
 #include "runtime/HeadingRules.h"
+#include "runtime/HeadingScan.h"
 #include "runtime/SourceWindow.h"
 #include "runtime/Split.h"
 #include "runtime/SplitMeasure.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace split_detail {
@@ -46,12 +49,21 @@ public:
                       kHeadingMaxBytes + 2) {}
 
     bool Open(const std::filesystem::path& path) { return window_.Open(path, size_); }
-    SystemError error() const { return window_.error(); }
+    SystemError error() const { return scanFailed_ ? scan_->error() : window_.error(); }
+
+    // Has the headings of a GBK or UTF-8 file of at least two parts found ahead by threads
+    // (HeadingScan.h), for the runs of Next; without threads to be had, the lines are read as before.
+    void ScanAhead(const std::filesystem::path& path, int64_t part) {
+        if (!findHeadings_ || form_.unit != 1 || part <= 0 || size_ - pos_ < 2 * part) return;
+        auto scan = std::make_unique<HeadingScan>(encoding_, pos_, size_, rules_, part);
+        if (scan->Start(path)) scan_ = std::move(scan);
+    }
 
     // The next line; or, when `merge` says so, the next lines up to the first that is a heading, that
     // ends past horizon, or that is not wholly in the buffer, as one line: the planner needs no more
     // of a run of lines that are no headings and that end no piece.
     Result Next(Line* line, bool merge = false, int64_t horizon = INT64_MAX) {
+        if (merge && scan_) return NextRun(line, horizon);
         const Result result = NextLine(line);
         if (result != Result::Line || !merge || line->heading || line->end > horizon || !findHeadings_) return result;
         int64_t pos = line->end;
@@ -75,6 +87,66 @@ public:
     }
 
 private:
+    // Next's run from the headings found ahead: the heading that begins here, or the lines up to the
+    // next heading, or, when that is past horizon, up to the last line end by horizon, or the line
+    // that passes it. Only those bytes are read.
+    Result NextRun(Line* line, int64_t horizon) {
+        if (pos_ >= size_) return Result::End;
+        HeadingScan::Heading heading;
+        const HeadingScan::Result found = scan_->Next(pos_, &heading);
+        if (found == HeadingScan::Result::Failed) {
+            scanFailed_ = true;
+            return Result::Failed;
+        }
+        if (found == HeadingScan::Result::Found && heading.start == pos_) {
+            *line = {.start = heading.start,
+                     .end = heading.end,
+                     .heading = true,
+                     .bytes = heading.bytes,
+                     .length = heading.length};
+            pos_ = heading.end;
+            return Result::Line;
+        }
+        const int64_t next = found == HeadingScan::Result::Found ? heading.start : size_;
+        int64_t end = next;
+        if (next > horizon) {
+            end = LastLineEnd(pos_, horizon);
+            if (end == pos_) end = FirstLineEnd(horizon, next);
+            if (end < 0) return Result::Failed;
+        }
+        *line = {.start = pos_, .end = end};
+        pos_ = end;
+        return Result::Line;
+    }
+
+    // GBK and UTF-8: the end of the last line feed in [from, to), from when there is none; -1 when
+    // the file cannot be read. Looked for backwards a little at a time: it is seldom far.
+    int64_t LastLineEnd(int64_t from, int64_t to) {
+        constexpr int64_t kStep = 4 << 10;
+        while (to > from) {
+            const int64_t at = std::max(from, to - kStep);
+            if (!window_.Fill(at, to, to - at)) return -1;
+            const unsigned char* bytes = window_.At(at);
+            for (int64_t i = to - at; i > 0; --i)
+                if (bytes[i - 1] == '\n') return at + i;
+            to = at;
+        }
+        return from;
+    }
+
+    // GBK and UTF-8: the end of the first line feed in [from, to), to when there is none; -1 when the
+    // file cannot be read.
+    int64_t FirstLineEnd(int64_t from, int64_t to) {
+        while (from < to) {
+            const int64_t stop = std::min(to, from + kStreamCallLimit);
+            if (!window_.Fill(from, stop, stop - from)) return -1;
+            const void* feed = std::memchr(window_.At(from), '\n', static_cast<size_t>(stop - from));
+            if (feed) return from + (static_cast<const unsigned char*>(feed) - window_.At(from)) + 1;
+            from = stop;
+        }
+        return to;
+    }
+
     Result NextLine(Line* line) {
         if (pos_ >= size_) return Result::End;
         const int64_t start = pos_;
@@ -143,6 +215,8 @@ private:
     const HeadingRules* rules_;
     HeadingLineFilter lineFilter_;
     FileWindow window_;
+    std::unique_ptr<HeadingScan> scan_;
+    bool scanFailed_ = false;
 };
 
 // Finds the ends of the pieces at line ends or by chapters in one pass over the file's lines, with the
@@ -156,9 +230,13 @@ public:
     enum class Result { Done, Stopped, ReadFailed };
 
     // choice: the mode, and what the piece size counts in which encoding (its naming is nameByHeadings).
+    // scanPart: the part of the file each thread finding headings ahead takes (kHeadingScanPart), 0 to
+    // read the lines one after the other.
     LineCutPlanner(const SplitSource& source, int64_t pieceSize, const SplitChoice& choice, bool nameByHeadings,
-                   Sink sink, const SplitControl* control = nullptr, const HeadingRules* rules = nullptr)
+                   Sink sink, const SplitControl* control = nullptr, const HeadingRules* rules = nullptr,
+                   int64_t scanPart = kHeadingScanPart)
         : control_(control),
+          scanPart_(scanPart),
           source_(source),
           mode_(choice.mode),
           nameByHeadings_(nameByHeadings && choice.mode != SplitMode::BySizeAtLineEnds),
@@ -178,6 +256,8 @@ public:
                                                    : meter_.error();
             return Result::ReadFailed;
         }
+        // Pieces weighed line by line take every line.
+        if (!weighed_ && mode_ != SplitMode::BySizeAtLineEnds) lines_.ScanAhead(source_.path, scanPart_);
         Line line;
         int64_t asked = 0;
         for (int64_t n = 1;; ++n) {
@@ -311,6 +391,7 @@ private:
     }
 
     const SplitControl* control_;
+    int64_t scanPart_;
     const SplitSource& source_;
     SplitMode mode_;
     bool nameByHeadings_;
