@@ -2,6 +2,7 @@
 #include "runtime/StreamFile.h"
 
 #include "runtime/FileFault.h"
+#include "runtime/FlushBehind.h"
 #include "runtime/Transcode.h"
 
 #include <fcntl.h>
@@ -10,12 +11,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 
 namespace {
 
@@ -114,51 +112,9 @@ void InputFile::Close() {
 // meanwhile. The flush at the end then waits only for what came after the last of them. (Starting the
 // writing alone, sync_file_range, leaves the disk's own cache to be emptied by that last flush: on a
 // virtual disk whose host caches it, most of the time.)
-struct OutputFile::Writeback {
-    explicit Writeback(int fd) : thread([this, fd] { Run(fd); }) {}
-
-    void Ask() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            asked = true;
-        }
-        wake.notify_one();
-    }
-    // Waits for a flush in progress, stops the thread and returns the error of the first flush that
-    // failed (an error the system reports once: a later fsync may not see it again).
-    SystemError End() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_one();
-        thread.join();
-        return error;
-    }
-
-    void Run(int fd) {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return asked || stop; });
-            if (stop) return;
-            asked = false;
-            lock.unlock();
-            const bool flushed = ::fdatasync(fd) == 0;
-            const int reason = errno;
-            lock.lock();
-            if (!flushed) {
-                error = static_cast<SystemError>(reason);
-                return;
-            }
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool asked = false;
-    bool stop = false;
-    SystemError error = 0;
-    std::thread thread;  // last: it starts once the rest is ready
+struct OutputFile::Writeback : FlushBehind {
+    explicit Writeback(int fd)
+        : FlushBehind([fd] { return ::fdatasync(fd) == 0 ? SystemError{0} : static_cast<SystemError>(errno); }) {}
 };
 
 OutputFile::OutputFile() = default;

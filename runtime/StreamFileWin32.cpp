@@ -1,5 +1,6 @@
 // Streamed files on Windows: every path goes through Win32Path, and the wide calls do the work.
 #include "runtime/FileFaultWin32.h"
+#include "runtime/FlushBehind.h"
 #include "runtime/LongPathWin32.h"
 #include "runtime/StreamFile.h"
 #include "runtime/WideText.h"
@@ -7,13 +8,10 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -179,50 +177,9 @@ void InputFile::Close() {
 // flushes what has been written so far while the writing goes on, asked again as soon as it is done,
 // and the flush at the end waits only for what came after. These flushes are only a head start: the
 // fault seam is asked by the flush at the end alone, which reports the error of any that failed.
-struct OutputFile::Writeback {
-    explicit Writeback(HANDLE file) : thread([this, file] { Run(file); }) {}
-
-    void Ask() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            asked = true;
-        }
-        wake.notify_one();
-    }
-    // Waits for a flush in progress, stops the thread and returns the error of the flush that failed.
-    SystemError End() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex);
-            stop = true;
-        }
-        wake.notify_one();
-        thread.join();
-        return error;
-    }
-
-    void Run(HANDLE file) {
-        std::unique_lock<std::mutex> lock(mutex);
-        for (;;) {
-            wake.wait(lock, [this] { return asked || stop; });
-            if (stop) return;
-            asked = false;
-            lock.unlock();
-            const bool flushed = FlushFileBuffers(file);
-            const DWORD reason = GetLastError();
-            lock.lock();
-            if (!flushed) {
-                error = reason;
-                return;
-            }
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    bool asked = false;
-    bool stop = false;
-    SystemError error = 0;
-    std::thread thread;  // last: it starts once the rest is ready
+struct OutputFile::Writeback : FlushBehind {
+    explicit Writeback(HANDLE file)
+        : FlushBehind([file] { return FlushFileBuffers(file) ? SystemError{0} : SystemError{GetLastError()}; }) {}
 };
 
 OutputFile::OutputFile() = default;
