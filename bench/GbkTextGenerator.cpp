@@ -2,6 +2,7 @@
 
 #include "runtime/Transcode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -65,17 +66,17 @@ bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings
             block += word;
             lineLength += static_cast<int64_t>(word.size());
         }
-        if (!WriteWholeCharacters(block, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size()))),
-                                  file)) {
+        if (!WriteWholeCharacters(block, &left, file)) {
             std::fclose(file);
             return false;
         }
-        left -= static_cast<int64_t>(block.size());
     }
     return std::fclose(file) == 0;
 }
 
-bool WriteWholeCharacters(std::string& block, size_t take, std::FILE* file) {
+bool WriteWholeCharacters(std::string& block, int64_t* left, std::FILE* file) {
+    const auto take = static_cast<size_t>(std::min<int64_t>(*left, static_cast<int64_t>(block.size())));
+    *left -= static_cast<int64_t>(take);
     // Cut only between characters, so the text ends on a whole character; pad with ASCII.
     size_t cut = 0;
     while (cut < take) {

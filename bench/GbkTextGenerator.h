@@ -12,6 +12,7 @@
 bool GenerateGbkText(const std::string& path, int64_t size, bool chapterHeadings = false,
                      int64_t meanHeadingGap = 20 << 10);
 
-// Writes the first take bytes of block (GBK text) to file, cut after the last whole character and
-// padded with "x" to take bytes (block is left holding what was written); false when the write fails.
-bool WriteWholeCharacters(std::string& block, size_t take, std::FILE* file);
+// Writes the first *left bytes of block (GBK text; all of it when it is shorter) to file, cut after the
+// last whole character and padded with "x" to that length, and takes them off *left (block is left
+// holding what was written); false when the write fails.
+bool WriteWholeCharacters(std::string& block, int64_t* left, std::FILE* file);

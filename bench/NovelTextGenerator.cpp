@@ -129,12 +129,10 @@ bool GenerateNovelText(const std::string& path, int64_t size) {
             if (blanks >= 14) block += blanks == 15 ? Gbk(u"　　") + "\r\n\r\n" : "\r\n";
             untilHeading -= static_cast<int64_t>(block.size() - before);
         }
-        if (!WriteWholeCharacters(block, static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(block.size()))),
-                                  file)) {
+        if (!WriteWholeCharacters(block, &left, file)) {
             std::fclose(file);
             return false;
         }
-        left -= static_cast<int64_t>(block.size());
     }
     return std::fclose(file) == 0;
 }

@@ -20,6 +20,28 @@ constexpr int64_t kLookBack = 16 << 10;
 // Bytes looked at past a cut: enough to see whether the character before it ends there.
 constexpr int64_t kLookAhead = 4;
 
+// Where the last line feed of the file's [from, to) ends, looked for backwards step bytes at a time
+// (each read through window asking for wanted(bytes) at least), so that little is read when it is near
+// to; from when there is none, -1 when the file cannot be read. from begins a unit of form. No byte of a
+// multi-byte GBK or UTF-8 character is 0x0A, so only whole units need comparing.
+template <typename Wanted>
+int64_t LastLineEndBefore(FileWindow& window, const EncodingForm& form, int64_t from, int64_t to, int64_t step,
+                          Wanted wanted) {
+    const size_t unit = static_cast<size_t>(form.unit);
+    while (to > from) {
+        int64_t at = std::max(from, to - step);
+        // Units begin a whole number of units after from.
+        at += (at - from) % form.unit;
+        if (!window.Fill(at, to, wanted(to - at))) return -1;
+        const unsigned char* text = window.At(at);
+        const auto length = static_cast<size_t>(to - at);
+        for (size_t end = length - length % unit; end >= unit; end -= unit)
+            if (std::memcmp(text + end - unit, form.lineFeed.data(), unit) == 0) return at + static_cast<int64_t>(end);
+        to = at;
+    }
+    return from;
+}
+
 // Finds where each piece ends, looking only at a little of the file around the cut.
 class CutFinder {
 public:
@@ -36,16 +58,9 @@ public:
     // file cannot be read.
     int64_t CutAtLineEnd(int64_t pos) {
         if (limit_ >= size_ - pos) return size_;
-        for (int64_t to = pos + limit_; to > pos;) {
-            int64_t from = std::max(pos, to - kLookBack);
-            // Units begin a whole number of units after pos.
-            from += (from - pos) % form_.unit;
-            if (!window_.Fill(from, to, Wanted(to - from))) return -1;
-            const size_t end = LastLineFeedEnd(window_.At(from), static_cast<size_t>(to - from));
-            if (end != 0) return from + static_cast<int64_t>(end);
-            to = from;
-        }
-        return Cut(pos);
+        const int64_t end = LastLineEndBefore(window_, form_, pos, pos + limit_, kLookBack,
+                                              [this](int64_t needed) { return Wanted(needed); });
+        return end == pos ? Cut(pos) : end;
     }
 
     // The end of the piece that begins at pos, a character boundary before the end of the file: the
@@ -68,15 +83,6 @@ public:
     }
 
 private:
-    // Where the last line feed of text[0, length) ends, text beginning a unit; 0 when there is none.
-    // No byte of a multi-byte GBK or UTF-8 character is 0x0A, so only whole units need comparing.
-    size_t LastLineFeedEnd(const unsigned char* text, size_t length) const {
-        const size_t unit = static_cast<size_t>(form_.unit);
-        for (size_t end = length - length % unit; end >= unit; end -= unit)
-            if (std::memcmp(text + end - unit, form_.lineFeed.data(), unit) == 0) return end;
-        return 0;
-    }
-
     // Small pieces read a whole buffer at once, so that the next cuts are found in it; large ones read
     // only what the cut needs.
     int64_t Wanted(int64_t needed) const { return limit_ < kStreamCallLimit / 4 ? kStreamCallLimit : needed; }

@@ -110,28 +110,13 @@ private:
         const int64_t next = found == HeadingScan::Result::Found ? heading.start : size_;
         int64_t end = next;
         if (next > horizon) {
-            end = LastLineEnd(pos_, horizon);
+            end = LastLineEndBefore(window_, form_, pos_, horizon, 4 << 10, [](int64_t needed) { return needed; });
             if (end == pos_) end = FirstLineEnd(horizon, next);
             if (end < 0) return Result::Failed;
         }
         *line = {.start = pos_, .end = end};
         pos_ = end;
         return Result::Line;
-    }
-
-    // GBK and UTF-8: the end of the last line feed in [from, to), from when there is none; -1 when
-    // the file cannot be read. Looked for backwards a little at a time: it is seldom far.
-    int64_t LastLineEnd(int64_t from, int64_t to) {
-        constexpr int64_t kStep = 4 << 10;
-        while (to > from) {
-            const int64_t at = std::max(from, to - kStep);
-            if (!window_.Fill(at, to, to - at)) return -1;
-            const unsigned char* bytes = window_.At(at);
-            for (int64_t i = to - at; i > 0; --i)
-                if (bytes[i - 1] == '\n') return at + i;
-            to = at;
-        }
-        return from;
     }
 
     // GBK and UTF-8: the end of the first line feed in [from, to), to when there is none; -1 when the
