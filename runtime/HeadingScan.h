@@ -22,7 +22,13 @@ namespace split_detail {
 
 // The part of the file each thread takes at a time, and how many parts may be found ahead of the
 // planner (whose lists are kept until it has passed them).
+#ifdef TARNEL_SMALL_BLOCKS
+// The fuzzed build takes tiny parts, so that short texts are planned on the threads, their parts ending
+// anywhere.
+inline constexpr int64_t kHeadingScanPart = 64;
+#else
 inline constexpr int64_t kHeadingScanPart = int64_t{2} << 20;
+#endif
 inline constexpr int64_t kHeadingScanAhead = 4;
 
 class HeadingScan {
